@@ -1,0 +1,89 @@
+#pragma once
+// The persistent key-value preference store: typed values (32-bit int, 32-bit float, string)
+// under string keys, kept in one SQLite file.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+/// The open database behind a store and its prepared statements; defined with the store.
+struct PreferenceDatabase;
+
+/// A persistent map from string keys to 32-bit ints, 32-bit floats and strings.
+///
+/// Each key holds one value of one type; setting a key replaces its value and its type. A read of
+/// the wrong type answers the default, as an absent key does (a float stored under "k" reads as the
+/// default through GetInt). Every write is committed to the file before the call returns.
+///
+/// The store never fails to open: a damaged file or one that is not a database is moved aside
+/// ("<file>.corrupt-<n>", with its -wal/-shm companions) and the store starts empty; a location
+/// that cannot be written makes the store keep its values in memory for the run. Each case writes
+/// one error line naming the file. Main thread only.
+class PreferenceStore {
+ public:
+  /// The path that keeps the store in memory only, for the run.
+  static constexpr const char* kInMemoryPath = ":memory:";
+
+  /// Opens (or creates) the store in the file at `path`; kInMemoryPath opens one in memory.
+  static std::unique_ptr<PreferenceStore> Open(const std::filesystem::path& path);
+  /// Opens an empty store kept in memory only.
+  static std::unique_ptr<PreferenceStore> OpenInMemory();
+
+  /// The default file: $XDG_DATA_HOME (or ~/.local/share)/kickchain/prefs.sqlite; creates the folder.
+  static std::filesystem::path DefaultPath();
+
+  /// The store the game reads and writes; opens an in-memory one lazily when none was set.
+  static PreferenceStore& Active();
+  /// Makes `store` the active one (not owned; it must outlive its time as active, or be
+  /// destroyed, which clears it). nullptr goes back to the lazy in-memory store.
+  static void SetActive(PreferenceStore* store);
+
+  ~PreferenceStore();
+  PreferenceStore(const PreferenceStore&) = delete;
+  PreferenceStore& operator=(const PreferenceStore&) = delete;
+
+  /// Stores `value` under `key` as an int.
+  void SetInt(std::string_view key, std::int32_t value);
+  /// Stores `value` under `key` as a float (a NaN reads back as a quiet NaN).
+  void SetFloat(std::string_view key, float value);
+  /// Stores `value` under `key` as a string (any bytes, embedded zeros included).
+  void SetString(std::string_view key, std::string_view value);
+
+  /// The int under `key`; `fallback` when the key is absent or holds another type.
+  std::int32_t GetInt(std::string_view key, std::int32_t fallback = 0) const;
+  /// The float under `key`; `fallback` when the key is absent or holds another type.
+  float GetFloat(std::string_view key, float fallback = 0.0f) const;
+  /// The string under `key`; `fallback` when the key is absent or holds another type.
+  std::string GetString(std::string_view key, std::string_view fallback = {}) const;
+
+  /// Whether `key` holds a value of any type.
+  bool HasKey(std::string_view key) const;
+  /// Removes `key`; an absent key is no error.
+  void DeleteKey(std::string_view key);
+
+  /// The path the store was opened with (kInMemoryPath for an in-memory store).
+  const std::filesystem::path& Path() const { return path_; }
+  /// False when the values live in memory only (asked for, or the file could not be used).
+  bool IsPersistent() const;
+
+ private:
+  PreferenceStore(std::filesystem::path path, std::unique_ptr<PreferenceDatabase> database);
+
+  /// Finds `key` and hands its row to `read`; false when the key is absent.
+  template <class Read>
+  bool Lookup(std::string_view key, Read&& read) const;
+  /// Runs one write through `bind`; a failing file is swapped for memory and the write retried.
+  template <class Bind>
+  void Write(std::string_view key, bool removes, Bind&& bind);
+  void ReportReadFailure(std::string_view reason) const;
+
+  std::filesystem::path path_;
+  std::unique_ptr<PreferenceDatabase> database_;
+  mutable bool readFailureReported_ = false;
+};
+
+}  // namespace engine
