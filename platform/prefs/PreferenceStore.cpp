@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <limits>
 #include <system_error>
 #include <utility>
@@ -134,10 +136,28 @@ FileOpen Fail(FileOpen attempt, OpenFailure failure) {
   return attempt;
 }
 
+// True when the file exists with content that does not begin like a SQLite database. Checked
+// before SQLite opens it, because SQLite would reset and delete -wal/-shm files next to such a file
+// when it closes, and those must be moved aside with it untouched.
+bool HasForeignHeader(const std::filesystem::path& path) {
+  static constexpr char kMagic[] = "SQLite format 3";  // with its terminating zero: 16 bytes
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;  // absent or unreadable: SQLite reports what is wrong
+  char header[sizeof kMagic] = {};
+  in.read(header, sizeof header);
+  if (in.gcount() == 0) return false;  // an empty file is a new database
+  return in.gcount() != sizeof header || std::memcmp(header, kMagic, sizeof header) != 0;
+}
+
 // Opens the file and checks that it is a sound preference database that can be written.
 FileOpen OpenFileDatabase(const std::filesystem::path& path) {
   FileOpen attempt;
   attempt.database = std::make_unique<PreferenceDatabase>();
+  if (HasForeignHeader(path)) {
+    attempt.failure = OpenFailure::Damaged;
+    attempt.reason = "it does not start with a SQLite header";
+    return attempt;
+  }
   PreferenceDatabase& database = *attempt.database;
   if (sqlite3_open_v2(path.c_str(), &database.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                       nullptr) != SQLITE_OK) {
@@ -260,7 +280,7 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::filesystem::pa
     // A readable file that cannot be written still holds the player's progress: keep reading it.
     bool copied = false;
     auto memory = CopyToMemory(attempt.database->db, &copied);
-    Log::Error("Cannot write preference file " + Quoted(path) + " (" + attempt.reason + ")" +
+    Log::Error("Cannot save to preference file " + Quoted(path) + " (" + attempt.reason + ")" +
                memoryNote + (copied ? ", starting from its saved values" : ", starting empty"));
     return std::unique_ptr<PreferenceStore>(new PreferenceStore(path, std::move(memory)));
   }
