@@ -1,0 +1,54 @@
+#pragma once
+// Stateless helpers of the framework. Each takes the object it acts on as its first argument.
+// Sections are independent: helpers that need the scene or physics go in sections of their own.
+
+#include <cmath>
+#include <concepts>
+#include <functional>
+#include <limits>
+#include <random>
+#include <string>
+#include <utility>
+
+#include "platform/core/Errors.h"
+
+namespace D_Framework::Utilities {
+
+// --- Random ---------------------------------------------------------------------------------
+
+/// (maxValue - minValue) * u + minValue for one uniform u in [0, 1) drawn from `rng`.
+template <std::uniform_random_bit_generator Generator>
+double NextDouble(Generator& rng, double minValue, double maxValue) {
+  double u = std::generate_canonical<double, std::numeric_limits<double>::digits>(rng);
+  // Rounding can make the canonical draw reach 1; the contract is half-open.
+  if (u >= 1.0) u = std::nextafter(1.0, 0.0);
+  return (maxValue - minValue) * u + minValue;
+}
+
+// --- Not-implemented markers ----------------------------------------------------------------
+
+/// Raises engine::NotImplementedError with its default message.
+[[noreturn]] inline void TODO() { throw engine::NotImplementedError(); }
+
+/// Raises engine::NotImplementedError carrying `message` unchanged.
+[[noreturn]] inline void TODO(const std::string& message) { throw engine::NotImplementedError(message); }
+
+// --- Callbacks on a value -------------------------------------------------------------------
+
+/// Calls `action(obj)` once; the action receives `obj` itself, so it may change it.
+template <class T, class Action>
+  requires std::invocable<Action&, T&>
+void With(T&& obj, Action&& action) {
+  std::invoke(action, obj);
+}
+
+/// Calls `action(obj)` once and returns `obj` (a reference to it for an lvalue); the action's own
+/// result is not used.
+template <class T, class Action>
+  requires std::invocable<Action&, T&>
+T Apply(T&& obj, Action&& action) {
+  std::invoke(action, obj);
+  return std::forward<T>(obj);
+}
+
+}  // namespace D_Framework::Utilities
