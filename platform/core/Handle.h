@@ -1,0 +1,69 @@
+#pragma once
+// Weak, generation-checked references to engine objects. A handle reads as none once its target
+// is gone, so holders never dangle; this is how singletons, followers and the bus refer to things.
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+namespace engine {
+
+/// Identity of a live engine object: a slot and the generation the slot had when it was taken.
+struct SlotId {
+  uint32_t index = 0;
+  uint32_t generation = 0;  ///< 0 means "no target".
+  bool IsNone() const { return generation == 0; }
+  bool operator==(const SlotId&) const = default;
+};
+
+namespace detail {
+/// The process-wide table behind every handle.
+class SlotTable {
+ public:
+  /// Takes a free slot for `target`.
+  static SlotId Acquire(void* target);
+  /// Frees the slot; every handle to it reads as none from now on.
+  static void Release(SlotId id);
+  /// The target of a live slot, or nullptr.
+  static void* Resolve(SlotId id);
+};
+}  // namespace detail
+
+/// A weak reference to a scene object, a transform or a component of type T.
+/// T provides `SlotId Slot() const` and `static T* FromSlotTarget(void*)` (or inherits one).
+template <class T>
+class Handle {
+ public:
+  Handle() = default;
+  Handle(std::nullptr_t) {}
+  Handle(const T* target) : id_(target ? target->Slot() : SlotId{}) {}
+  Handle(const T& target) : id_(target.Slot()) {}
+  /// A handle to a derived type converts to one of its base.
+  template <class U>
+  Handle(const Handle<U>& other) requires std::is_base_of_v<T, U> : id_(other.Id()) {}
+
+  static Handle FromId(SlotId id) {
+    Handle h;
+    h.id_ = id;
+    return h;
+  }
+
+  /// The target, or nullptr once it is gone.
+  T* Get() const {
+    void* p = detail::SlotTable::Resolve(id_);
+    return p ? T::template FromSlotTarget<T>(p) : nullptr;
+  }
+  T* operator->() const { return Get(); }
+  T& operator*() const { return *Get(); }
+  explicit operator bool() const { return Get() != nullptr; }
+  /// True when the handle was never set (as opposed to set and now stale).
+  bool IsEmpty() const { return id_.IsNone(); }
+  void Reset() { id_ = {}; }
+  SlotId Id() const { return id_; }
+  bool operator==(const Handle& other) const { return id_ == other.id_; }
+
+ private:
+  SlotId id_;
+};
+
+}  // namespace engine

@@ -1,0 +1,253 @@
+#include "platform/core/SceneObject.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+
+namespace engine {
+
+// --- SceneObject -----------------------------------------------------------------------------
+
+SceneObject::SceneObject(std::string name) : name_(std::move(name)), transform_(*this) {
+  slot_ = detail::SlotTable::Acquire(this);
+}
+
+std::unique_ptr<SceneObject> SceneObject::CreateDetached(std::string name) {
+  return std::unique_ptr<SceneObject>(new SceneObject(std::move(name)));
+}
+
+SceneObject::~SceneObject() {
+  components_.clear();
+  children_.clear();
+  detail::SlotTable::Release(slot_);
+}
+
+Engine* SceneObject::OwningEngine() const {
+  return scene_ && scene_->IsLoaded() && Engine::HasCurrent() ? &Engine::Current() : nullptr;
+}
+
+bool SceneObject::ParentChainActive() const {
+  for (const SceneObject* o = this; o; o = o->parent_)
+    if (!o->activeSelf_ || o->dying_) return false;
+  return true;
+}
+
+bool SceneObject::ActiveInHierarchy() const {
+  return scene_ != nullptr && scene_->IsLoaded() && ParentChainActive();
+}
+
+void SceneObject::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  bool wasActive = ActiveInHierarchy();
+  activeSelf_ = active;
+  bool nowActive = ActiveInHierarchy();
+  if (!wasActive && nowActive) RunActivationHooks();
+  if (wasActive && !nowActive) RunDeactivationHooks();
+}
+
+void SceneObject::RunActivationHooks() {
+  Engine* engine = OwningEngine();
+  if (!engine) return;
+  // Hooks may add components or children; index loops see them, and those already have
+  // had their hooks, which the engine does not repeat.
+  for (size_t i = 0; i < components_.size(); ++i) {
+    if (!ActiveInHierarchy()) return;
+    engine->ComponentBecameActive(*components_[i]);
+  }
+  for (size_t i = 0; i < children_.size(); ++i) {
+    if (!ActiveInHierarchy()) return;
+    SceneObject& child = *children_[i];
+    if (child.activeSelf_) child.RunActivationHooks();
+  }
+}
+
+void SceneObject::RunDeactivationHooks() {
+  Engine* engine = OwningEngine();
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component& c = *components_[i];
+    if (c.enableCalled_) {
+      c.enableCalled_ = false;
+      c.OnDisable();
+    }
+    if (engine) engine->Routines().StopAll(c);
+  }
+  for (size_t i = 0; i < children_.size(); ++i) {
+    SceneObject& child = *children_[i];
+    if (child.activeSelf_) child.RunDeactivationHooks();
+  }
+}
+
+void SceneObject::SetSceneRecursive(Scene* scene) {
+  scene_ = scene;
+  for (auto& child : children_) child->SetSceneRecursive(scene);
+}
+
+Component& SceneObject::Attach(std::unique_ptr<Component> component) {
+  Component& ref = *component;
+  ref.object_ = this;
+  if (ref.slot_.IsNone()) ref.slot_ = detail::SlotTable::Acquire(&ref);
+  components_.push_back(std::move(component));
+  if (ActiveInHierarchy()) {
+    if (Engine* engine = OwningEngine()) engine->ComponentBecameActive(ref);
+  }
+  return ref;
+}
+
+SceneObject& SceneObject::CreateChild(std::string name) {
+  return AddChild(std::unique_ptr<SceneObject>(new SceneObject(std::move(name))));
+}
+
+SceneObject& SceneObject::AddChild(std::unique_ptr<SceneObject> child) {
+  SceneObject& ref = *child;
+  ref.parent_ = this;
+  ref.SetSceneRecursive(scene_);
+  children_.push_back(std::move(child));
+  if (ref.ActiveInHierarchy()) ref.RunActivationHooks();
+  return ref;
+}
+
+void SceneObject::SetSurvivesSceneLoad(bool survives) {
+  SceneObject* root = this;
+  while (root->parent_) root = root->parent_;
+  root->survivesSceneLoad_ = survives;
+}
+
+bool SceneObject::SurvivesSceneLoad() const {
+  const SceneObject* root = this;
+  while (root->parent_) root = root->parent_;
+  return root->survivesSceneLoad_;
+}
+
+std::string SceneObject::Path() const {
+  std::string path = name_;
+  for (const SceneObject* o = parent_; o; o = o->parent_) path = o->name_ + "/" + path;
+  return path;
+}
+
+SceneObject* SceneObject::FindChildByPath(std::string_view path) const {
+  const SceneObject* current = this;
+  while (!path.empty()) {
+    size_t slash = path.find('/');
+    std::string_view part = path.substr(0, slash);
+    const SceneObject* next = nullptr;
+    for (const auto& child : current->children_)
+      if (child->name_ == part) {
+        next = child.get();
+        break;
+      }
+    if (!next) return nullptr;
+    current = next;
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+  }
+  return const_cast<SceneObject*>(current);
+}
+
+// --- Transform -------------------------------------------------------------------------------
+
+SlotId Transform::Slot() const { return object_->Slot(); }
+
+Transform* Transform::Parent() const {
+  return object_->parent_ ? &object_->parent_->transform_ : nullptr;
+}
+
+int Transform::ChildCount() const { return static_cast<int>(object_->children_.size()); }
+
+Transform& Transform::Child(int index) const { return object_->children_.at(index)->transform_; }
+
+glm::mat4 Transform::LocalToWorld() const {
+  glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                    glm::scale(glm::mat4(1.0f), localScale_);
+  const Transform* parent = Parent();
+  return parent ? parent->LocalToWorld() * local : local;
+}
+
+Vector3 Transform::Position() const {
+  const Transform* parent = Parent();
+  if (!parent) return localPosition_;
+  return Vector3(parent->LocalToWorld() * glm::vec4(localPosition_, 1.0f));
+}
+
+void Transform::SetPosition(const Vector3& world) {
+  const Transform* parent = Parent();
+  localPosition_ = parent ? Vector3(glm::inverse(parent->LocalToWorld()) * glm::vec4(world, 1.0f)) : world;
+}
+
+Quaternion Transform::Rotation() const {
+  const Transform* parent = Parent();
+  return parent ? parent->Rotation() * localRotation_ : localRotation_;
+}
+
+void Transform::SetRotation(const Quaternion& world) {
+  const Transform* parent = Parent();
+  localRotation_ = parent ? glm::inverse(parent->Rotation()) * world : world;
+}
+
+Vector3 Transform::LossyScale() const {
+  const Transform* parent = Parent();
+  return parent ? parent->LossyScale() * localScale_ : localScale_;
+}
+
+Vector3 Transform::TransformPoint(const Vector3& local) const {
+  return Vector3(LocalToWorld() * glm::vec4(local, 1.0f));
+}
+
+Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
+  return Vector3(glm::inverse(LocalToWorld()) * glm::vec4(world, 1.0f));
+}
+
+void Transform::SetParent(Transform* parent, bool keepWorldPose) {
+  SceneObject& self = *object_;
+  SceneObject* newParent = parent ? parent->object_ : nullptr;
+  if (newParent == self.parent_) return;
+  for (SceneObject* o = newParent; o; o = o->parent_) {
+    if (o == &self) {
+      Log::Error("Transform::SetParent: an object cannot become a child of its own descendant");
+      return;
+    }
+  }
+  Vector3 worldPosition = Position();
+  Quaternion worldRotation = Rotation();
+  Vector3 worldScale = LossyScale();
+  bool wasActive = self.ActiveInHierarchy();
+
+  // Take ownership from the current owner: the old parent, or the scene's roots.
+  std::unique_ptr<SceneObject> owned;
+  if (self.parent_) {
+    auto& siblings = self.parent_->children_;
+    for (auto it = siblings.begin(); it != siblings.end(); ++it)
+      if (it->get() == &self) {
+        owned = std::move(*it);
+        siblings.erase(it);
+        break;
+      }
+  } else if (self.scene_) {
+    owned = self.scene_->DetachRoot(self);
+  }
+  if (!owned) {
+    Log::Error("Transform::SetParent: a detached root cannot be moved; add it to a scene first");
+    return;
+  }
+
+  self.parent_ = newParent;
+  if (newParent) {
+    newParent->children_.push_back(std::move(owned));
+    self.SetSceneRecursive(newParent->scene_);
+  } else {
+    self.scene_->roots_.push_back(std::move(owned));
+  }
+  if (keepWorldPose) {
+    SetPosition(worldPosition);
+    SetRotation(worldRotation);
+    Vector3 parentScale = Parent() ? Parent()->LossyScale() : Vector3(1);
+    for (int i = 0; i < 3; ++i)
+      localScale_[i] = parentScale[i] != 0 ? worldScale[i] / parentScale[i] : worldScale[i];
+  }
+  bool nowActive = self.ActiveInHierarchy();
+  if (!wasActive && nowActive) self.RunActivationHooks();
+  if (wasActive && !nowActive) self.RunDeactivationHooks();
+}
+
+}  // namespace engine

@@ -1,0 +1,72 @@
+#pragma once
+// Position, rotation and scale of a scene object, local to its parent, with world values derived.
+
+#include <glm/mat4x4.hpp>
+
+#include "platform/core/Handle.h"
+#include "platform/core/Math.h"
+
+namespace engine {
+
+class SceneObject;
+
+class Transform {
+ public:
+  explicit Transform(SceneObject& object) : object_(&object) {}
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
+
+  /// The object this transform belongs to.
+  SceneObject& Object() const { return *object_; }
+
+  Vector3 LocalPosition() const { return localPosition_; }
+  void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
+  Quaternion LocalRotation() const { return localRotation_; }
+  void SetLocalRotation(const Quaternion& q) { localRotation_ = q; }
+  Vector3 LocalScale() const { return localScale_; }
+  void SetLocalScale(const Vector3& s) { localScale_ = s; }
+  Vector3 LocalEulerAngles() const { return ToEuler(localRotation_); }
+  void SetLocalEulerAngles(const Vector3& e) { localRotation_ = FromEuler(e); }
+
+  /// World position.
+  Vector3 Position() const;
+  void SetPosition(const Vector3& world);
+  /// World rotation.
+  Quaternion Rotation() const;
+  void SetRotation(const Quaternion& world);
+  Vector3 EulerAngles() const { return ToEuler(Rotation()); }
+  void SetEulerAngles(const Vector3& e) { SetRotation(FromEuler(e)); }
+  /// World scale, ignoring rotation-induced skew.
+  Vector3 LossyScale() const;
+
+  Vector3 Forward() const { return Rotate(Rotation(), kForward); }
+  Vector3 Right() const { return Rotate(Rotation(), kRight); }
+  Vector3 Up() const { return Rotate(Rotation(), kUp); }
+
+  /// Local-to-world matrix.
+  glm::mat4 LocalToWorld() const;
+  Vector3 TransformPoint(const Vector3& local) const;
+  Vector3 InverseTransformPoint(const Vector3& world) const;
+  Vector3 TransformDirection(const Vector3& local) const { return Rotate(Rotation(), local); }
+
+  /// The parent transform, or nullptr for a root.
+  Transform* Parent() const;
+  int ChildCount() const;
+  /// Child `index`, in child order.
+  Transform& Child(int index) const;
+  /// Moves the object under `parent` (nullptr: to the root of its scene). With
+  /// `keepWorldPose` the world position, rotation and scale stay as they were.
+  void SetParent(Transform* parent, bool keepWorldPose = true);
+
+  SlotId Slot() const;
+  template <class U>
+  static U* FromSlotTarget(void* target);
+
+ private:
+  SceneObject* object_;
+  Vector3 localPosition_{0, 0, 0};
+  Quaternion localRotation_{1, 0, 0, 0};
+  Vector3 localScale_{1, 1, 1};
+};
+
+}  // namespace engine

@@ -1,0 +1,189 @@
+#include "platform/core/Engine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/TestLog.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string> g_events;
+
+// Records every hook as "<name>.<Hook>".
+class Recorder : public Component {
+  ENGINE_COMPONENT(Recorder)
+  std::string name;
+  explicit Recorder(std::string n = "") : name(std::move(n)) {}
+  void OnCreate() override { g_events.push_back(name + ".Create"); }
+  void OnEnable() override { g_events.push_back(name + ".Enable"); }
+  void OnFirstFrame() override { g_events.push_back(name + ".First"); }
+  void OnDisable() override { g_events.push_back(name + ".Disable"); }
+  void OnDestroy() override { g_events.push_back(name + ".Destroy"); }
+};
+
+using Events = std::vector<std::string>;
+
+class EngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override { g_events.clear(); }
+  Engine engine;
+};
+
+// A template: root(a1, a2) -> child(b) -> grandchild(c)
+std::unique_ptr<SceneObject> MakeTree() {
+  auto root = SceneObject::CreateDetached("Root");
+  root->AddComponent<Recorder>("a1");
+  root->AddComponent<Recorder>("a2");
+  SceneObject& child = root->CreateChild("Child");
+  child.AddComponent<Recorder>("b");
+  child.CreateChild("Grandchild").AddComponent<Recorder>("c");
+  return root;
+}
+
+}  // namespace
+
+TEST_F(EngineTest, InstantiationRunsCreateThenEnablePerComponentParentsFirst) {
+  auto tmpl = MakeTree();
+  EXPECT_TRUE(g_events.empty()) << "a template outside the scene runs no hooks";
+  SceneObject& copy = engine.Instantiate(*tmpl);
+  EXPECT_EQ(g_events, (Events{"a1.Create", "a1.Enable", "a2.Create", "a2.Enable", "b.Create",
+                              "b.Enable", "c.Create", "c.Enable"}));
+  g_events.clear();
+  engine.Tick(0.02f);
+  EXPECT_EQ(g_events, (Events{"a1.First", "a2.First", "b.First", "c.First"}));
+  EXPECT_EQ(copy.Children().size(), 1u);
+}
+
+TEST_F(EngineTest, CreationOfAnInactiveSubtreeWaitsForFirstActivation) {
+  auto tmpl = MakeTree();
+  tmpl->Children()[0]->SetActive(false);
+  SceneObject& copy = engine.Instantiate(*tmpl);
+  EXPECT_EQ(g_events, (Events{"a1.Create", "a1.Enable", "a2.Create", "a2.Enable"}));
+  g_events.clear();
+  SceneObject& child = *copy.Children()[0];
+  child.SetActive(true);
+  EXPECT_EQ(g_events, (Events{"b.Create", "b.Enable", "c.Create", "c.Enable"}));
+  g_events.clear();
+  child.SetActive(false);
+  EXPECT_EQ(g_events, (Events{"b.Disable", "c.Disable"}));
+  g_events.clear();
+  child.SetActive(true);
+  EXPECT_EQ(g_events, (Events{"b.Enable", "c.Enable"})) << "creation runs once";
+}
+
+TEST_F(EngineTest, DestructionIsDeferredToTheEndOfTheFrame) {
+  auto tmpl = MakeTree();
+  SceneObject& copy = engine.Instantiate(*tmpl);
+  Handle<SceneObject> handle = copy.GetHandle();
+  engine.Tick(0.02f);
+  g_events.clear();
+  engine.Destroy(copy);
+  EXPECT_TRUE(handle) << "still alive and findable until the frame ends";
+  EXPECT_EQ(engine.ActiveScene().Find("Root/Child/Grandchild") != nullptr, true);
+  EXPECT_TRUE(g_events.empty());
+  engine.Tick(0.02f);
+  EXPECT_FALSE(handle);
+  EXPECT_EQ(g_events, (Events{"a1.Disable", "a2.Disable", "b.Disable", "c.Disable", "a1.Destroy",
+                              "a2.Destroy", "b.Destroy", "c.Destroy"}));
+  EXPECT_EQ(engine.ActiveScene().Find("Root"), nullptr);
+}
+
+TEST_F(EngineTest, DestroyOnlyRunsForCreatedComponents) {
+  auto tmpl = MakeTree();
+  tmpl->Children()[0]->SetActive(false);
+  SceneObject& copy = engine.Instantiate(*tmpl);
+  engine.Tick(0.02f);
+  g_events.clear();
+  engine.Destroy(copy);
+  engine.Tick(0.02f);
+  EXPECT_EQ(g_events, (Events{"a1.Disable", "a2.Disable", "a1.Destroy", "a2.Destroy"}));
+}
+
+namespace {
+// Holds references into its own tree and outside it.
+class Linker : public Component {
+  ENGINE_COMPONENT(Linker)
+  Handle<SceneObject> inside;
+  Handle<Recorder> insideComponent;
+  Handle<SceneObject> outside;
+  void RemapReferences(const CloneMap& map) override {
+    map.Remap(inside);
+    map.Remap(insideComponent);
+    map.Remap(outside);
+  }
+};
+}  // namespace
+
+TEST_F(EngineTest, InstantiatedReferencesPointIntoTheCopy) {
+  SceneObject& external = engine.CreateObject("External");
+  auto tmpl = MakeTree();
+  Linker& link = tmpl->AddComponent<Linker>();
+  SceneObject& tmplChild = *tmpl->Children()[0];
+  link.inside = tmplChild.GetHandle();
+  link.insideComponent = tmplChild.GetComponent<Recorder>();
+  link.outside = external.GetHandle();
+  SceneObject& copy = engine.Instantiate(*tmpl);
+  Linker* copied = copy.GetComponent<Linker>();
+  ASSERT_NE(copied, nullptr);
+  EXPECT_EQ(copied->inside.Get(), copy.Children()[0].get());
+  EXPECT_EQ(copied->insideComponent.Get(), copy.Children()[0]->GetComponent<Recorder>());
+  EXPECT_EQ(copied->outside.Get(), &external);
+}
+
+TEST_F(EngineTest, LookupsInChildrenParentsAndScene) {
+  auto tmpl = MakeTree();
+  SceneObject& copy = engine.Instantiate(*tmpl);
+  SceneObject& grandchild = *copy.Children()[0]->Children()[0];
+  EXPECT_EQ(copy.GetComponentInChildren<Recorder>()->name, "a1");
+  EXPECT_EQ(grandchild.GetComponentInParent<Recorder>()->name, "c");
+  copy.Children()[0]->SetActive(false);
+  EXPECT_EQ(grandchild.GetComponentInParent<Recorder>()->name, "a1") << "inactive objects skipped";
+  EXPECT_EQ(grandchild.GetComponentInParent<Recorder>(true)->name, "c");
+  EXPECT_EQ(engine.ActiveScene().FindFirstActive<Recorder>()->name, "a1");
+  std::vector<Recorder*> all;
+  copy.GetComponentsInChildren(all, true);
+  EXPECT_EQ(all.size(), 4u);
+}
+
+TEST_F(EngineTest, SurvivorsOfASceneLoadKeepTheirState) {
+  SceneObject& keeper = engine.CreateObject("Keeper");
+  keeper.AddComponent<Recorder>("k");
+  keeper.SetSurvivesSceneLoad();
+  engine.CreateObject("Temporary").AddComponent<Recorder>("t");
+  g_events.clear();
+  auto next = std::make_unique<Scene>("Next");
+  next->AddRoot(SceneObject::CreateDetached("Arrival")).AddComponent<Recorder>("n");
+  EXPECT_TRUE(g_events.empty()) << "an unloaded scene runs no hooks";
+  engine.LoadScene(std::move(next));
+  EXPECT_EQ(g_events, (Events{"t.Disable", "t.Destroy", "n.Create", "n.Enable"}));
+  EXPECT_NE(engine.ActiveScene().Find("Keeper"), nullptr);
+  EXPECT_EQ(engine.ActiveScene().Find("Temporary"), nullptr);
+}
+
+TEST_F(EngineTest, TransformsComposeThroughTheHierarchy) {
+  SceneObject& parent = engine.CreateObject("P");
+  parent.GetTransform().SetLocalPosition({1, 2, 3});
+  parent.GetTransform().SetLocalEulerAngles({0, 90, 0});
+  parent.GetTransform().SetLocalScale({2, 2, 2});
+  SceneObject& child = parent.CreateChild("C");
+  child.GetTransform().SetLocalPosition({0, 0, 1});
+  EXPECT_TRUE(ApproximatelyEqual(child.GetTransform().Position(), Vector3(3, 2, 3)));
+  child.GetTransform().SetPosition({1, 2, 5});
+  EXPECT_TRUE(ApproximatelyEqual(child.GetTransform().LocalPosition(), Vector3(-1, 0, 0)));
+  child.GetTransform().SetParent(nullptr);
+  EXPECT_TRUE(ApproximatelyEqual(child.GetTransform().Position(), Vector3(1, 2, 5)));
+  EXPECT_TRUE(ApproximatelyEqual(child.GetTransform().LossyScale(), Vector3(2, 2, 2)));
+}
+
+TEST_F(EngineTest, DisablingAComponentRunsItsHooks) {
+  SceneObject& o = engine.CreateObject("O");
+  Recorder& r = o.AddComponent<Recorder>("r");
+  g_events.clear();
+  r.SetEnabled(false);
+  r.SetEnabled(true);
+  EXPECT_EQ(g_events, (Events{"r.Disable", "r.Enable"}));
+}
