@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +26,25 @@ using engine::PreferenceStore;
 
 namespace {
 
+// In a child: a file that stops taking writes mid-run (the file size limit stands in for a full
+// disk). The write must still be kept for the run, and earlier values too, with one error line.
+int WritePastTheFileSizeLimit(PreferenceStore& store, const std::string& key) {
+  engine::CapturingLogSink log;
+  store.SetInt("before", 1);
+  std::signal(SIGXFSZ, SIG_IGN);
+  const auto limit = static_cast<rlim_t>(fs::file_size(store.Path().string() + "-wal"));
+  const rlimit fileSize{limit, limit};
+  if (setrlimit(RLIMIT_FSIZE, &fileSize) != 0) return 6;
+  const std::string big(64 * 1024, 'b');
+  store.SetString(key, big);
+  store.SetInt("after", 2);
+  bool kept = store.GetInt("before", -1) == 1 && store.GetString(key) == big &&
+              store.GetInt("after", -1) == 2 && !store.IsPersistent();
+  bool oneError = log.Lines().size() == 1 && log.Lines()[0].level == engine::LogLevel::Error &&
+                  log.Lines()[0].text.find(store.Path().string()) != std::string::npos;
+  return kept ? (oneError ? 0 : 5) : 3;
+}
+
 // Started as a child by the cross-process tests (KC_PREFS_CHILD_OP set), the test binary does one
 // store operation and exits before GoogleTest runs: exit 0 on success, 3 on a wrong value.
 const int kChildRun = [] {
@@ -37,6 +58,7 @@ const int kChildRun = [] {
   int code = store->IsPersistent() ? 0 : 4;
   if (std::string(op) == "write") store->SetInt(key, value);
   if (std::string(op) == "read" && store->GetInt(key, -1) != value) code = 3;
+  if (std::string(op) == "write-past-limit" && code == 0) code = WritePastTheFileSizeLimit(*store, key);
   store.reset();
   std::exit(code);
 }();
@@ -111,6 +133,12 @@ TEST_F(PreferenceStoreTest, EachWriteIsVisibleToAnotherProcessBeforeTheStoreClos
   EXPECT_EQ(store->GetInt("PartnerCount", -1), 2);
   store.reset();
   EXPECT_EQ(PreferenceStore::Open(path_)->GetInt("PartnerCount", -1), 2);
+}
+
+TEST_F(PreferenceStoreTest, AFileThatStopsTakingWritesKeepsTheRunsValuesInMemory) {
+  EXPECT_EQ(RunChild("write-past-limit", path_, "big", 0), 0);
+  // What was committed before the failure is still in the file.
+  EXPECT_EQ(PreferenceStore::Open(path_)->GetInt("before", -1), 1);
 }
 
 TEST_F(PreferenceStoreTest, ReadsOfAnotherTypeOrAbsentKeysGiveTheDefault) {
@@ -238,6 +266,8 @@ const Damage kDamages[] = {
        WriteBytes(p, bytes);
      }},
 };
+
+void PrintTo(const Damage& damage, std::ostream* out) { *out << damage.name; }
 
 class DamagedFileTest : public PreferenceStoreTest, public ::testing::WithParamInterface<Damage> {};
 
