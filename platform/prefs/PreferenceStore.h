@@ -21,14 +21,15 @@ struct PreferenceDatabase;
 ///
 /// The store never fails to open: a damaged file or one that is not a database is moved aside
 /// ("<file>.corrupt-<n>", with its -wal/-shm companions) and the store starts empty; a location
-/// that cannot be written makes the store keep its values in memory for the run. Each case writes
-/// one error line naming the file. Main thread only.
+/// that cannot be written, or a file that stops taking writes during the run (a full disk), makes
+/// the store keep its values in memory for the rest of the run, starting from what the file held.
+/// Each case writes one error line naming the file. Main thread only.
 class PreferenceStore {
  public:
   /// The path that keeps the store in memory only, for the run.
   static constexpr const char* kInMemoryPath = ":memory:";
 
-  /// Opens (or creates) the store in the file at `path`; kInMemoryPath opens one in memory.
+  /// Opens (or creates) the store in the file at `path`; kInMemoryPath or "" opens one in memory.
   static std::unique_ptr<PreferenceStore> Open(const std::filesystem::path& path);
   /// Opens an empty store kept in memory only.
   static std::unique_ptr<PreferenceStore> OpenInMemory();
