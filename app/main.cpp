@@ -1,6 +1,93 @@
-#include <cstdio>
+// kickchain: run (headless), play (window), validate (content check).
 
-int main() {
-  std::puts("kickchain: the runner is being assembled");
-  return 0;
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/RunCommand.h"
+
+namespace {
+
+constexpr int kExitBadInput = 2;
+
+void AddRunOptions(CLI::App& run, app::RunOptions& options, std::vector<std::string>& calls,
+                   std::string& player) {
+  run.add_option("--content", options.contentDir, "content folder (scenes/, templates/, assets/)")
+      ->capture_default_str();
+  run.add_option("--prefs", options.prefsFile,
+                 "preference file (default: kickchain/prefs.sqlite under the user's data directory)");
+  run.add_option("--seconds", options.seconds, "game seconds to play")
+      ->check(CLI::PositiveNumber)
+      ->capture_default_str();
+  run.add_option("--fps", options.fps, "frames per game second")
+      ->check(CLI::Range(1, 1000))
+      ->capture_default_str();
+  run.add_option("--seed", options.seed, "seed of the engine's random source")->capture_default_str();
+  run.add_option("--player", player, "automatic player: auto (taps, buys upgrades) or idle")
+      ->check(CLI::IsMember({"auto", "idle"}))
+      ->capture_default_str();
+  run.add_flag("--quiet", options.quiet, "print only the summary");
+  run.add_flag("--trace", options.trace, "print every bus and stats event with its game time");
+  run.add_option("--tap", options.taps, "a pointer tap at the screen centre at this game time (repeatable)")
+      ->check(CLI::NonNegativeNumber);
+  run.add_option("--call", calls,
+                 "run a designer button at a game time: TIME:OBJECT:Component.Operation (repeatable)");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App cli{"kickchain: a casual football game, its engine and its content"};
+  cli.require_subcommand(1);
+
+  app::RunOptions runOptions;
+  std::vector<std::string> calls;
+  std::string player = "auto";
+  CLI::App* run = cli.add_subcommand("run", "play the content headless and print a summary");
+  AddRunOptions(*run, runOptions, calls, player);
+
+  std::string playContent = "content", playPrefs;
+  CLI::App* play = cli.add_subcommand("play", "play in a desktop window");
+  play->add_option("--content", playContent, "content folder")->capture_default_str();
+  play->add_option("--prefs", playPrefs, "preference file");
+
+  std::string validateContent = "content";
+  CLI::App* validate = cli.add_subcommand("validate", "check the content and print what it holds");
+  validate->add_option("--content", validateContent, "content folder")->capture_default_str();
+
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return cli.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return cli.exit(e);
+  } catch (const CLI::ParseError& e) {
+    cli.exit(e);
+    return kExitBadInput;
+  }
+
+  if (*run) {
+    runOptions.player = player == "idle" ? app::PlayerKind::Idle : app::PlayerKind::Auto;
+    for (const std::string& text : calls) {
+      app::TimedCall call;
+      std::string error;
+      if (!app::ParseTimedCall(text, call, error)) {
+        std::fprintf(stderr, "kickchain run: %s\n", error.c_str());
+        return kExitBadInput;
+      }
+      runOptions.calls.push_back(call);
+    }
+    return app::RunHeadless(runOptions);
+  }
+  if (*play) {
+    std::fprintf(stderr, "kickchain play: the window is not built yet\n");
+    return 1;
+  }
+  if (*validate) {
+    std::fprintf(stderr, "kickchain validate: content checking is not built yet\n");
+    return 1;
+  }
+  return kExitBadInput;
 }

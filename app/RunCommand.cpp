@@ -1,0 +1,92 @@
+#include "app/RunCommand.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include <unistd.h>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/UniformRandom.h"
+#include "platform/prefs/PreferenceStore.h"
+
+namespace app {
+namespace {
+
+constexpr int kExitDone = 0;
+
+// A progress line on stderr: rewritten in place on a terminal, one line a minute of game time otherwise.
+class ProgressLine {
+ public:
+  explicit ProgressLine(bool enabled) : enabled_(enabled), terminal_(isatty(STDERR_FILENO) != 0) {}
+  void Update(double gameSeconds, const RunSummary& s) {
+    if (!enabled_) return;
+    bool due = terminal_ ? gameSeconds - lastShown_ >= 1.0 : gameSeconds - lastShown_ >= 60.0;
+    if (!due) return;
+    lastShown_ = gameSeconds;
+    std::fprintf(stderr, "%sprogress: %.0f s, levels won %d, goals %d, misses %d, gold %d%s",
+                 terminal_ ? "\r" : "", gameSeconds, s.levelsWon, s.goals, s.misses, s.gold,
+                 terminal_ ? "" : "\n");
+    shownOnTerminal_ = terminal_;
+  }
+  void Finish() {
+    if (shownOnTerminal_) std::fputc('\n', stderr);
+  }
+
+ private:
+  bool enabled_;
+  bool terminal_;
+  bool shownOnTerminal_ = false;
+  double lastShown_ = 0;
+};
+
+}  // namespace
+
+void PrintSummary(const RunSummary& s) {
+  std::printf("game seconds: %g\n", s.gameSeconds);
+  std::printf("wall seconds: %.3f\n", s.wallSeconds);
+  std::printf("levels won: %d\n", s.levelsWon);
+  std::printf("goals: %d\n", s.goals);
+  std::printf("misses: %d\n", s.misses);
+  std::printf("gold: %d\n", s.gold);
+  std::printf("level index: %d\n", s.levelIndex);
+  std::printf("force level: %d\n", s.forceLevel);
+  std::printf("accuracy level: %d\n", s.accuracyLevel);
+  std::printf("partner level: %d\n", s.partnerLevel);
+  std::fflush(stdout);
+}
+
+int RunHeadless(const RunOptions& options) {
+  auto wallStart = std::chrono::steady_clock::now();
+  engine::Log::SetEchoToStderr(!options.quiet);
+  engine::UniformRandom::Seed(options.seed);
+
+  std::unique_ptr<engine::PreferenceStore> prefs = engine::PreferenceStore::Open(
+      options.prefsFile.empty() ? engine::PreferenceStore::DefaultPath()
+                                : std::filesystem::path(options.prefsFile));
+  engine::PreferenceStore::SetActive(prefs.get());
+
+  RunSummary summary;
+  {
+    engine::Engine engine;
+    const float frameDelta = 1.0f / static_cast<float>(options.fps);
+    const int64_t frames = static_cast<int64_t>(std::ceil(options.seconds * options.fps - 1e-9));
+    ProgressLine progress(!options.quiet);
+    for (int64_t frame = 0; frame < frames; ++frame) {
+      engine.Tick(frameDelta);
+      summary.gameSeconds = engine.GameTime();
+      progress.Update(summary.gameSeconds, summary);
+    }
+    progress.Finish();
+  }
+  engine::PreferenceStore::SetActive(nullptr);
+
+  summary.wallSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  PrintSummary(summary);
+  return kExitDone;
+}
+
+}  // namespace app

@@ -1,0 +1,28 @@
+#pragma once
+// `kickchain run`: plays the content headless at a fixed frame rate, as fast as the machine allows.
+
+#include "app/RunOptions.h"
+
+namespace app {
+
+/// The figures printed at the end of a run, one `key: value` a line.
+struct RunSummary {
+  double gameSeconds = 0;
+  double wallSeconds = 0;
+  int levelsWon = 0;
+  int goals = 0;
+  int misses = 0;
+  int gold = 0;
+  int levelIndex = 0;
+  int forceLevel = 0;
+  int accuracyLevel = 0;
+  int partnerLevel = 0;
+};
+
+/// Runs the game as `options` say and prints the summary. Returns the process exit code.
+int RunHeadless(const RunOptions& options);
+
+/// Writes the summary lines to stdout.
+void PrintSummary(const RunSummary& summary);
+
+}  // namespace app

@@ -1,0 +1,37 @@
+#pragma once
+// What `kickchain run` was asked to do, parsed and checked from its command line.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace app {
+
+/// A designer button to run at a game time: --call TIME:OBJECT:Component.Operation.
+struct TimedCall {
+  double time = 0;
+  std::string objectPath;
+  std::string componentType;
+  std::string operation;
+  std::string original;  ///< the argument as given, for messages
+};
+
+enum class PlayerKind { Auto, Idle };
+
+struct RunOptions {
+  std::string contentDir = "content";
+  std::string prefsFile;  ///< empty: the user's data directory
+  double seconds = 300;
+  int fps = 60;
+  uint32_t seed = 0;
+  PlayerKind player = PlayerKind::Auto;
+  bool quiet = false;
+  bool trace = false;
+  std::vector<double> taps;
+  std::vector<TimedCall> calls;
+};
+
+/// Parses "TIME:OBJECT:Component.Operation"; on failure returns false and fills `error`.
+bool ParseTimedCall(const std::string& text, TimedCall& call, std::string& error);
+
+}  // namespace app
