@@ -1,0 +1,84 @@
+#pragma once
+// An animation controller: named triggers and booleans that drive a character's animation.
+// Nothing is animated headless; the controller keeps what was asked of it so that the window
+// can draw the state and tests can read it.
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Component.h"
+
+namespace engine {
+
+/// A boolean parameter of a controller and the value it starts with.
+struct AnimatorBoolParameter {
+  std::string name;
+  bool defaultValue = false;
+};
+
+/// One trigger that was fired.
+struct AnimatorTrigger {
+  /// The trigger's name.
+  std::string name;
+  /// Game time at which it was fired.
+  double time = 0;
+  /// Whether the controller was enabled then (a disabled controller plays nothing).
+  bool whileEnabled = true;
+};
+
+class Animator : public Component {
+  ENGINE_COMPONENT(Animator)
+
+  /// The controller's boolean parameters with their starting values (authored).
+  std::vector<AnimatorBoolParameter> boolParameters;
+
+  /// How many fired triggers the record keeps; older ones drop out (the counts stay).
+  static constexpr int kRecordCapacity = 32;
+
+  Animator() = default;
+  /// Copies the authored parameters; values set at run time and the record are not copied.
+  Animator(const Animator& other);
+
+  /// Fires the trigger `name`: recorded with the current game time.
+  void SetTrigger(std::string_view name);
+  /// Sets the boolean `name` (made on first use if no parameter of that name is authored).
+  void SetBool(std::string_view name, bool value);
+  /// The boolean `name`: its last value set, else its authored start value, else false.
+  bool GetBool(std::string_view name) const;
+
+  /// Triggers fired so far, all names.
+  int FiredTriggerCount() const { return firedTotal_; }
+  /// How often the trigger `name` was fired.
+  int TriggerCount(std::string_view name) const;
+  /// Number of fired triggers the record holds (at most kRecordCapacity).
+  int RecordedCount() const;
+  /// The recorded trigger `index`, 0 the oldest kept; an index outside 0..RecordedCount()-1
+  /// logs an error and gives an empty record.
+  const AnimatorTrigger& Recorded(int index) const;
+  /// The last fired trigger, or nullptr.
+  const AnimatorTrigger* LastTrigger() const;
+  /// The names of the recorded triggers, oldest first (for tests and tools; allocates).
+  std::vector<std::string> RecordedNames() const;
+
+ private:
+  struct BoolValue {
+    std::string name;
+    bool value;
+  };
+  struct NameCount {
+    std::string name;
+    int count;
+  };
+
+  BoolValue* FindBool(std::string_view name);
+  const BoolValue* FindBool(std::string_view name) const;
+
+  std::vector<BoolValue> bools_;
+  std::vector<NameCount> triggerCounts_;
+  std::array<AnimatorTrigger, kRecordCapacity> record_;
+  int firedTotal_ = 0;
+};
+
+}  // namespace engine

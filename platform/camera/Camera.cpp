@@ -1,0 +1,90 @@
+#include "platform/camera/Camera.h"
+
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/camera/Screen.h"
+#include "platform/core/Engine.h"
+
+namespace engine {
+
+namespace {
+constexpr float kDegToRad = 0.017453292519943295f;
+// Depth below which a point counts as lying in the camera's own plane; dividing by it keeps
+// the projection finite.
+constexpr float kMinDepth = 1e-6f;
+
+Camera* FindCamera(const SceneObject& object, bool mainOnly) {
+  if (!object.ActiveInHierarchy()) return nullptr;
+  for (const auto& c : object.Components())
+    if (auto* camera = dynamic_cast<Camera*>(c.get()); camera && camera->Enabled())
+      if (!mainOnly || camera->isMainCamera) return camera;
+  for (const auto& child : object.Children())
+    if (Camera* found = FindCamera(*child, mainOnly)) return found;
+  return nullptr;
+}
+}  // namespace
+
+Camera* Camera::Main() { return Engine::HasCurrent() ? Main(Engine::Current()) : nullptr; }
+
+Camera* Camera::Main(Engine& engine) {
+  for (bool mainOnly : {true, false})
+    for (const auto& root : engine.ActiveScene().Roots())
+      if (Camera* found = FindCamera(*root, mainOnly)) return found;
+  return nullptr;
+}
+
+int Camera::PixelWidth() const { return Screen::Width(); }
+int Camera::PixelHeight() const { return Screen::Height(); }
+
+float Camera::Aspect() const {
+  return static_cast<float>(PixelWidth()) / static_cast<float>(PixelHeight());
+}
+
+float Camera::TanHalfFieldOfView() const {
+  float fov = fieldOfView;
+  if (!(fov > 0.01f)) fov = 0.01f;  // also catches NaN
+  if (fov > 179.0f) fov = 179.0f;
+  return std::tan(fov * kDegToRad * 0.5f);
+}
+
+Vector3 Camera::WorldToScreenPoint(const Vector3& world) const {
+  const Transform& t = GetTransform();
+  Vector3 local = Rotate(glm::conjugate(glm::normalize(t.Rotation())), world - t.Position());
+  float depth = local.z;
+  float divisor = std::fabs(depth) < kMinDepth ? kMinDepth : depth;
+  float tanHalf = TanHalfFieldOfView();
+  float ndcY = local.y / (divisor * tanHalf);
+  float ndcX = local.x / (divisor * tanHalf * Aspect());
+  float px = (ndcX * 0.5f + 0.5f) * static_cast<float>(PixelWidth());
+  float py = (ndcY * 0.5f + 0.5f) * static_cast<float>(PixelHeight());
+  return {px, py, depth};
+}
+
+Ray Camera::ScreenPointToRay(const Vector2& screenPoint) const {
+  float ndcX = screenPoint.x / static_cast<float>(PixelWidth()) * 2.0f - 1.0f;
+  float ndcY = screenPoint.y / static_cast<float>(PixelHeight()) * 2.0f - 1.0f;
+  float tanHalf = TanHalfFieldOfView();
+  Vector3 towards{ndcX * tanHalf * Aspect(), ndcY * tanHalf, 1.0f};  // on the plane z = 1
+  const Transform& t = GetTransform();
+  Quaternion rotation = glm::normalize(t.Rotation());
+  Ray ray;
+  ray.origin = t.Position() + Rotate(rotation, towards * nearClipPlane);
+  ray.direction = Normalized(Rotate(rotation, towards));
+  return ray;
+}
+
+glm::mat4 Camera::WorldToCameraMatrix() const {
+  const Transform& t = GetTransform();
+  glm::mat4 cameraToWorld = glm::translate(glm::mat4(1.0f), t.Position()) *
+                            glm::mat4_cast(glm::normalize(t.Rotation()));
+  return glm::inverse(cameraToWorld);
+}
+
+glm::mat4 Camera::ProjectionMatrix() const {
+  float fovRadians = std::atan(TanHalfFieldOfView()) * 2.0f;
+  return glm::perspectiveLH_NO(fovRadians, Aspect(), nearClipPlane, farClipPlane);
+}
+
+}  // namespace engine

@@ -1,0 +1,69 @@
+#include "platform/ui/Canvas.h"
+
+#include <cmath>
+
+#include "platform/camera/Screen.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Format.h"
+#include "platform/core/Log.h"
+#include "platform/ui/UiRect.h"
+#include "platform/ui/UiSystem.h"
+
+namespace engine {
+
+float Canvas::ScaleFactor() const {
+  Vector2 screen = Screen::Size();
+  if (!(referenceSize.x > 0 && referenceSize.y > 0)) return 1.0f;  // reported in ApplyScreen
+  float byWidth = screen.x / referenceSize.x;
+  float byHeight = screen.y / referenceSize.y;
+  if (byWidth == byHeight) return byWidth;
+  float match = Clamp01(matchWidthOrHeight);
+  // Blending the logarithms keeps a wide and a tall screen of the same area at the same scale.
+  double blended = (1.0 - match) * std::log2(static_cast<double>(byWidth)) +
+                   match * std::log2(static_cast<double>(byHeight));
+  return static_cast<float>(std::exp2(blended));
+}
+
+Vector2 Canvas::Size() const { return Screen::Size() / ScaleFactor(); }
+
+bool Canvas::IsRoot() const {
+  SceneObject* parent = Object().Parent();
+  return !parent || !parent->GetComponentInParent<Canvas>(true);
+}
+
+UiRect* Canvas::Rect() const { return GetComponent<UiRect>(); }
+
+void Canvas::OnCreate() {
+  if (!Rect()) Object().AddComponent<UiRect>();
+  if (!(referenceSize.x > 0 && referenceSize.y > 0))
+    Log::Error(Format("Canvas on {0}: referenceSize must be above 0 on both axes, got {1} x {2}; "
+                      "the canvas uses one pixel per unit",
+                      Object().Path(), referenceSize.x, referenceSize.y));
+}
+
+void Canvas::OnEnable() {
+  Engine::Current().System<UiSystem>();
+  ApplyScreen();
+}
+
+void Canvas::ApplyScreen() {
+  UiRect* rect = Rect();
+  if (!rect) return;
+  bool root = IsRoot();
+  rect->drivenByCanvas_ = root;
+  if (!root) return;
+  float scale = ScaleFactor();
+  Vector2 size = Size();
+  rect->anchorMin = {0, 0};
+  rect->anchorMax = {0, 0};
+  rect->pivot = {0.5f, 0.5f};
+  rect->sizeDelta = size;
+  rect->anchoredPosition = size * 0.5f;
+  Transform& transform = GetTransform();
+  Vector2 screen = Screen::Size();
+  transform.SetLocalPosition({screen.x * 0.5f, screen.y * 0.5f, 0});
+  transform.SetLocalRotation(IdentityRotation());
+  transform.SetLocalScale({scale, scale, scale});
+}
+
+}  // namespace engine

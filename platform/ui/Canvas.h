@@ -1,0 +1,39 @@
+#pragma once
+// A screen-space canvas: the root of a UI tree. Its layout is authored for a reference size
+// and scaled to the screen; under it, world positions are screen pixels (bottom-left origin).
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+namespace engine {
+
+class UiRect;
+
+class Canvas : public Component {
+  ENGINE_COMPONENT(Canvas)
+
+  /// The screen size the layout is authored for, in canvas units (both above 0).
+  Vector2 referenceSize{1080, 1920};
+  /// How the scale follows the screen: 0 by width, 1 by height, between the two a blend.
+  float matchWidthOrHeight = 0.5f;
+
+  Canvas() = default;
+
+  /// Screen pixels per canvas unit.
+  float ScaleFactor() const;
+  /// The canvas's size in canvas units: the screen size over the scale factor.
+  Vector2 Size() const;
+  /// Whether no other canvas lies above this one (nested canvases are plain rectangles).
+  bool IsRoot() const;
+  /// The canvas's own rectangle (added on creation when the object has none).
+  UiRect* Rect() const;
+  /// Lays a root canvas over the screen: its rectangle covers the screen and its transform
+  /// maps canvas units to pixels. Runs on creation and at every UI layout pass.
+  void ApplyScreen();
+
+ protected:
+  void OnCreate() override;
+  void OnEnable() override;
+};
+
+}  // namespace engine

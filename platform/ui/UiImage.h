@@ -1,0 +1,47 @@
+#pragma once
+// A UI image: a tinted rectangle, optionally a named sprite, optionally filled only in part
+// (bars, timers).
+
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+namespace engine {
+
+/// How a filled image shows its fill amount.
+enum class FillMethod {
+  None,        ///< The whole image shows; the fill amount is ignored.
+  Horizontal,  ///< From the left edge to the right.
+  Vertical,    ///< From the bottom edge up.
+  Radial360,   ///< Clockwise round the centre, from the top.
+};
+
+class UiImage : public Component {
+  ENGINE_COMPONENT(UiImage)
+
+  /// Tint and opacity.
+  Color color{1, 1, 1, 1};
+  /// How the fill amount is shown.
+  FillMethod fillMethod = FillMethod::None;
+  /// The sprite drawn, by name; empty for a plain rectangle.
+  std::string sprite;
+
+  UiImage() = default;
+
+  /// The shown part of the image, 0..1.
+  float FillAmount() const { return fillAmount_; }
+  /// Sets the fill amount, kept in 0..1 (NaN counts as 0): a target above 1 shows a full image.
+  void SetFillAmount(float amount);
+  /// The alpha of `color`.
+  float Alpha() const { return color.a; }
+  /// Sets the alpha of `color`, keeping red, green and blue.
+  void SetAlpha(float alpha) { color.a = alpha; }
+  /// The colour as drawn: `color` with its alpha multiplied by the groups above.
+  Color DrawnColor() const;
+
+ private:
+  float fillAmount_ = 1.0f;
+};
+
+}  // namespace engine

@@ -1,0 +1,122 @@
+#include "platform/ui/UiRect.h"
+
+#include <cmath>
+
+#include "platform/core/SceneObject.h"
+
+namespace engine {
+
+namespace {
+float Cross(const Vector2& a, const Vector2& b) { return a.x * b.y - a.y * b.x; }
+}  // namespace
+
+bool RectArea::Contains(const Vector2& point) const {
+  Vector2 max = Max();
+  return point.x >= min.x && point.x <= max.x && point.y >= min.y && point.y <= max.y;
+}
+
+UiRect::UiRect(const UiRect& other)
+    : Component(other),
+      anchorMin(other.anchorMin),
+      anchorMax(other.anchorMax),
+      pivot(other.pivot),
+      anchoredPosition(other.anchoredPosition),
+      sizeDelta(other.sizeDelta) {}
+
+UiRect* UiRect::ParentRect() const {
+  SceneObject* parent = Object().Parent();
+  return parent ? parent->GetComponent<UiRect>() : nullptr;
+}
+
+Vector2 UiRect::ParentSize() const {
+  UiRect* parent = ParentRect();
+  return parent ? parent->Size() : Vector2(0, 0);
+}
+
+Vector2 UiRect::Size() const { return ParentSize() * (anchorMax - anchorMin) + sizeDelta; }
+
+RectArea UiRect::LocalRect() const {
+  Vector2 size = Size();
+  return {-size * pivot, size};
+}
+
+Vector2 UiRect::AnchorReference() const {
+  UiRect* parent = ParentRect();
+  if (!parent) return {0, 0};
+  RectArea parentRect = parent->LocalRect();
+  Vector2 low = parentRect.min + anchorMin * parentRect.size;
+  Vector2 high = parentRect.min + anchorMax * parentRect.size;
+  return low + (high - low) * pivot;
+}
+
+void UiRect::SetAnchoredPosition(const Vector2& position) {
+  anchoredPosition = position;
+  SyncTransform();
+}
+
+void UiRect::SyncTransform() {
+  if (drivenByCanvas_) return;
+  Transform& transform = GetTransform();
+  Vector3 local = transform.LocalPosition();
+  Vector2 localXY{local.x, local.y};
+  Vector2 reference = AnchorReference();
+  bool moved = synced_ && localXY != lastLocal_;
+  bool fieldChanged = anchoredPosition != lastAnchored_;
+  if (moved && !fieldChanged) {
+    // Someone placed the transform itself: that placement becomes the layout.
+    anchoredPosition = localXY - reference;
+    lastLocal_ = localXY;
+  } else if (!synced_ || moved || fieldChanged || reference != lastReference_) {
+    Vector2 placed = reference + anchoredPosition;
+    transform.SetLocalPosition({placed.x, placed.y, local.z});
+    lastLocal_ = placed;
+  }
+  lastAnchored_ = anchoredPosition;
+  lastReference_ = reference;
+  synced_ = true;
+}
+
+void UiRect::SyncTransformChain() {
+  if (UiRect* parent = ParentRect()) parent->SyncTransformChain();
+  SyncTransform();
+}
+
+std::array<Vector2, 4> UiRect::WorldCorners() {
+  SyncTransformChain();
+  RectArea local = LocalRect();
+  Vector2 max = local.Max();
+  const Transform& transform = GetTransform();
+  std::array<Vector2, 4> corners;
+  const std::array<Vector2, 4> localCorners = {local.min, Vector2(max.x, local.min.y), max,
+                                               Vector2(local.min.x, max.y)};
+  for (size_t i = 0; i < corners.size(); ++i) {
+    Vector3 world = transform.TransformPoint({localCorners[i].x, localCorners[i].y, 0});
+    corners[i] = {world.x, world.y};
+  }
+  return corners;
+}
+
+RectArea UiRect::ScreenRect() {
+  std::array<Vector2, 4> corners = WorldCorners();
+  Vector2 low = corners[0], high = corners[0];
+  for (const Vector2& c : corners) {
+    low = glm::min(low, c);
+    high = glm::max(high, c);
+  }
+  return {low, high - low};
+}
+
+bool UiRect::ContainsScreenPoint(const Vector2& point) {
+  // The drawn rectangle is a parallelogram: point = c0 + u * edgeU + v * edgeV, inside for u, v in 0..1.
+  std::array<Vector2, 4> c = WorldCorners();
+  Vector2 edgeU = c[1] - c[0];
+  Vector2 edgeV = c[3] - c[0];
+  float area = Cross(edgeU, edgeV);
+  if (!(std::fabs(area) > 1e-12f)) return false;
+  Vector2 offset = point - c[0];
+  float u = Cross(offset, edgeV) / area;
+  float v = Cross(edgeU, offset) / area;
+  return u >= 0 && u <= 1 && v >= 0 && v <= 1;
+}
+
+}  // namespace engine

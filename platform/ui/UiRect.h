@@ -1,0 +1,89 @@
+#pragma once
+// A rectangle of the UI: placed inside its parent's rectangle by anchors, a pivot, an anchored
+// position and a size delta. Rotation and scale come from the object's transform.
+//
+// The rect's fields are the layout; the transform's local x and y follow them, so world
+// positions of UI objects are screen pixels under a root canvas. Code that moves the transform
+// directly (a local position set on a UI object) is taken over into `anchoredPosition` at the
+// next layout pass; when both changed since then, the field wins.
+
+#include <array>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+namespace engine {
+
+/// An axis-aligned rectangle: its lower-left corner and its size.
+struct RectArea {
+  Vector2 min{0, 0};
+  Vector2 size{0, 0};
+
+  Vector2 Max() const { return min + size; }
+  Vector2 Center() const { return min + size * 0.5f; }
+  /// Whether `point` lies inside or on the border.
+  bool Contains(const Vector2& point) const;
+};
+
+class UiRect : public Component {
+  ENGINE_COMPONENT(UiRect)
+
+  /// Lower-left anchor as a fraction of the parent rectangle (0..1 per axis).
+  Vector2 anchorMin{0.5f, 0.5f};
+  /// Upper-right anchor as a fraction of the parent rectangle.
+  Vector2 anchorMax{0.5f, 0.5f};
+  /// The point of this rectangle that the anchored position places, as a fraction of its size.
+  Vector2 pivot{0.5f, 0.5f};
+  /// Position of the pivot relative to the anchors' reference point, in parent units.
+  Vector2 anchoredPosition{0, 0};
+  /// How much the rectangle exceeds the area between its anchors (its size for point anchors).
+  Vector2 sizeDelta{100, 100};
+
+  UiRect() = default;
+  /// Copies the authored layout only.
+  UiRect(const UiRect& other);
+
+  /// Width and height in own units: the anchors' span of the parent plus `sizeDelta`.
+  Vector2 Size() const;
+  float Width() const { return Size().x; }
+  float Height() const { return Size().y; }
+  /// The rectangle in its own local space (origin at the pivot).
+  RectArea LocalRect() const;
+  /// The size of the parent's rectangle, (0, 0) when the parent has none.
+  Vector2 ParentSize() const;
+  /// The anchors' reference point in the parent's local space: where the pivot sits when
+  /// `anchoredPosition` is zero.
+  Vector2 AnchorReference() const;
+  /// The rect of the parent object, or nullptr.
+  UiRect* ParentRect() const;
+
+  /// Sets `anchoredPosition` and moves the transform at once.
+  void SetAnchoredPosition(const Vector2& position);
+  /// Brings the transform's local position in line with the layout (see the top of the file).
+  void SyncTransform();
+  /// SyncTransform of the parent rects, outermost first, then of this one.
+  void SyncTransformChain();
+
+  /// The four corners in world space (screen pixels under a root canvas), counter-clockwise
+  /// from the lower left; brings the transforms of the chain up to date first.
+  std::array<Vector2, 4> WorldCorners();
+  /// The screen rectangle: the bounds of the world corners.
+  RectArea ScreenRect();
+  /// Whether the screen point lies on the rectangle as it is drawn (rotation and scale
+  /// included); a rectangle squashed to no area contains nothing.
+  bool ContainsScreenPoint(const Vector2& point);
+
+ protected:
+  void OnEnable() override { SyncTransform(); }
+
+ private:
+  friend class Canvas;
+
+  bool drivenByCanvas_ = false;  // a root canvas places its own transform
+  bool synced_ = false;
+  Vector2 lastLocal_{0, 0};
+  Vector2 lastAnchored_{0, 0};
+  Vector2 lastReference_{0, 0};
+};
+
+}  // namespace engine

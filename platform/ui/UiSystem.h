@@ -1,0 +1,55 @@
+#pragma once
+// The UI stage of the frame: lays out every canvas over the screen, then delivers the frame's
+// pointer taps. A tap goes to the topmost button under it that accepts taps, topmost meaning
+// drawn last: later in hierarchy order (depth-first, scene roots in order) among active
+// objects under a canvas. Buttons that do not accept taps let them through.
+
+#include <cstdint>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Math.h"
+#include "platform/ui/UiButton.h"
+
+namespace engine {
+
+class UiSystem : public EngineSystem {
+ public:
+  /// Makes sure the input system exists first, so its taps are ready when this one runs.
+  explicit UiSystem(Engine& engine);
+
+  /// The UI system of the running engine.
+  static UiSystem& Current();
+
+  /// Layout, then the taps of this frame.
+  void BeginFrame() override;
+  /// Layout again, so drawing sees what tweens and hooks did this frame.
+  void Draw() override;
+
+  /// Lays root canvases over the screen and moves the transforms of every active UI rect in
+  /// line with its layout.
+  void Layout();
+  /// The button a tap at `screenPoint` (pixels, bottom-left origin) would reach, or nullptr.
+  UiButton* ButtonAt(const Vector2& screenPoint);
+  /// Delivers one tap now: clicks the button it reaches and returns it, or records a miss.
+  UiButton* Tap(const Vector2& screenPoint);
+
+  /// Taps delivered so far, hits and misses.
+  int64_t TapCount() const { return tapCount_; }
+  /// Taps that reached no button.
+  int64_t MissedTapCount() const { return missedTapCount_; }
+  /// Where the last missed tap was, and its game time (negative before the first miss).
+  Vector2 LastMissedTapPosition() const { return lastMiss_; }
+  double LastMissedTapTime() const { return lastMissTime_; }
+  /// The button the last hit reached (empty or stale once gone).
+  Handle<UiButton> LastTappedButton() const { return lastHit_; }
+
+ private:
+  Engine& engine_;
+  int64_t tapCount_ = 0;
+  int64_t missedTapCount_ = 0;
+  Vector2 lastMiss_{0, 0};
+  double lastMissTime_ = -1;
+  Handle<UiButton> lastHit_;
+};
+
+}  // namespace engine

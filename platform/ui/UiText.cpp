@@ -1,0 +1,14 @@
+#include "platform/ui/UiText.h"
+
+#include "platform/core/SceneObject.h"
+#include "platform/ui/UiGroup.h"
+
+namespace engine {
+
+Color UiText::DrawnColor() const {
+  Color drawn = color;
+  drawn.a *= UiGroup::EffectiveAlpha(Object());
+  return drawn;
+}
+
+}  // namespace engine

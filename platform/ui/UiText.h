@@ -1,0 +1,31 @@
+#pragma once
+// A UI text label.
+
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+namespace engine {
+
+class UiText : public Component {
+  ENGINE_COMPONENT(UiText)
+
+  /// The text shown.
+  std::string text;
+  /// Colour and opacity of the glyphs.
+  Color color{1, 1, 1, 1};
+  /// Glyph height in canvas units.
+  float fontSize = 36.0f;
+
+  UiText() = default;
+
+  /// The alpha of `color`.
+  float Alpha() const { return color.a; }
+  /// Sets the alpha of `color`, keeping red, green and blue.
+  void SetAlpha(float alpha) { color.a = alpha; }
+  /// The colour as drawn: `color` with its alpha multiplied by the groups above.
+  Color DrawnColor() const;
+};
+
+}  // namespace engine
