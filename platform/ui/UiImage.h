@@ -26,13 +26,16 @@ class UiImage : public Component {
   FillMethod fillMethod = FillMethod::None;
   /// The sprite drawn, by name; empty for a plain rectangle.
   std::string sprite;
+  /// The shown part, as authored; run-time code goes through FillAmount and SetFillAmount,
+  /// which keep it in 0..1 (a value written here directly is read back clamped).
+  float fillAmount = 1.0f;
 
   UiImage() = default;
 
   /// The shown part of the image, 0..1.
-  float FillAmount() const { return fillAmount_; }
+  float FillAmount() const { return Clamp01Fill(fillAmount); }
   /// Sets the fill amount, kept in 0..1 (NaN counts as 0): a target above 1 shows a full image.
-  void SetFillAmount(float amount);
+  void SetFillAmount(float amount) { fillAmount = Clamp01Fill(amount); }
   /// The alpha of `color`.
   float Alpha() const { return color.a; }
   /// Sets the alpha of `color`, keeping red, green and blue.
@@ -41,7 +44,7 @@ class UiImage : public Component {
   Color DrawnColor() const;
 
  private:
-  float fillAmount_ = 1.0f;
+  static float Clamp01Fill(float amount) { return amount > 0 ? (amount < 1 ? amount : 1) : 0; }
 };
 
 }  // namespace engine

@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "platform/camera/Screen.h"
+#include "platform/ui/UiGroup.h"
+#include "platform/ui/UiImage.h"
+#include "platform/ui/UiText.h"
+#include "tests/platform/ui/UiTestScene.h"
+#include "tests/support/TestLog.h"
+
+using namespace engine;
+
+namespace {
+
+class UiLayoutTest : public ui_test::UiScene {};
+
+void ExpectRect(const RectArea& actual, Vector2 min, Vector2 size, const char* what) {
+  EXPECT_NEAR(actual.min.x, min.x, 1e-3f) << what;
+  EXPECT_NEAR(actual.min.y, min.y, 1e-3f) << what;
+  EXPECT_NEAR(actual.size.x, size.x, 1e-3f) << what;
+  EXPECT_NEAR(actual.size.y, size.y, 1e-3f) << what;
+}
+
+}  // namespace
+
+TEST_F(UiLayoutTest, RootCanvasCoversTheScreenAtTheReferenceScale) {
+  EXPECT_FLOAT_EQ(canvas->ScaleFactor(), 0.5f);
+  UiRect& rect = *canvas->Rect();
+  EXPECT_EQ(rect.Size(), Vector2(1080, 1920));
+  EXPECT_EQ(rect.sizeDelta, Vector2(1080, 1920)) << "a root canvas's stored size is its size";
+  ExpectRect(rect.ScreenRect(), {0, 0}, {540, 960}, "canvas on screen");
+}
+
+TEST_F(UiLayoutTest, RectsLandWhereAnchorsPivotAndPositionPutThem) {
+  struct Case {
+    const char* what;
+    Vector2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+    Vector2 screenMin, screenSize;  // in pixels, half the canvas units
+  };
+  const Case cases[] = {
+      {"centre anchors, moved", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, -200}, {200, 100},
+       {270, 355}, {100, 50}},
+      {"top-right corner, pivot on the corner", {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {100, 100},
+       {485, 905}, {50, 50}},
+      {"stretched with a margin", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-100, -100},
+       {25, 25}, {490, 910}},
+      {"bottom strip", {0, 0}, {1, 0}, {0.5f, 0}, {0, 40}, {0, 200}, {0, 20}, {540, 100}},
+  };
+  for (const Case& c : cases) {
+    SceneObject& object = canvasObject.CreateChild(c.what);
+    UiRect& rect = object.AddComponent<UiRect>();
+    rect.anchorMin = c.anchorMin;
+    rect.anchorMax = c.anchorMax;
+    rect.pivot = c.pivot;
+    rect.sizeDelta = c.sizeDelta;
+    rect.SetAnchoredPosition(c.anchoredPosition);
+    ExpectRect(rect.ScreenRect(), c.screenMin, c.screenSize, c.what);
+  }
+}
+
+TEST_F(UiLayoutTest, ChildrenNestInsideTheirParentsRectAndScale) {
+  UiRect& panel = AddRect(canvasObject, "Panel", {0, 0}, {400, 400});
+  panel.GetTransform().SetLocalScale({0.5f, 0.5f, 1});
+  UiRect& child = AddRect(panel.Object(), "Child", {0, 0}, {0, 0});
+  child.anchorMin = {0, 0};
+  child.anchorMax = {0.5f, 1};
+  child.pivot = {0, 0};
+  child.SetAnchoredPosition({0, 0});
+  EXPECT_EQ(child.Size(), Vector2(200, 400));
+  // Panel: 400 units scaled by 0.5 = 100 pixels, centred on (270, 480); the child is its left half.
+  ExpectRect(child.ScreenRect(), {220, 430}, {50, 100}, "left half of a half-size panel");
+}
+
+TEST_F(UiLayoutTest, ScaleFollowsWidthHeightOrABlendOnOtherScreens) {
+  ASSERT_TRUE(Screen::SetSize(1080, 1080));
+  struct Case {
+    float match, scale;
+  };
+  for (Case c : {Case{0, 1}, Case{1, 0.5625f}, Case{0.5f, 0.75f}}) {
+    canvas->matchWidthOrHeight = c.match;
+    EXPECT_NEAR(canvas->ScaleFactor(), c.scale, 1e-6f) << "match " << c.match;
+    EXPECT_NEAR(canvas->Size().x * canvas->ScaleFactor(), 1080, 1e-3f) << "match " << c.match;
+  }
+}
+
+TEST_F(UiLayoutTest, AScreenResizeKeepsAnchoredPositionsAndMovesTheRects) {
+  UiRect& corner = AddRect(canvasObject, "Corner", {0, 0}, {100, 100});
+  corner.anchorMin = corner.anchorMax = corner.pivot = {1, 1};
+  corner.SetAnchoredPosition({-10, -10});
+  ASSERT_TRUE(Screen::SetSize(1080, 1920));
+  engine.Tick(0.02f);
+  EXPECT_EQ(corner.anchoredPosition, Vector2(-10, -10));
+  ExpectRect(corner.ScreenRect(), {970, 1810}, {100, 100}, "one pixel per unit now");
+}
+
+TEST_F(UiLayoutTest, MovingTheTransformDirectlyBecomesTheAnchoredPosition) {
+  UiRect& hand = AddRect(canvasObject, "Hand", {0, 0}, {100, 100});
+  hand.anchorMin = hand.anchorMax = {1, 1};
+  hand.SetAnchoredPosition({-50, -50});
+  hand.GetTransform().SetLocalPosition({0, 0, 0});  // the canvas centre
+  engine.Tick(0.02f);
+  EXPECT_EQ(hand.anchoredPosition, Vector2(-540, -960)) << "measured from the top-right anchor";
+  EXPECT_EQ(hand.GetTransform().LocalPosition(), Vector3(0, 0, 0)) << "the placement stays exact";
+  EXPECT_NEAR(hand.GetTransform().Position().x, 270, 1e-3f);
+
+  // When both changed since the last layout, the field wins.
+  hand.GetTransform().SetLocalPosition({5, 5, 0});
+  hand.anchoredPosition = {-100, -100};
+  engine.Tick(0.02f);
+  EXPECT_EQ(hand.GetTransform().LocalPosition(), Vector3(440, 860, 0));
+}
+
+TEST_F(UiLayoutTest, AnInstantiatedTemplateIsLaidOutBeforeInstantiateReturns) {
+  auto popup = SceneObject::CreateDetached("Popup");
+  UiRect& rect = popup->AddComponent<UiRect>();
+  rect.anchorMin = rect.anchorMax = {0, 0};
+  rect.anchoredPosition = {100, 200};
+  SceneObject& copy = engine.Instantiate(*popup, &canvasObject.GetTransform());
+  // Bottom-left anchor of the canvas: (100, 200) units from the corner, half a pixel per unit.
+  EXPECT_NEAR(copy.GetTransform().Position().x, 50, 1e-3f);
+  EXPECT_NEAR(copy.GetTransform().Position().y, 100, 1e-3f);
+  EXPECT_EQ(copy.GetComponent<UiRect>()->anchoredPosition, Vector2(100, 200));
+}
+
+TEST_F(UiLayoutTest, ContainsFollowsRotationAndASquashedRectContainsNothing) {
+  UiRect& bar = AddRect(canvasObject, "Bar", {0, 0}, {400, 40});  // 200 x 20 pixels at the centre
+  EXPECT_TRUE(bar.ContainsScreenPoint({360, 480}));
+  EXPECT_FALSE(bar.ContainsScreenPoint({270, 540}));
+  bar.GetTransform().SetLocalEulerAngles({0, 0, 90});
+  EXPECT_FALSE(bar.ContainsScreenPoint({360, 480})) << "turned upright";
+  EXPECT_TRUE(bar.ContainsScreenPoint({270, 560}));
+  bar.GetTransform().SetLocalScale({0, 0, 0});
+  EXPECT_FALSE(bar.ContainsScreenPoint({270, 480})) << "hidden by scale zero";
+}
+
+TEST_F(UiLayoutTest, FillAmountIsKeptBetweenZeroAndOne) {
+  UiImage& image = canvasObject.CreateChild("Bar").AddComponent<UiImage>();
+  struct Case {
+    float set, read;
+  };
+  const Case cases[] = {{-0.5f, 0},   {0, 0}, {0.25f, 0.25f}, {1, 1},
+                        {1.4f, 1},    {std::numeric_limits<float>::infinity(), 1},
+                        {std::numeric_limits<float>::quiet_NaN(), 0}};
+  for (Case c : cases) {
+    image.SetFillAmount(c.set);
+    EXPECT_EQ(image.FillAmount(), c.read) << "set " << c.set;
+  }
+  image.fillAmount = 1.4f;  // as content might author it
+  EXPECT_EQ(image.FillAmount(), 1);
+}
+
+TEST_F(UiLayoutTest, GroupAlphaMultipliesDownTheTree) {
+  SceneObject& panel = canvasObject.CreateChild("Panel");
+  UiGroup& outer = panel.AddComponent<UiGroup>();
+  SceneObject& content = panel.CreateChild("Content");
+  UiGroup& inner = content.AddComponent<UiGroup>();
+  UiImage& image = content.CreateChild("Icon").AddComponent<UiImage>();
+  UiText& label = content.AddComponent<UiText>();
+  image.color = {1, 0, 0, 0.8f};
+  label.color = {0, 1, 0, 1};
+  outer.alpha = 0.5f;
+  inner.alpha = 0.5f;
+  EXPECT_FLOAT_EQ(image.DrawnColor().a, 0.2f);
+  EXPECT_FLOAT_EQ(label.DrawnColor().a, 0.25f) << "a group on the object itself counts";
+  EXPECT_EQ(image.DrawnColor().r, 1) << "only alpha changes";
+  inner.alpha = 3;
+  EXPECT_FLOAT_EQ(image.DrawnColor().a, 0.4f) << "group alpha is used clamped to 1";
+  outer.SetEnabled(false);
+  EXPECT_FLOAT_EQ(image.DrawnColor().a, 0.8f) << "a disabled group does nothing";
+  label.SetAlpha(0.3f);
+  EXPECT_EQ(label.color, (Color{0, 1, 0, 0.3f})) << "SetAlpha keeps the colour";
+}
+
+TEST_F(UiLayoutTest, CopiesTakeTheAuthoredLayoutAndLook) {
+  auto tmpl = SceneObject::CreateDetached("Label");
+  UiRect& rect = tmpl->AddComponent<UiRect>();
+  rect.anchorMin = {0.1f, 0.2f};
+  rect.anchorMax = {0.3f, 0.4f};
+  rect.pivot = {0, 1};
+  rect.anchoredPosition = {5, 6};
+  rect.sizeDelta = {7, 8};
+  UiImage& image = tmpl->AddComponent<UiImage>();
+  image.SetFillAmount(0.3f);
+  image.fillMethod = FillMethod::Radial360;
+  image.sprite = "coin";
+  tmpl->AddComponent<UiText>().text = "+5$";
+  SceneObject& copy = engine.Instantiate(*tmpl, &canvasObject.GetTransform());
+  const UiRect& copied = *copy.GetComponent<UiRect>();
+  EXPECT_EQ(copied.anchorMin, rect.anchorMin);
+  EXPECT_EQ(copied.anchorMax, rect.anchorMax);
+  EXPECT_EQ(copied.pivot, rect.pivot);
+  EXPECT_EQ(copied.anchoredPosition, rect.anchoredPosition);
+  EXPECT_EQ(copied.sizeDelta, rect.sizeDelta);
+  EXPECT_EQ(copy.GetComponent<UiImage>()->FillAmount(), 0.3f);
+  EXPECT_EQ(copy.GetComponent<UiImage>()->fillMethod, FillMethod::Radial360);
+  EXPECT_EQ(copy.GetComponent<UiImage>()->sprite, "coin");
+  EXPECT_EQ(copy.GetComponent<UiText>()->text, "+5$");
+}
+
+TEST_F(UiLayoutTest, ACanvasWithoutAPositiveReferenceSizeSaysSo) {
+  testing_support::QuietCapture log;
+  auto tmpl = SceneObject::CreateDetached("Broken");
+  tmpl->AddComponent<Canvas>().referenceSize = {0, 1920};
+  SceneObject& broken = engine.Instantiate(*tmpl);
+  EXPECT_EQ(log.CountPrefix("Canvas on Broken: referenceSize must be above 0 on both axes, got 0 x 1920"), 1);
+  EXPECT_EQ(broken.GetComponent<Canvas>()->ScaleFactor(), 1);
+}
