@@ -85,12 +85,12 @@ std::array<Vector2, 4> UiRect::WorldCorners() {
   SyncTransformChain();
   RectArea local = LocalRect();
   Vector2 max = local.Max();
-  const Transform& transform = GetTransform();
+  glm::mat4 toWorld = GetTransform().LocalToWorld();
   std::array<Vector2, 4> corners;
   const std::array<Vector2, 4> localCorners = {local.min, Vector2(max.x, local.min.y), max,
                                                Vector2(local.min.x, max.y)};
   for (size_t i = 0; i < corners.size(); ++i) {
-    Vector3 world = transform.TransformPoint({localCorners[i].x, localCorners[i].y, 0});
+    glm::vec4 world = toWorld * glm::vec4(localCorners[i].x, localCorners[i].y, 0, 1);
     corners[i] = {world.x, world.y};
   }
   return corners;
