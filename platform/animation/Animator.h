@@ -14,7 +14,9 @@ namespace engine {
 
 /// A boolean parameter of a controller and the value it starts with.
 struct AnimatorBoolParameter {
+  /// The parameter's name.
   std::string name;
+  /// Its value until first set.
   bool defaultValue = false;
 };
 

@@ -32,6 +32,7 @@ class Camera : public Component {
   /// `isMainCamera` on an active object, else the first enabled camera; nullptr when none.
   /// Scene order, depth-first.
   static Camera* Main();
+  /// The same for a given engine.
   static Camera* Main(Engine& engine);
 
   /// Width of the surface the camera draws on, in pixels.

@@ -25,9 +25,11 @@ class Screen {
   /// with an error line and the size stays as it was.
   static bool SetSize(int width, int height);
 
-  /// The same for a given engine.
+  /// Width in pixels of `engine`'s surface.
   static int Width(Engine& engine);
+  /// Height in pixels of `engine`'s surface.
   static int Height(Engine& engine);
+  /// Sets `engine`'s surface size, refusing sizes that are not positive.
   static bool SetSize(Engine& engine, int width, int height);
 };
 

@@ -15,9 +15,11 @@ class Haptics {
   /// Game time of the running engine's last pulse; negative before the first.
   static double LastPulseTime();
 
-  /// The same for a given engine.
+  /// One medium pulse on `engine`.
   static void MediumPulse(Engine& engine);
+  /// Medium pulses of `engine` so far.
   static int PulseCount(Engine& engine);
+  /// Game time of `engine`'s last pulse; negative before the first.
   static double LastPulseTime(Engine& engine);
 };
 

@@ -15,6 +15,7 @@ namespace engine {
 
 class Input : public EngineSystem {
  public:
+  /// Made by `engine.System<Input>()`.
   explicit Input(Engine& engine);
 
   /// The input system of the running engine.
@@ -42,6 +43,7 @@ class Input : public EngineSystem {
   /// The pointer moves to (px, py) at the start of the next frame, without a tap.
   void InjectPointerPosition(float px, float py);
 
+  /// Applies the events injected since the last frame, in order.
   void BeginFrame() override;
 
  private:

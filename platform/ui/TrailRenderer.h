@@ -12,7 +12,9 @@ namespace engine {
 
 /// One point of a trail: where the object was and when.
 struct TrailPoint {
+  /// World position of the object.
   Vector3 position{0, 0, 0};
+  /// Game time at which it was there.
   double time = 0;
 };
 

@@ -16,10 +16,14 @@ namespace engine {
 
 /// An axis-aligned rectangle: its lower-left corner and its size.
 struct RectArea {
+  /// Lower-left corner.
   Vector2 min{0, 0};
+  /// Width and height.
   Vector2 size{0, 0};
 
+  /// Upper-right corner.
   Vector2 Max() const { return min + size; }
+  /// Centre point.
   Vector2 Center() const { return min + size * 0.5f; }
   /// Whether `point` lies inside or on the border.
   bool Contains(const Vector2& point) const;
@@ -45,7 +49,9 @@ class UiRect : public Component {
 
   /// Width and height in own units: the anchors' span of the parent plus `sizeDelta`.
   Vector2 Size() const;
+  /// Size().x.
   float Width() const { return Size().x; }
+  /// Size().y.
   float Height() const { return Size().y; }
   /// The rectangle in its own local space (origin at the pivot).
   RectArea LocalRect() const;
