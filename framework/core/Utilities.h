@@ -52,3 +52,35 @@ T Apply(T&& obj, Action&& action) {
 }
 
 }  // namespace D_Framework::Utilities
+
+// --- Scene hierarchy ------------------------------------------------------------------------
+
+#include <string_view>
+#include <vector>
+
+#include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
+
+namespace D_Framework::Utilities {
+
+/// The first transform below `parent` whose object is named `childName` (exact, case-sensitive),
+/// searched depth-first in pre-order: a match deep in an earlier child beats a later direct
+/// child. `parent` itself is never compared. nullptr when nothing matches.
+inline engine::Transform* RecursiveFindChild(const engine::Transform& parent, std::string_view childName) {
+  for (int i = 0; i < parent.ChildCount(); ++i) {
+    engine::Transform& child = parent.Child(i);
+    if (child.Object().Name() == childName) return &child;
+    if (engine::Transform* found = RecursiveFindChild(child, childName)) return found;
+  }
+  return nullptr;
+}
+
+/// The direct children of `parent` in child order, as a new list on every call.
+inline std::vector<engine::TransformRef> GetChildren(const engine::Transform& parent) {
+  std::vector<engine::TransformRef> children;
+  children.reserve(static_cast<std::size_t>(parent.ChildCount()));
+  for (int i = 0; i < parent.ChildCount(); ++i) children.emplace_back(&parent.Child(i));
+  return children;
+}
+
+}  // namespace D_Framework::Utilities
