@@ -1,0 +1,61 @@
+#pragma once
+// What an object looks like in the window: a box, sphere, capsule or plane of a size and a
+// colour. Headless runs carry it along and never look at it.
+//
+// `size` is the shape's extent along the object's local axes, before the transform's scale:
+//   Box      width, height, depth;
+//   Sphere   the diameter on each axis (unequal diameters make an ellipsoid);
+//   Capsule  the diameter across x and z, the full height (caps included) along y;
+//   Plane    width along x and depth along z, flat at local y = 0, facing up (y is ignored).
+
+#include <array>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+namespace engine {
+
+/// The kinds of shape the window draws.
+enum class ShapeKind { Box, Sphere, Capsule, Plane };
+
+/// An axis-aligned box: its centre and half its size on each axis.
+struct Bounds {
+  Vector3 center{0, 0, 0};
+  Vector3 extents{0, 0, 0};
+
+  Vector3 Min() const { return center - extents; }
+  Vector3 Max() const { return center + extents; }
+  /// Whether `point` lies inside or on the border.
+  bool Contains(const Vector3& point) const;
+};
+
+class Shape : public Component {
+  ENGINE_COMPONENT(Shape)
+
+  /// Which shape is drawn.
+  ShapeKind kind = ShapeKind::Box;
+  /// Extent on the local axes, as the comment at the top of the file says per kind.
+  Vector3 size{1, 1, 1};
+  /// Colour and opacity.
+  Color color{1, 1, 1, 1};
+
+  Shape() = default;
+  Shape(ShapeKind shapeKind, const Vector3& shapeSize, const Color& shapeColor)
+      : kind(shapeKind), size(shapeSize), color(shapeColor) {}
+
+  /// The extent as drawn: each axis of `size` made non-negative (NaN counts as 0); a plane has
+  /// no height; a capsule is at least as tall as it is wide (it never gets shorter than a sphere).
+  Vector3 Dimensions() const;
+  /// The drawn shape's box in the object's local space (centred on the object).
+  Bounds LocalBounds() const;
+  /// The axis-aligned box around the drawn shape in world space, rotation and scale included.
+  Bounds WorldBounds() const;
+};
+
+/// The axis-aligned box around `local` after `localToWorld` moved it.
+Bounds TransformBounds(const Bounds& local, const glm::mat4& localToWorld);
+
+/// The name of a shape kind ("Box", "Sphere", "Capsule", "Plane").
+const char* ShapeKindName(ShapeKind kind);
+
+}  // namespace engine

@@ -1,0 +1,122 @@
+#include "platform/render/UiDraws.h"
+
+#include <cmath>
+
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UiRect.h"
+#include "platform/ui/UiText.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float kDegToRad = 0.017453292519943295f;
+
+// The point at (u, v) of the rectangle, (0, 0) its lower-left and (1, 1) its upper-right
+// corner; follows the rectangle's rotation and scale.
+Vector2 At(const std::array<Vector2, 4>& c, float u, float v) {
+  Vector2 bottom = c[0] + (c[1] - c[0]) * u;
+  Vector2 top = c[3] + (c[2] - c[3]) * u;
+  return bottom + (top - bottom) * v;
+}
+
+// Where the ray from the centre at `degrees` clockwise from straight up leaves the unit square.
+Vector2 RadialEdge(float degrees) {
+  float radians = degrees * kDegToRad;
+  Vector2 direction{std::sin(radians), std::cos(radians)};
+  float reach = std::fabs(direction.x) > std::fabs(direction.y) ? std::fabs(direction.x) : std::fabs(direction.y);
+  return Vector2(0.5f, 0.5f) + direction * (0.5f / reach);
+}
+
+int RadialOutline(const std::array<Vector2, 4>& c, float fill, std::array<Vector2, 8>& out) {
+  // The square's corners in the order the sweep passes them, with their angles.
+  constexpr struct {
+    float degrees, u, v;
+  } kCorners[] = {{45, 1, 1}, {135, 1, 0}, {225, 0, 0}, {315, 0, 1}};
+  float sweep = fill * 360.0f;
+  int n = 0;
+  out[n++] = At(c, 0.5f, 0.5f);
+  out[n++] = At(c, 0.5f, 1.0f);
+  for (const auto& corner : kCorners)
+    if (corner.degrees < sweep) out[n++] = At(c, corner.u, corner.v);
+  Vector2 end = RadialEdge(sweep);
+  out[n++] = At(c, end.x, end.y);
+  return n;
+}
+
+
+void AddImage(const UiImage& image, UiRect& rect, std::vector<UiDraw>& out) {
+  Color color = image.DrawnColor();
+  if (!(color.a > 0)) return;
+  UiDraw draw;
+  draw.kind = UiDrawKind::Polygon;
+  draw.color = color;
+  draw.pointCount = FilledOutline(rect.WorldCorners(), image.fillMethod, image.FillAmount(), draw.points);
+  if (draw.pointCount > 0) out.push_back(draw);
+}
+
+void AddLabel(const UiText& text, UiRect& rect, std::vector<UiDraw>& out) {
+  Color color = text.DrawnColor();
+  if (!(color.a > 0) || text.text.empty()) return;
+  UiDraw draw;
+  draw.kind = UiDrawKind::Label;
+  draw.color = color;
+  std::array<Vector2, 4> corners = rect.WorldCorners();
+  for (int i = 0; i < 4; ++i) draw.points[i] = corners[i];
+  draw.pointCount = 4;
+  draw.label = &text;
+  draw.pixelSize = text.fontSize * std::fabs(text.GetTransform().LossyScale().y);
+  if (draw.pixelSize > 0) out.push_back(draw);
+}
+
+void CollectFrom(const SceneObject& object, bool underCanvas, std::vector<UiDraw>& out) {
+  if (!object.ActiveInHierarchy()) return;
+  UiRect* rect = nullptr;
+  for (const auto& component : object.Components()) {
+    if (!component->IsActiveAndEnabled()) continue;
+    if (dynamic_cast<const Canvas*>(component.get())) underCanvas = true;
+    if (!rect) rect = dynamic_cast<UiRect*>(component.get());
+  }
+  if (underCanvas && rect)
+    for (const auto& component : object.Components()) {
+      if (!component->IsActiveAndEnabled()) continue;
+      if (const auto* image = dynamic_cast<const UiImage*>(component.get()))
+        AddImage(*image, *rect, out);
+      else if (const auto* text = dynamic_cast<const UiText*>(component.get()))
+        AddLabel(*text, *rect, out);
+    }
+  for (const auto& child : object.Children()) CollectFrom(*child, underCanvas, out);
+}
+
+}  // namespace
+
+int FilledOutline(const std::array<Vector2, 4>& corners, FillMethod method, float fill,
+                  std::array<Vector2, 8>& out) {
+  if (method == FillMethod::None || fill >= 1.0f) {
+    for (int i = 0; i < 4; ++i) out[i] = corners[i];
+    return 4;
+  }
+  if (!(fill > 0)) return 0;
+  switch (method) {
+    case FillMethod::Horizontal:
+      out[0] = At(corners, 0, 0), out[1] = At(corners, fill, 0), out[2] = At(corners, fill, 1), out[3] = At(corners, 0, 1);
+      return 4;
+    case FillMethod::Vertical:
+      out[0] = At(corners, 0, 0), out[1] = At(corners, 1, 0), out[2] = At(corners, 1, fill), out[3] = At(corners, 0, fill);
+      return 4;
+    case FillMethod::Radial360:
+      return RadialOutline(corners, fill, out);
+    case FillMethod::None:
+      break;
+  }
+  return 0;
+}
+
+void CollectUiDraws(const Scene& scene, std::vector<UiDraw>& out) {
+  out.clear();
+  for (const auto& root : scene.Roots()) CollectFrom(*root, false, out);
+}
+
+}  // namespace engine
