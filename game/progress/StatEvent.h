@@ -1,0 +1,133 @@
+#pragma once
+// The events GameStatsController raises when gold or an upgrade changes. A subscriber is a
+// receiver's member operation, identified by (receiver, operation) alone, so a callback bound
+// afresh to the same pair unsubscribes the one bound earlier. Nothing here allocates per raise.
+//
+//   stats.OnGoldCountChanged.Subscribe(StatCallback<int32_t>::Bind<&Hud::ShowGold>(hud));
+//   stats.OnGoldCountChanged.Unsubscribe(StatCallback<int32_t>::Bind<&Hud::ShowGold>(hud));
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <type_traits>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Handle.h"
+
+/// A member operation bound to a receiver, taking `Args`.
+template <class... Args>
+class StatCallback {
+ public:
+  /// A callback that does nothing and equals only other empty callbacks.
+  StatCallback() = default;
+
+  /// Binds `Method` of `receiver`. A component receiver is held by its handle and skipped once
+  /// destroyed; any other receiver is held by address and must unsubscribe before it goes.
+  template <auto Method, class Receiver>
+  static StatCallback Bind(Receiver& receiver) {
+    static_assert(std::is_invocable_v<decltype(Method), Receiver&, Args...>,
+                  "Method must be callable on the receiver with the event's arguments");
+    StatCallback callback;
+    if constexpr (std::is_base_of_v<engine::Component, Receiver>) {
+      callback.slot_ = static_cast<const engine::Component&>(receiver).Slot();
+      callback.invoke_ = &InvokeThroughHandle<Method, Receiver>;
+      if (!callback.slot_.IsNone()) return callback;
+    }
+    callback.receiver_ = &receiver;
+    callback.invoke_ = &InvokeAtAddress<Method, Receiver>;
+    return callback;
+  }
+
+  /// Calls the operation; does nothing when the receiver has been destroyed.
+  void operator()(Args... args) const {
+    if (invoke_) invoke_(*this, args...);
+  }
+
+  /// Same receiver and same operation.
+  bool operator==(const StatCallback&) const = default;
+
+ private:
+  using Invoker = void (*)(const StatCallback& self, Args... args);
+
+  template <auto Method, class Receiver>
+  static void InvokeThroughHandle(const StatCallback& self, Args... args) {
+    if (Receiver* receiver = engine::Handle<Receiver>::FromId(self.slot_).Get())
+      std::invoke(Method, *receiver, args...);
+  }
+  template <auto Method, class Receiver>
+  static void InvokeAtAddress(const StatCallback& self, Args... args) {
+    std::invoke(Method, *static_cast<Receiver*>(self.receiver_), args...);
+  }
+
+  Invoker invoke_ = nullptr;
+  void* receiver_ = nullptr;
+  engine::SlotId slot_;
+};
+
+/// An ordered list of callbacks, called in order of subscription. A raise calls the callbacks
+/// as the list stood when it began: one subscribed during the raise runs from the next raise,
+/// one unsubscribed during the raise still runs in this one.
+template <class... Args>
+class StatEvent {
+ public:
+  using Callback = StatCallback<Args...>;
+
+  StatEvent() = default;
+  /// Subscribers belong to the live event: a copy starts without any.
+  StatEvent(const StatEvent&) {}
+  StatEvent& operator=(const StatEvent&) { return *this; }
+
+  /// Appends `callback`; the same callback subscribed twice runs twice per raise.
+  void Subscribe(const Callback& callback) { entries_.push_back({callback, ++clock_, kNever}); ++live_; }
+
+  /// Removes the last subscription of `callback`; does nothing when it has none.
+  void Unsubscribe(const Callback& callback) {
+    for (size_t i = entries_.size(); i-- > 0;) {
+      Entry& entry = entries_[i];
+      if (entry.removedAt != kNever || !(entry.callback == callback)) continue;
+      --live_;
+      if (raising_ > 0) {
+        entry.removedAt = ++clock_;  // the raise under way still calls it; dropped afterwards
+      } else {
+        entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
+      }
+      return;
+    }
+  }
+
+  /// Whether any callback is subscribed.
+  bool HasSubscribers() const { return live_ > 0; }
+  /// How many subscriptions there are.
+  int SubscriberCount() const { return live_; }
+
+  /// Calls every callback with `args`, in order of subscription.
+  void Invoke(Args... args) {
+    const uint64_t startedAt = ++clock_;
+    const size_t count = entries_.size();
+    ++raising_;
+    for (size_t i = 0; i < count; ++i) {
+      Entry entry = entries_[i];  // a callback may subscribe and so move the list
+      if (entry.subscribedAt < startedAt && entry.removedAt > startedAt) entry.callback(args...);
+    }
+    if (--raising_ == 0) DropRemoved();
+  }
+
+ private:
+  static constexpr uint64_t kNever = std::numeric_limits<uint64_t>::max();
+
+  struct Entry {
+    Callback callback;
+    uint64_t subscribedAt;
+    uint64_t removedAt;
+  };
+
+  void DropRemoved() {
+    std::erase_if(entries_, [](const Entry& entry) { return entry.removedAt != kNever; });
+  }
+
+  std::vector<Entry> entries_;
+  uint64_t clock_ = 0;  // orders subscriptions, removals and raises
+  int live_ = 0;
+  int raising_ = 0;
+};
