@@ -1,0 +1,9 @@
+#include "game/GameTypes.h"
+
+#include "game/level/LevelFlowTypes.h"
+#include "game/progress/ProgressTypes.h"
+
+void RegisterGameTypes(engine::TypeRegistry& types) {
+  RegisterProgressTypes(types);
+  RegisterLevelFlowTypes(types);
+}
