@@ -182,3 +182,21 @@ TEST(PoolControllerAuthoring, AnEntryWithoutATemplateOrWithANegativeAmountKeepsA
   EXPECT_EQ(copy->Name(), "Popup");
   EXPECT_EQ(copy->Parent(), nullptr) << "no parent: made at the scene root";
 }
+
+TEST(PoolControllerAuthoring, AnInstantiatedPoolMakesItsCopiesUnderItsOwnCopyOfTheParent) {
+  Engine engine;
+  auto ball = SceneObject::CreateDetached("Ball");
+  auto poolsTemplate = SceneObject::CreateDetached("Pools");
+  SceneObject& templateBalls = poolsTemplate->CreateChild("Balls");
+  PoolController& authored = poolsTemplate->AddComponent<PoolController>();
+  PoolController::PoolItem item;
+  item.pooledObject = ball.get();
+  item.pooledAmount = 2;
+  item.parent = &templateBalls.GetTransform();
+  authored.itemsToPool.push_back(item);
+
+  SceneObject& live = engine.Instantiate(*poolsTemplate);
+  EXPECT_EQ(live.FindChildByPath("Balls")->Children().size(), 2u);
+  EXPECT_TRUE(templateBalls.Children().empty()) << "the template is left as it was";
+  EXPECT_EQ(PoolController::Instance(), live.GetComponent<PoolController>());
+}
