@@ -1,0 +1,49 @@
+#include "platform/content/ContentValidation.h"
+
+#include "platform/content/detail/ContentSession.h"
+
+namespace engine {
+
+std::string ValidationReport::Text() const {
+  if (Ok()) {
+    return "ok\nscenes: " + std::to_string(counts.scenes) + "\ntemplates: " + std::to_string(counts.templates) +
+           "\nassets: " + std::to_string(counts.assets) + "\nobjects: " + std::to_string(counts.objects) +
+           "\ncomponents: " + std::to_string(counts.components) + "\n";
+  }
+  std::string text;
+  for (ContentError error : errors) {
+    if (!error.file.empty() && !content.empty()) error.file = content + "/" + error.file;
+    text += error.ToString() + "\n";
+  }
+  return text;
+}
+
+ValidationReport ValidateContent(const TypeRegistry& registry, const ContentSource& source) {
+  ValidationReport report;
+  report.content = source.Describe();
+  for (const std::string& problem : registry.Problems())
+    report.errors.push_back({"", 0, 0, "", "type registry: " + problem});
+  if (!source.Exists()) {
+    report.errors.push_back({"", 0, 0, "", "content folder " + report.content + " not found"});
+    return report;
+  }
+  content_detail::KnownFiles known;
+  AssetLibrary library;
+  content_detail::ContentSession session(registry, source, known, library);
+  std::vector<std::string> scenes = source.List("scenes");
+  if (scenes.empty()) session.AddError({"", 0, 0, "", "no scene: expected .json files under scenes/"});
+  for (const char* folder : {"scenes", "templates", "assets"})
+    for (const std::string& path : source.List(folder)) session.Request(path);
+  session.CheckAll();
+  content_detail::SessionCounts counts = session.Counts();
+  report.counts = {counts.scenes, counts.templates, counts.assets, counts.objects, counts.components};
+  report.errors.insert(report.errors.end(), session.Errors().begin(), session.Errors().end());
+  SortByPlace(report.errors);
+  return report;
+}
+
+ValidationReport ValidateContent(const TypeRegistry& registry, const std::filesystem::path& contentDir) {
+  return ValidateContent(registry, DirectorySource(contentDir));
+}
+
+}  // namespace engine

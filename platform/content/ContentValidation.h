@@ -1,0 +1,43 @@
+#pragma once
+// `kickchain validate`: checks every file of a content folder the way loading would, and
+// reports what it holds or every error of every file.
+
+#include <filesystem>
+#include <string>
+
+#include "platform/content/ContentError.h"
+#include "platform/content/ContentSource.h"
+#include "platform/content/TypeRegistry.h"
+
+namespace engine {
+
+/// What a content folder holds. Objects and components count the entries written in the
+/// files: a template instance counts as one object where it is written, its contents in the
+/// template's own file.
+struct ContentCounts {
+  int scenes = 0;
+  int templates = 0;
+  int assets = 0;
+  int objects = 0;
+  int components = 0;
+};
+
+struct ValidationReport {
+  /// How the content was named ("content", the folder given).
+  std::string content;
+  ContentCounts counts;
+  /// Every error of every file, file by file.
+  ContentErrors errors;
+
+  bool Ok() const { return errors.empty(); }
+  /// "ok" and one `key: value` line per count, or one line per error (files named below the
+  /// content folder: "content/scenes/main.json:3:14: ...").
+  std::string Text() const;
+};
+
+/// Checks every .json file under scenes/, templates/ and assets/ of `source`.
+ValidationReport ValidateContent(const TypeRegistry& registry, const ContentSource& source);
+/// Checks the content folder `contentDir`.
+ValidationReport ValidateContent(const TypeRegistry& registry, const std::filesystem::path& contentDir);
+
+}  // namespace engine

@@ -1,0 +1,191 @@
+#pragma once
+// One load or validation: reads the files it needs, checks all of them (collecting every error),
+// and only when there is none builds assets, templates and the scene. Private to the loader.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/content/AssetLibrary.h"
+#include "platform/content/ContentError.h"
+#include "platform/content/ContentSource.h"
+#include "platform/content/TypeRegistry.h"
+#include "platform/content/detail/JsonDocument.h"
+#include "platform/core/Scene.h"
+
+namespace engine::content_detail {
+
+enum class FileKind { Scene, Template, Asset };
+
+/// The shape of an object tree as content describes it: enough to check paths and component
+/// references before anything exists.
+struct OutlineNode {
+  std::string name;
+  /// The component types in order; nullptr for a type the registry does not know.
+  std::vector<const TypeInfo*> components;
+  std::vector<OutlineNode> children;
+  /// The contents are unknown (a missing or self-containing template): references into it are
+  /// not checked, since their error would only repeat the one already reported.
+  bool opaque = false;
+};
+
+/// A reference from an asset file to another asset file (cycles are refused).
+struct AssetEdge {
+  std::string target;
+  std::string pointer;
+  size_t offset = 0;
+};
+
+/// One content file taking part in a load.
+struct ContentFile {
+  std::string path;
+  FileKind kind = FileKind::Scene;
+  JsonDocument document;
+  /// Parsed, with a top-level object.
+  bool usable = false;
+  enum class OutlineState { None, Building, Done } outlineState = OutlineState::None;
+  /// Scenes: the root objects; templates: the one root.
+  std::vector<OutlineNode> roots;
+  /// Assets: the type "type" names, when it is a registered asset type.
+  const TypeInfo* assetType = nullptr;
+  std::vector<AssetEdge> assetEdges;
+  bool checked = false;
+  int objects = 0;
+  int components = 0;
+};
+
+/// Files of earlier loads that were built, kept so later loads can check references to them.
+using KnownFiles = std::map<std::string, std::unique_ptr<ContentFile>, std::less<>>;
+
+/// The objects one built file instance resolves its paths against: each root's name as its
+/// file writes it, and the live object.
+struct LiveScope {
+  std::vector<std::pair<std::string, SceneObject*>> roots;
+};
+
+/// What a validation counted.
+struct SessionCounts {
+  int scenes = 0;
+  int templates = 0;
+  int assets = 0;
+  int objects = 0;
+  int components = 0;
+};
+
+class ContentSession {
+ public:
+  ContentSession(const TypeRegistry& registry, const ContentSource& source, KnownFiles& known, AssetLibrary& library);
+
+  /// Adds the file at `path` (of the kind its folder says) to the files to check; reports an
+  /// error and returns nullptr when there is no such file.
+  ContentFile* Request(std::string_view path);
+  /// Checks every requested file and every file they refer to.
+  void CheckAll();
+  /// The errors found so far.
+  const ContentErrors& Errors() const { return errors_; }
+  void AddError(ContentError error) { errors_.push_back(std::move(error)); }
+
+  /// Builds every newly read asset and template into the library, and the scene `scene` if
+  /// given; only call when there are no errors. Returns the scene (or nullptr).
+  std::unique_ptr<Scene> Build(const ContentFile* scene);
+  /// Hands the newly read templates and assets to the known files.
+  void Commit();
+
+  /// Counts over the newly read files.
+  SessionCounts Counts() const;
+
+ private:
+  struct ReadContext {
+    ContentFile* file = nullptr;
+    std::string pointer;
+    /// Inside a data asset: same-file objects do not exist.
+    bool inAsset = false;
+    const std::vector<OutlineNode>* outline = nullptr;  // checking
+    const LiveScope* scope = nullptr;                    // building
+  };
+
+  struct PendingFill {
+    const JsonNode* body;
+    Component* component;
+    const TypeInfo* type;
+    ContentFile* file;
+    std::shared_ptr<LiveScope> scope;
+    std::string pointer;
+  };
+
+  // Files.
+  ContentFile* FindFile(std::string_view path) const;
+  ContentFile* Load(std::string_view path);
+  bool CheckPath(ReadContext& ctx, const JsonNode& node, std::string_view folder);
+  ContentFile* FindOrLoad(std::string_view path);
+  void CheckFile(ContentFile& file);
+  void CheckAssetCycles();
+  /// The registered asset type a body's "type" names, or nullptr (with an error).
+  const TypeInfo* CheckAssetType(ReadContext& ctx, const JsonNode& body);
+
+  // Errors.
+  void Report(const ContentFile& file, const std::string& pointer, size_t offset, std::string message);
+  void Report(ReadContext& ctx, const JsonNode& node, std::string message);
+  void Expected(ReadContext& ctx, const JsonNode& node, std::string_view what);
+
+  // Object trees (checking). `ctx.pointer` is the pointer of `node`.
+  void EnsureOutline(ContentFile& file);
+  void OutlineObject(ReadContext& ctx, const JsonNode& node, OutlineNode& out);
+  void OutlineInstance(ReadContext& ctx, const JsonNode& node, OutlineNode& out);
+  void CheckObjectFields(ReadContext& ctx, const JsonNode& node, bool instance);
+  void CheckTransform(ReadContext& ctx, const JsonNode& node);
+  void CheckComponents(ReadContext& ctx, const JsonNode& object);
+  const OutlineNode* TemplateRoot(const std::string& path);
+
+  // Values (both phases: `target` is null while checking).
+  void ReadBody(const TypeInfo& type, const JsonNode& body, void* target, ReadContext& ctx);
+  void ReadValue(const ValueType& type, const JsonNode& node, void* target, ReadContext& ctx, bool required,
+                 const std::string& fieldName);
+  bool ReadFloat(const JsonNode& node, float& out, ReadContext& ctx);
+  bool ReadInt(const JsonNode& node, int32_t& out, ReadContext& ctx);
+  void ReadVector(const JsonNode& node, float* out, int size, ReadContext& ctx, std::string_view what);
+  void ReadColor(const JsonNode& node, Color* out, ReadContext& ctx);
+  void ReadCurve(const JsonNode& node, AnimationCurve* out, ReadContext& ctx);
+  void ReadEnum(const ValueType& type, const JsonNode& node, void* target, ReadContext& ctx);
+  void ReadHandle(const ValueType& type, const JsonNode& node, void* target, ReadContext& ctx, bool required,
+                  const std::string& fieldName);
+  void ReadAssetReference(const ValueType& type, const JsonNode& node, void* target, ReadContext& ctx,
+                          bool required, const std::string& fieldName);
+  std::shared_ptr<Asset> ReadAsset(const JsonNode& value, bool (*accepts)(const Asset&),
+                                   const std::string& expectedName, ReadContext& ctx);
+  void ReadWiredEvent(const JsonNode& node, WiredEvent* target, ReadContext& ctx);
+  void ReadWiredCall(const JsonNode& node, WiredEvent* target, ReadContext& ctx);
+  bool ReadArgument(const WiredOperation& operation, const JsonNode* node, const JsonNode& call,
+                    WiredArgument& argument, ReadContext& ctx);
+
+  // Paths.
+  const OutlineNode* FindOutline(const std::vector<OutlineNode>& roots, std::string_view path, bool& unknown,
+                                 std::string& problem) const;
+  static SceneObject* FindLive(const LiveScope& scope, std::string_view path);
+  int PickComponent(const std::vector<const TypeInfo*>& types, const ValueType& field, std::string_view typeName) const;
+  std::vector<const TypeInfo*> LiveTypes(const SceneObject& object) const;
+
+  // Building.
+  std::unique_ptr<SceneObject> BuildObject(ContentFile& file, const JsonNode& node, std::string& pointer,
+                                           const std::shared_ptr<LiveScope>& scope);
+  std::unique_ptr<SceneObject> BuildTemplateTree(ContentFile& file);
+  static void ApplyObjectFields(SceneObject& object, const JsonNode& node);
+
+  const TypeRegistry& registry_;
+  const ContentSource& source_;
+  KnownFiles& known_;
+  AssetLibrary& library_;
+  std::map<std::string, std::unique_ptr<ContentFile>, std::less<>> fresh_;
+  std::vector<ContentFile*> queue_;
+  std::vector<ContentFile*> outlineStack_;
+  std::vector<PendingFill> pending_;
+  ContentErrors errors_;
+  bool building_ = false;
+};
+
+/// The closest of `candidates` to `name` when it is close enough to be a likely typo, else "".
+std::string Suggest(std::string_view name, const std::vector<std::string>& candidates);
+
+}  // namespace engine::content_detail
