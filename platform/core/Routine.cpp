@@ -77,8 +77,10 @@ bool RoutineHandle::IsRunning() const {
 RoutineScheduler::RoutineScheduler() : previousActive_(g_active) {
   g_active = this;
   records_.reserve(256);
-  for (auto* list : {&frameWaiters_, &timeWaiters_, &endOfFrameWaiters_, &physicsWaiters_, &processing_})
-    list->reserve(256);
+  for (WaitList* list : {&frameWaiters_, &timeWaiters_, &endOfFrameWaiters_, &physicsWaiters_}) {
+    list->waiting.reserve(256);
+    list->spare.reserve(256);
+  }
 }
 
 RoutineScheduler::~RoutineScheduler() {
@@ -198,10 +200,10 @@ void RoutineScheduler::Park(Routine::CoHandle leaf, Routine::WaitKind kind, floa
   if (rec.stopRequested) return;  // ends when control returns to the scheduler
   Waiter w{index, rec.generation, frame_, now_ + static_cast<double>(seconds)};
   switch (kind) {
-    case Routine::WaitKind::Seconds: timeWaiters_.push_back(w); break;
-    case Routine::WaitKind::Frame: frameWaiters_.push_back(w); break;
-    case Routine::WaitKind::EndOfFrame: endOfFrameWaiters_.push_back(w); break;
-    case Routine::WaitKind::PhysicsStep: physicsWaiters_.push_back(w); break;
+    case Routine::WaitKind::Seconds: timeWaiters_.waiting.push_back(w); break;
+    case Routine::WaitKind::Frame: frameWaiters_.waiting.push_back(w); break;
+    case Routine::WaitKind::EndOfFrame: endOfFrameWaiters_.waiting.push_back(w); break;
+    case Routine::WaitKind::PhysicsStep: physicsWaiters_.waiting.push_back(w); break;
     case Routine::WaitKind::None: break;
   }
 }
@@ -212,20 +214,20 @@ bool RoutineScheduler::IsLive(const Waiter& w) const {
 }
 
 template <class Ready>
-void RoutineScheduler::ResumeList(std::vector<Waiter>& list, Ready ready) {
+void RoutineScheduler::ResumeList(WaitList& list, Ready ready) {
   // Waits begun while the list is processed go to the fresh list and wait for the next pass.
-  // The two buffers trade places each pass, so their capacity is kept and nothing allocates.
-  processing_.clear();
-  std::swap(processing_, list);
-  for (const Waiter& w : processing_) {
+  std::vector<Waiter>& current = list.spare;
+  current.clear();
+  std::swap(current, list.waiting);
+  for (const Waiter& w : current) {
     if (!IsLive(w)) continue;
     if (ready(w)) {
       Resume(w.record);
     } else {
-      list.push_back(w);
+      list.waiting.push_back(w);
     }
   }
-  processing_.clear();
+  current.clear();
 }
 
 void RoutineScheduler::ResumePhysicsStepWaiters() {

@@ -186,17 +186,22 @@ class RoutineScheduler {
     double wake;    ///< game time to resume at (time waits)
   };
 
+  /// Waiters of one kind and a spare buffer that the pass swaps with, so each list keeps its
+  /// own capacity and steady frames allocate nothing.
+  struct WaitList {
+    std::vector<Waiter> waiting;
+    std::vector<Waiter> spare;
+  };
   uint32_t NewRecord();
   void Resume(uint32_t index);
   void Finish(uint32_t index);
   bool IsLive(const Waiter& w) const;
   template <class Ready>
-  void ResumeList(std::vector<Waiter>& list, Ready ready);
+  void ResumeList(WaitList& list, Ready ready);
 
   std::vector<Record> records_;
   std::vector<uint32_t> freeRecords_;
-  std::vector<Waiter> frameWaiters_, timeWaiters_, endOfFrameWaiters_, physicsWaiters_;
-  std::vector<Waiter> processing_;
+  WaitList frameWaiters_, timeWaiters_, endOfFrameWaiters_, physicsWaiters_;
   int running_ = 0;
   int64_t frame_ = 0;
   double now_ = 0;
