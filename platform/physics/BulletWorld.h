@@ -1,0 +1,247 @@
+#pragma once
+// The Bullet side of PhysicsWorld. Private to platform/physics: only .cpp files there include it,
+// so no header the game or the framework sees pulls in Bullet.
+//
+// Every Rigidbody and Collider that was ever enabled has a record here, kept while the component
+// lives so that deactivating and reactivating (pooled balls) allocates nothing. Structural changes
+// (enable, disable, reparent, shape edits) only mark records; Refresh() rebuilds what they touched
+// before the next step or query.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/core/Handle.h"
+#include "platform/core/Math.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/RaycastHit.h"
+
+namespace engine {
+
+class Component;
+class Rigidbody;
+class SceneObject;
+
+namespace physics_detail {
+
+class BulletWorld;
+class Dispatcher;
+class DynamicsWorld;
+struct BodyRecord;
+struct ColliderRecord;
+
+/// What a Bullet collision object stands for; its user pointer points here.
+struct ObjectLink {
+  /// Set for a body's own object: its solid colliders, by compound child index.
+  BodyRecord* body = nullptr;
+  /// Set for a static collider, or for a trigger that rides on a body.
+  ColliderRecord* collider = nullptr;
+};
+
+/// Everything about a collider that decides its Bullet shape.
+struct ShapeKey {
+  Collider::Shape shape;
+  Vector3 center{0, 0, 0};
+  Vector3 scale{1, 1, 1};
+  bool isTrigger = false;
+  bool operator==(const ShapeKey&) const = default;
+};
+
+struct ColliderRecord {
+  BulletWorld* world = nullptr;
+  Collider* component = nullptr;
+  /// Creation id: orders callbacks and names touching pairs.
+  uint64_t id = 0;
+  size_t index = 0;
+  /// The component is enabled and active, so it belongs in the simulation.
+  bool active = false;
+
+  ShapeKey key;
+  bool keyKnown = false;
+  bool shapeStale = true;
+  bool valid = false;
+  std::unique_ptr<btCollisionShape> shape;
+  float volume = 0;
+  int layer = 0;
+  uint64_t chain = 0;
+
+  /// The body it belongs to, or nullptr when static.
+  BodyRecord* owner = nullptr;
+  int childIndex = -1;
+  /// Pose in the owner body's frame.
+  Vector3 localPosition{0, 0, 0};
+  Quaternion localRotation{1, 0, 0, 0};
+
+  /// Own Bullet object: a static collider, or a trigger riding on its owner.
+  std::unique_ptr<btCollisionObject> object;
+  bool objectInWorld = false;
+  bool placementPending = false;
+  /// Object pose a static collider was last placed at.
+  Vector3 placedPosition{0, 0, 0};
+  Quaternion placedRotation{1, 0, 0, 0};
+  bool reportedBadPose = false;
+  ObjectLink link;
+};
+
+struct BodyRecord {
+  BulletWorld* world = nullptr;
+  Rigidbody* component = nullptr;
+  size_t index = 0;
+  bool active = false;
+  bool inWorld = false;
+  bool dirty = true;
+
+  btEmptyShape empty;
+  std::unique_ptr<btRigidBody> body;
+  std::unique_ptr<btCompoundShape> compound;
+  /// Every collider that belongs to the body.
+  std::vector<ColliderRecord*> members;
+  /// Solid colliders by compound child index.
+  std::vector<ColliderRecord*> solids;
+  bool hasTriggers = false;
+  Vector3 pendingTorqueImpulse{0, 0, 0};
+
+  // Authored values as last applied to Bullet.
+  float mass = 1;
+  float drag = 0;
+  float angularDrag = 0;
+  bool useGravity = true;
+  bool kinematic = false;
+  bool settingsKnown = false;
+  float reportedBadMass = 1;
+
+  /// The transform pose the body last took from or wrote to its object.
+  Vector3 syncedPosition{0, 0, 0};
+  Quaternion syncedRotation{1, 0, 0, 0};
+  bool reportedBadPose = false;
+  int depth = 0;
+  uint64_t chain = 0;
+  ObjectLink link;
+};
+
+/// A pair Bullet keeps contact points for after a step, seen from its lower-id collider `a`.
+struct Touch {
+  uint64_t a = 0;
+  uint64_t b = 0;
+  Handle<Collider> colliderA, colliderB;
+  Handle<Rigidbody> bodyA, bodyB;
+  bool trigger = false;
+  /// Began touching (a point at distance <= 0) and has not come apart since.
+  bool touching = false;
+  float distance = 0;
+  Vector3 point{0, 0, 0};
+  /// Pushes `a` away from `b`.
+  Vector3 normalA{0, 0, 0};
+  Vector3 velocityA{0, 0, 0};
+  Vector3 velocityB{0, 0, 0};
+};
+
+/// The nearest enabled, active body on `object` or above it.
+Rigidbody* NearestActiveBody(const SceneObject& object);
+
+class BulletWorld {
+ public:
+  BulletWorld();
+  ~BulletWorld();
+  BulletWorld(const BulletWorld&) = delete;
+  BulletWorld& operator=(const BulletWorld&) = delete;
+
+  BodyRecord& CreateBody(Rigidbody& component);
+  void EnableBody(BodyRecord& body);
+  void DisableBody(BodyRecord& body);
+  void DestroyBody(BodyRecord& body);
+
+  ColliderRecord& CreateCollider(Collider& component);
+  void EnableCollider(ColliderRecord& collider);
+  void DisableCollider(ColliderRecord& collider);
+  void DestroyCollider(ColliderRecord& collider);
+
+  /// Applies the component's authored mass, drag, gravity and kinematic flags if they changed.
+  void SyncSettings(BodyRecord& body);
+  /// Puts the body at its object's pose now, with no implied motion.
+  void TeleportToTransform(BodyRecord& body);
+  /// Rebuilds whatever structural changes have touched since the last refresh.
+  void Refresh();
+
+  void Step(float fixedStep);
+  std::optional<RaycastHit> Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
+                                    uint32_t layerMask, QueryTriggers hitTriggers);
+
+  Vector3 Gravity() const { return gravity_; }
+  void SetGravity(const Vector3& gravity);
+  bool LayersCollide(int a, int b) const;
+  void SetLayersCollide(int a, int b, bool collide);
+  uint32_t CollisionMaskOf(int layer) const;
+  bool QueriesHitTriggers() const { return queriesHitTriggers_; }
+  void SetQueriesHitTriggers(bool hit) { queriesHitTriggers_ = hit; }
+  int BodyCount();
+  int ColliderCount();
+
+  // Used from inside Bullet's step.
+  /// Whether Bullet should look for contacts between two objects at all.
+  bool ObjectsMayTouch(const ObjectLink& a, const ObjectLink& b) const;
+  /// Moves riding triggers after bodies moved.
+  void AfterIntegration();
+  bool ContactsStale() const { return contactsStale_; }
+  void ContactsRefreshed() { contactsStale_ = false; }
+
+ private:
+  void CheckCollider(ColliderRecord& c);
+  void CheckBody(BodyRecord& b);
+  void ResolveOwners();
+  void SortWriteOrder();
+  void Attach(ColliderRecord& c, BodyRecord& b);
+  void Detach(ColliderRecord& c);
+  void MarkBodyDirty(BodyRecord& b);
+  void RemoveBodyFromWorld(BodyRecord& b);
+  void RemoveOwnObject(ColliderRecord& c);
+  bool EnsureShape(ColliderRecord& c);
+  void PlaceStatic(ColliderRecord& c);
+  void PlaceRidingTrigger(ColliderRecord& c, BodyRecord& b);
+  void MoveRidingTrigger(ColliderRecord& c, const btTransform& bodyPose);
+  void MoveRidingTriggers(BodyRecord& b);
+  void RebuildBody(BodyRecord& b);
+  void ApplySettings(BodyRecord& b);
+  btVector3 Inertia(const BodyRecord& b, float mass) const;
+  void ComputeLocalPose(ColliderRecord& c, const BodyRecord& b, Vector3& position, Quaternion& rotation) const;
+  void CleanPairsOf(ColliderRecord& c);
+  void CleanAllPairs();
+  void PurgeTouches(uint64_t id);
+  bool PairMayTouch(const ColliderRecord& a, const ColliderRecord& b) const;
+
+  void ReadTransforms();
+  void WriteBack();
+  void CollectTouches();
+  void Dispatch();
+  void DeliverSide(const Touch& touch, bool sideA);
+
+  std::unique_ptr<btDefaultCollisionConfiguration> config_;
+  std::unique_ptr<Dispatcher> dispatcher_;
+  std::unique_ptr<btDbvtBroadphase> broadphase_;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+  std::unique_ptr<DynamicsWorld> world_;
+
+  std::vector<std::unique_ptr<BodyRecord>> bodies_;
+  std::vector<std::unique_ptr<ColliderRecord>> colliders_;
+  std::vector<BodyRecord*> writeOrder_;  // active bodies, parents before children
+  std::vector<Touch> previous_;          // pairs after the last step, sorted by (a, b)
+  std::vector<Touch> current_;
+  std::vector<Touch> events_;
+  std::vector<Handle<Component>> receivers_;
+
+  std::array<uint32_t, 32> layerMasks_;
+  Vector3 gravity_{0, -9.81f, 0};
+  bool queriesHitTriggers_ = true;
+  bool hierarchyDirty_ = false;
+  bool orderDirty_ = false;
+  bool contactsStale_ = true;
+  bool dispatching_ = false;
+  uint64_t nextColliderId_ = 1;
+};
+
+}  // namespace physics_detail
+}  // namespace engine

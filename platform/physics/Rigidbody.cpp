@@ -1,0 +1,143 @@
+#include "platform/physics/Rigidbody.h"
+
+#include <cmath>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Format.h"
+#include "platform/core/Log.h"
+#include "platform/physics/BulletWorld.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace engine {
+namespace {
+
+btVector3 ToBt(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
+Vector3 FromBt(const btVector3& v) {
+  return Vector3(static_cast<float>(v.x()), static_cast<float>(v.y()), static_cast<float>(v.z()));
+}
+bool IsFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+}  // namespace
+
+Rigidbody::Rigidbody(const Rigidbody& other)
+    : Component(other),
+      mass(other.mass),
+      drag(other.drag),
+      angularDrag(other.angularDrag),
+      useGravity(other.useGravity),
+      isKinematic(other.isKinematic) {}
+
+Rigidbody::~Rigidbody() {
+  if (record_ && world_) world_->impl_->DestroyBody(*record_);
+}
+
+void Rigidbody::OnEnable() {
+  world_ = &Engine::Current().System<PhysicsWorld>();
+  if (!record_) record_ = &world_->impl_->CreateBody(*this);
+  world_->impl_->EnableBody(*record_);
+}
+
+void Rigidbody::OnDisable() {
+  if (record_ && world_) world_->impl_->DisableBody(*record_);
+}
+
+void Rigidbody::OnDestroy() {
+  if (record_ && world_) world_->impl_->DestroyBody(*record_);
+}
+
+bool Rigidbody::ValidInput(const char* operation, const Vector3& value) const {
+  if (IsFinite(value)) return true;
+  Log::Error(Format("Rigidbody.{0} on '{1}': ({2}, {3}, {4}) is not finite; ignored", operation, Object().Path(),
+                    ToText(value.x), ToText(value.y), ToText(value.z)));
+  return false;
+}
+
+Vector3 Rigidbody::Velocity() const {
+  return record_ ? FromBt(record_->body->getLinearVelocity()) : velocity_;
+}
+
+void Rigidbody::SetVelocity(const Vector3& velocity) {
+  if (!ValidInput("SetVelocity", velocity)) return;
+  if (record_) {
+    record_->body->setLinearVelocity(ToBt(velocity));
+  } else {
+    velocity_ = velocity;
+  }
+}
+
+Vector3 Rigidbody::AngularVelocity() const {
+  return record_ ? FromBt(record_->body->getAngularVelocity()) : angularVelocity_;
+}
+
+void Rigidbody::SetAngularVelocity(const Vector3& angularVelocity) {
+  if (!ValidInput("SetAngularVelocity", angularVelocity)) return;
+  if (record_) {
+    record_->body->setAngularVelocity(ToBt(angularVelocity));
+  } else {
+    angularVelocity_ = angularVelocity;
+  }
+}
+
+void Rigidbody::SetUseGravity(bool enabled) {
+  useGravity = enabled;
+  if (record_) world_->impl_->SyncSettings(*record_);
+}
+
+void Rigidbody::SetKinematic(bool kinematic) {
+  isKinematic = kinematic;
+  if (record_) world_->impl_->SyncSettings(*record_);
+}
+
+Vector3 Rigidbody::Position() const { return GetTransform().Position(); }
+
+void Rigidbody::SetPosition(const Vector3& position) {
+  if (!ValidInput("SetPosition", position)) return;
+  GetTransform().SetPosition(position);
+  if (record_) world_->impl_->TeleportToTransform(*record_);
+}
+
+void Rigidbody::MovePosition(const Vector3& position) {
+  if (!ValidInput("MovePosition", position)) return;
+  GetTransform().SetPosition(position);
+  // A kinematic body picks the new pose up before the next step and sweeps there.
+  if (record_ && !isKinematic) world_->impl_->TeleportToTransform(*record_);
+}
+
+Quaternion Rigidbody::Rotation() const { return GetTransform().Rotation(); }
+
+void Rigidbody::SetRotation(const Quaternion& rotation) {
+  if (!std::isfinite(rotation.w) || !ValidInput("SetRotation", Vector3(rotation.x, rotation.y, rotation.z))) return;
+  GetTransform().SetRotation(rotation);
+  if (record_) world_->impl_->TeleportToTransform(*record_);
+}
+
+void Rigidbody::AddImpulseForce(const Vector3& impulse) {
+  if (!ValidInput("AddImpulseForce", impulse)) return;
+  if (record_) {
+    world_->impl_->SyncSettings(*record_);
+    if (!record_->kinematic) record_->body->applyCentralImpulse(ToBt(impulse));
+    return;
+  }
+  if (isKinematic) return;
+  const float m = std::isfinite(mass) && mass > 0 ? mass : 1.0f;
+  velocity_ += impulse / m;
+}
+
+void Rigidbody::AddImpulseTorque(const Vector3& impulse) {
+  if (!ValidInput("AddImpulseTorque", impulse)) return;
+  if (!record_) {
+    // The inertia is known once the colliders are; the impulse waits for that.
+    if (!isKinematic) pendingTorqueImpulse_ += impulse;
+    return;
+  }
+  if (record_->active && record_->dirty) world_->impl_->Refresh();
+  world_->impl_->SyncSettings(*record_);
+  if (record_->kinematic) return;
+  if (record_->dirty) {
+    record_->pendingTorqueImpulse += impulse;
+    return;
+  }
+  record_->body->applyTorqueImpulse(ToBt(impulse));
+}
+
+}  // namespace engine
