@@ -2,8 +2,10 @@
 
 #include "game/level/LevelFlowTypes.h"
 #include "game/progress/ProgressTypes.h"
+#include "game/ui/UiTypes.h"
 
 void RegisterGameTypes(engine::TypeRegistry& types) {
   RegisterProgressTypes(types);
   RegisterLevelFlowTypes(types);
+  RegisterUiTypes(types);
 }
