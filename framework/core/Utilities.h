@@ -84,3 +84,34 @@ inline std::vector<engine::TransformRef> GetChildren(const engine::Transform& pa
 }
 
 }  // namespace D_Framework::Utilities
+
+// --- Pointer ray ----------------------------------------------------------------------------
+
+#include <cstdint>
+
+#include "platform/camera/Camera.h"
+#include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Physics.h"
+
+namespace D_Framework::Utilities {
+
+/// Casts a ray of unlimited length from the main camera through the pointer's current screen
+/// position against the layers in `targetMask` (trigger volumes as the physics default says)
+/// and calls `rayAction` once with the nearest hit; a miss does nothing. Without a main camera
+/// it logs an error and casts nothing.
+template <class RayAction>
+  requires std::invocable<RayAction&, const engine::RaycastHit&>
+void CastRayAtMousePosition(RayAction&& rayAction, uint32_t targetMask) {
+  engine::Camera* camera = engine::Camera::Main();
+  if (!camera) {
+    engine::Log::Error("CastRayAtMousePosition: there is no main camera to cast from");
+    return;
+  }
+  engine::Ray ray = camera->ScreenPointToRay(engine::Input::Current().PointerPosition());
+  std::optional<engine::RaycastHit> hit = engine::Physics::Raycast(
+      ray.origin, ray.direction, std::numeric_limits<float>::infinity(), targetMask);
+  if (hit) std::invoke(rayAction, *hit);
+}
+
+}  // namespace D_Framework::Utilities
