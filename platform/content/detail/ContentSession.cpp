@@ -96,10 +96,11 @@ size_t EditDistance(std::string_view a, std::string_view b) {
   return row[b.size()];
 }
 
-// `unknown field "sped" of Spinner (did you mean "speed"?)`, or the list of names when none is close.
-std::string Unknown(std::string_view what, std::string_view name, const std::vector<std::string>& names,
-                    std::string_view listLabel) {
-  std::string text = "unknown " + std::string(what) + " " + Quote(name);
+// `unknown field "sped" of Probe (did you mean "speed"?)`, or the list of names when none is
+// close (when `listLabel` is given).
+std::string Unknown(std::string_view what, std::string_view name, std::string_view owner,
+                    const std::vector<std::string>& names, std::string_view listLabel) {
+  std::string text = "unknown " + std::string(what) + " " + Quote(name) + std::string(owner);
   std::string guess = Suggest(name, names);
   if (!guess.empty()) return text + " (did you mean " + Quote(guess) + "?)";
   if (!listLabel.empty() && !names.empty()) return text + " (" + std::string(listLabel) + ": " + Join(names) + ")";
@@ -144,8 +145,6 @@ std::string_view ReferenceForm(ValueKind kind) {
       return "an object reference {\"object\": \"Root/Child\"} or {\"template\": path}";
   }
 }
-
-constexpr std::string_view kObjectKeys = "keys: name, active, layer, transform, components, children";
 
 }  // namespace
 
@@ -298,7 +297,7 @@ const TypeInfo* ContentSession::CheckAssetType(ReadContext& ctx, const JsonNode&
     Report(ctx, *type, Quote(type->text) + " is a component type, not an asset type");
     return nullptr;
   }
-  if (!info) Report(ctx, *type, Unknown("asset type", type->text, registry_.TypeNames(TypeCategory::Asset), ""));
+  if (!info) Report(ctx, *type, Unknown("asset type", type->text, "", registry_.TypeNames(TypeCategory::Asset), ""));
   return info;
 }
 
@@ -407,8 +406,7 @@ void ContentSession::CheckObjectFields(ReadContext& ctx, const JsonNode& node, b
              "a template instance takes only template, name, active, layer and transform");
     } else {
       static const std::vector<std::string> keys = {"name", "active", "layer", "transform", "components", "children"};
-      Report(*ctx.file, ctx.pointer, member.keyOffset, Unknown("key", member.key, keys, "") + " of an object (" +
-                                                           std::string(kObjectKeys) + ")");
+      Report(*ctx.file, ctx.pointer, member.keyOffset, Unknown("key", member.key, " of an object", keys, "keys"));
     }
   }
   if (!instance && !node.Find("name")) Report(ctx, node, "an object needs a \"name\"");
@@ -426,8 +424,7 @@ void ContentSession::CheckTransform(ReadContext& ctx, const JsonNode& node) {
       ReadVector(member.value, values, 3, ctx, "[x, y, z]");
     } else {
       Report(*ctx.file, ctx.pointer, member.keyOffset,
-             Unknown("key", member.key, {"position", "rotation", "scale"}, "") +
-                 " of a transform (keys: position, rotation, scale)");
+             Unknown("key", member.key, " of a transform", {"position", "rotation", "scale"}, "keys"));
     }
   }
 }
@@ -465,7 +462,7 @@ void ContentSession::OutlineObject(ReadContext& ctx, const JsonNode& node, Outli
           if (!type->IsString()) {
             Expected(ctx, *type, "the name of a component type");
           } else if (const TypeInfo* found = registry_.FindType(type->text); !found) {
-            Report(ctx, *type, Unknown("component type", type->text, registry_.TypeNames(TypeCategory::Component), ""));
+            Report(ctx, *type, Unknown("component type", type->text, "", registry_.TypeNames(TypeCategory::Component), ""));
           } else if (found->category != TypeCategory::Component) {
             Report(ctx, *type, Quote(type->text) + " is an asset type, not a component type");
           } else {
@@ -564,7 +561,7 @@ void ContentSession::ReadBody(const TypeInfo& type, const JsonNode& body, void* 
     if (!field) {
       PointerScope scope(ctx.pointer, member.key);
       Report(*ctx.file, ctx.pointer, member.keyOffset,
-             Unknown("field", member.key, FieldNames(type), "fields") + " of " + type.name);
+             Unknown("field", member.key, " of " + type.name, FieldNames(type), "fields"));
       continue;
     }
     PointerScope scope(ctx.pointer, member.key);
@@ -687,8 +684,7 @@ void ContentSession::ReadCurve(const JsonNode& node, AnimationCurve* out, ReadCo
           ReadFloat(value, tangent, ctx);
       } else {
         Report(*ctx.file, ctx.pointer, member.keyOffset,
-               Unknown("key", member.key, {"time", "value", "inTangent", "outTangent"}, "") +
-                   " of a curve key (keys: time, value, inTangent, outTangent)");
+               Unknown("key", member.key, " of a curve key", {"time", "value", "inTangent", "outTangent"}, "keys"));
       }
     }
     if (!key.Find("time") || !key.Find("value")) Report(ctx, key, "a curve key needs \"time\" and \"value\"");
@@ -933,7 +929,7 @@ void ContentSession::ReadHandle(const ValueType& type, const JsonNode& node, voi
     }
     const TypeInfo* info = registry_.FindType(typeNode->text);
     if (!info || info->category != TypeCategory::Component) {
-      Report(ctx, *typeNode, Unknown("component type", typeNode->text, registry_.TypeNames(TypeCategory::Component), ""));
+      Report(ctx, *typeNode, Unknown("component type", typeNode->text, "", registry_.TypeNames(TypeCategory::Component), ""));
       return;
     }
     const Component* prototype = info->ComponentPrototype();
@@ -1089,8 +1085,7 @@ void ContentSession::ReadWiredCall(const JsonNode& node, WiredEvent* target, Rea
   for (const JsonMember& member : node.members) {
     if (std::find(keys.begin(), keys.end(), member.key) != keys.end()) continue;
     PointerScope scope(ctx.pointer, member.key);
-    Report(*ctx.file, ctx.pointer, member.keyOffset,
-           Unknown("key", member.key, keys, "") + " of a call (keys: object, scene, component, operation, argument)");
+    Report(*ctx.file, ctx.pointer, member.keyOffset, Unknown("key", member.key, " of a call", keys, "keys"));
   }
   const JsonNode* objectNode = node.Find("object");
   const JsonNode* sceneNode = node.Find("scene");
@@ -1109,7 +1104,7 @@ void ContentSession::ReadWiredCall(const JsonNode& node, WiredEvent* target, Rea
       info = registry_.FindType(componentNode->text);
       if (!info || info->category != TypeCategory::Component) {
         Report(ctx, *componentNode,
-               Unknown("component type", componentNode->text, registry_.TypeNames(TypeCategory::Component), ""));
+               Unknown("component type", componentNode->text, "", registry_.TypeNames(TypeCategory::Component), ""));
         info = nullptr;
       }
     }
