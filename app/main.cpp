@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/RunCommand.h"
+#include "app/window/RunWindow.h"
 
 namespace {
 
@@ -52,6 +53,12 @@ int main(int argc, char** argv) {
   CLI::App* play = cli.add_subcommand("play", "play in a desktop window");
   play->add_option("--content", playContent, "content folder")->capture_default_str();
   play->add_option("--prefs", playPrefs, "preference file");
+  app::WindowOptions windowOptions;
+  play->add_flag("--demo", windowOptions.demo, "show the built-in demo scene when no content is loaded");
+  play->add_flag("--inspector", windowOptions.inspector, "open the inspector at start (F1 toggles it)");
+  play->add_option("--frames", windowOptions.frames, "run this many frames (1/60 s each), then quit")
+      ->check(CLI::PositiveNumber);
+  play->add_option("--screenshot", windowOptions.screenshotFile, "write a PNG of the last frame (needs --frames)");
 
   std::string validateContent = "content";
   CLI::App* validate = cli.add_subcommand("validate", "check the content and print what it holds");
@@ -82,8 +89,12 @@ int main(int argc, char** argv) {
     return app::RunHeadless(runOptions);
   }
   if (*play) {
-    std::fprintf(stderr, "kickchain play: the window is not built yet\n");
+#ifdef KC_HAS_WINDOW
+    return app::RunWindow(playContent, playPrefs, windowOptions);
+#else
+    std::fprintf(stderr, "kickchain play: this build has no window (configured with KC_WINDOW=OFF)\n");
     return 1;
+#endif
   }
   if (*validate) {
     std::fprintf(stderr, "kickchain validate: content checking is not built yet\n");

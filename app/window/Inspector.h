@@ -1,0 +1,58 @@
+#pragma once
+// The window's debug panel: the scene hierarchy, and for the selected object its transform and
+// components. Component types the content registry knows show their authored fields (editable
+// where the value is plain) and their designer buttons.
+//
+// Changes that run hooks (activation, enabling, designer buttons) are queued while the panel is
+// drawn and run between frames, where the game expects outside changes.
+
+#include <memory>
+#include <vector>
+
+#include "platform/core/Handle.h"
+
+namespace engine {
+class Component;
+class Engine;
+class SceneObject;
+class TypeRegistry;
+struct DesignerButton;
+struct FieldInfo;
+struct ValueType;
+}  // namespace engine
+
+namespace app {
+
+class Inspector {
+ public:
+  /// Draws the panel (inside an ImGui frame) for `engine`'s scene; `types` may be null.
+  void Draw(engine::Engine& engine, const engine::TypeRegistry* types);
+  /// Runs the changes asked for since the last call.
+  void ApplyPending();
+  /// The selected object, if it is still alive.
+  engine::SceneObject* Selected() const { return selected_.Get(); }
+  void Select(engine::SceneObject* object) { selected_ = engine::Handle<engine::SceneObject>(object); }
+
+ private:
+  enum class ChangeKind { SetActive, SetEnabled, RunButton };
+  struct Change {
+    ChangeKind kind = ChangeKind::SetActive;
+    engine::Handle<engine::SceneObject> object;
+    engine::Handle<engine::Component> component;
+    std::shared_ptr<const engine::DesignerButton> button;
+    bool value = false;
+  };
+
+  void DrawTree(engine::SceneObject& object);
+  void DrawSelected(engine::SceneObject& object, const engine::TypeRegistry* types);
+  void DrawComponent(engine::Component& component, int index, const engine::TypeRegistry* types);
+  void DrawFields(void* owner, const std::vector<engine::FieldInfo>& fields, const engine::TypeRegistry& types,
+                  int depth);
+  void DrawValue(const char* label, const engine::ValueType& type, void* value, const engine::TypeRegistry& types,
+                 int depth);
+
+  engine::Handle<engine::SceneObject> selected_;
+  std::vector<Change> pending_;
+};
+
+}  // namespace app

@@ -1,0 +1,26 @@
+#pragma once
+// `kickchain play`: the game in a desktop window. This header is free of window-system
+// headers, so the command line can include it whether or not the window is built.
+
+#include <string>
+
+namespace app {
+
+/// What `kickchain play` was asked to do besides its content and preference file.
+struct WindowOptions {
+  /// Shows the built-in demo scene when no content is loaded.
+  bool demo = false;
+  /// Opens the inspector at start (F1 toggles it).
+  bool inspector = false;
+  /// Frames to run before quitting; 0 runs until the window is closed.
+  int frames = 0;
+  /// A PNG of the last of `frames` frames is written here when not empty.
+  std::string screenshotFile;
+};
+
+/// Opens the window on the content in `contentDir` with the preference file `prefsFile`
+/// (empty: the user's data directory) and plays until it closes. Returns the exit code:
+/// 0 done, 2 bad options, 1 when no window can be opened or the screenshot fails.
+int RunWindow(const std::string& contentDir, const std::string& prefsFile, const WindowOptions& options = {});
+
+}  // namespace app

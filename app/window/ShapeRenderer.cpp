@@ -1,0 +1,114 @@
+#include "app/window/ShapeRenderer.h"
+
+#include <cstddef>
+
+#include <GL/glew.h>
+#include <glm/gtc/type_ptr.hpp>
+
+namespace app {
+
+namespace {
+
+const char* kVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec3 normal;
+uniform mat4 viewProjection;
+uniform mat4 model;
+uniform mat3 normalMatrix;
+out vec3 worldNormal;
+void main() {
+  worldNormal = normalMatrix * normal;
+  gl_Position = viewProjection * model * vec4(position, 1.0);
+}
+)";
+
+const char* kFragmentShader = R"(#version 330 core
+in vec3 worldNormal;
+uniform vec4 color;
+uniform vec3 toLight;
+out vec4 fragColor;
+void main() {
+  float len = length(worldNormal);
+  vec3 n = len > 0.0 ? worldNormal / len : vec3(0.0, 1.0, 0.0);
+  float light = 0.45 + 0.55 * max(dot(n, toLight), 0.0);
+  fragColor = vec4(color.rgb * light, color.a);
+}
+)";
+
+// Sunlight from above, behind the viewer's right shoulder in the usual camera setups.
+const engine::Vector3 kToLight = glm::normalize(engine::Vector3(0.35f, 1.0f, -0.6f));
+
+}  // namespace
+
+ShapeRenderer::~ShapeRenderer() {
+  for (GpuMesh& mesh : meshes_) {
+    if (mesh.indexBuffer) glDeleteBuffers(1, &mesh.indexBuffer);
+    if (mesh.vertexBuffer) glDeleteBuffers(1, &mesh.vertexBuffer);
+    if (mesh.vertexArray) glDeleteVertexArrays(1, &mesh.vertexArray);
+  }
+}
+
+bool ShapeRenderer::Init(std::string& error) {
+  if (!program_.Build(kVertexShader, kFragmentShader, error)) return false;
+  viewProjectionAt_ = program_.Uniform("viewProjection");
+  modelAt_ = program_.Uniform("model");
+  normalMatrixAt_ = program_.Uniform("normalMatrix");
+  colorAt_ = program_.Uniform("color");
+  toLightAt_ = program_.Uniform("toLight");
+  for (int kind = 0; kind < engine::kUnitMeshCount; ++kind) {
+    engine::Mesh mesh = engine::BuildUnitMesh(static_cast<engine::UnitMesh>(kind));
+    GpuMesh& gpu = meshes_[kind];
+    glGenVertexArrays(1, &gpu.vertexArray);
+    glGenBuffers(1, &gpu.vertexBuffer);
+    glGenBuffers(1, &gpu.indexBuffer);
+    glBindVertexArray(gpu.vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(engine::MeshVertex)),
+                 mesh.vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint16_t)),
+                 mesh.indices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(engine::MeshVertex),
+                          reinterpret_cast<const void*>(offsetof(engine::MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(engine::MeshVertex),
+                          reinterpret_cast<const void*>(offsetof(engine::MeshVertex, normal)));
+    gpu.indexCount = static_cast<int>(mesh.indices.size());
+  }
+  glBindVertexArray(0);
+  return true;
+}
+
+void ShapeRenderer::DrawOne(const engine::ShapeDraw& draw) {
+  const GpuMesh& mesh = meshes_[static_cast<int>(draw.mesh)];
+  glUniformMatrix4fv(modelAt_, 1, GL_FALSE, glm::value_ptr(draw.model));
+  glUniformMatrix3fv(normalMatrixAt_, 1, GL_FALSE, glm::value_ptr(draw.normalMatrix));
+  glUniform4f(colorAt_, draw.color.r, draw.color.g, draw.color.b, draw.color.a);
+  glBindVertexArray(mesh.vertexArray);
+  glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr);
+}
+
+void ShapeRenderer::Draw(const std::vector<engine::ShapeDraw>& draws, const glm::mat4& viewProjection) {
+  glUseProgram(program_.Id());
+  glUniformMatrix4fv(viewProjectionAt_, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glUniform3f(toLightAt_, kToLight.x, kToLight.y, kToLight.z);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDisable(GL_CULL_FACE);  // planes are seen from both sides
+
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  for (const engine::ShapeDraw& draw : draws)
+    if (draw.color.a >= 1.0f) DrawOne(draw);
+
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  for (const engine::ShapeDraw& draw : draws)
+    if (draw.color.a < 1.0f) DrawOne(draw);
+  glDepthMask(GL_TRUE);
+  glBindVertexArray(0);
+}
+
+}  // namespace app

@@ -1,0 +1,41 @@
+#pragma once
+// Draws the scene's shapes with OpenGL: the four unit meshes uploaded once, one draw per piece,
+// lit by one directional light. Needs a current GL context for its whole life.
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+
+#include "app/window/GlProgram.h"
+#include "platform/render/ShapeDraws.h"
+
+namespace app {
+
+class ShapeRenderer {
+ public:
+  ShapeRenderer() = default;
+  ~ShapeRenderer();
+  ShapeRenderer(const ShapeRenderer&) = delete;
+  ShapeRenderer& operator=(const ShapeRenderer&) = delete;
+
+  /// Builds the shader and uploads the meshes; false with a message in `error` on failure.
+  bool Init(std::string& error);
+  /// Draws `draws` as seen through `viewProjection`: opaque pieces first with depth writes,
+  /// then the translucent ones over them.
+  void Draw(const std::vector<engine::ShapeDraw>& draws, const glm::mat4& viewProjection);
+
+ private:
+  struct GpuMesh {
+    unsigned int vertexArray = 0, vertexBuffer = 0, indexBuffer = 0;
+    int indexCount = 0;
+  };
+  void DrawOne(const engine::ShapeDraw& draw);
+
+  GlProgram program_;
+  std::array<GpuMesh, engine::kUnitMeshCount> meshes_{};
+  int viewProjectionAt_ = -1, modelAt_ = -1, normalMatrixAt_ = -1, colorAt_ = -1, toLightAt_ = -1;
+};
+
+}  // namespace app

@@ -1,0 +1,329 @@
+#include "app/window/Window.h"
+
+#include <array>
+#include <filesystem>
+#include <vector>
+
+#include <GL/glew.h>
+#include <SDL.h>
+#include <glm/gtc/matrix_transform.hpp>
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+#include <imgui_impl_sdl.h>
+
+#include "app/window/Inspector.h"
+#include "app/window/KeyMap.h"
+#include "app/window/Screenshot.h"
+#include "app/window/ShapeRenderer.h"
+#include "app/window/UiRenderer.h"
+#include "platform/camera/Camera.h"
+#include "platform/camera/Screen.h"
+#include "platform/content/TypeRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Format.h"
+#include "platform/core/Log.h"
+#include "platform/haptics/Haptics.h"
+#include "platform/input/Input.h"
+#include "platform/render/Font.h"
+#include "platform/render/ShapeDraws.h"
+#include "platform/render/UiDraws.h"
+#include "platform/ui/UiSystem.h"
+#include "platform/ui/UiText.h"
+
+namespace app {
+
+namespace {
+
+// Fonts tried in order for the labels; the built-in stroke font when none is installed.
+const std::filesystem::path kFontCandidates[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    "/usr/share/fonts/TTF/DejaVuSans.ttf",
+    "/usr/share/fonts/dejavu/DejaVuSans.ttf",
+    "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
+    "/usr/share/fonts/truetype/freefont/FreeSans.ttf",
+};
+
+constexpr engine::Color kNoCameraBackground{0.12f, 0.12f, 0.14f, 1};
+constexpr engine::Color kOverlayText{1, 1, 1, 0.85f};
+constexpr engine::Color kPulseFlash{1.0f, 0.75f, 0.1f, 0.9f};
+constexpr float kPulseFlashSeconds = 0.2f;
+constexpr float kOverlayPixelSize = 18;
+
+// The engine's drawing stage hands the frame to the window. Made after the UI system, so the
+// UI layout of the frame is done when it draws.
+class WindowDrawStage : public engine::EngineSystem {
+ public:
+  explicit WindowDrawStage(engine::Engine& engine) : engine_(engine) {}
+  void Draw() override {
+    if (window) window->Render(engine_);
+  }
+  Window* window = nullptr;
+
+ private:
+  engine::Engine& engine_;
+};
+
+// Seen from behind and above the pitch's near end, when the scene has no camera.
+glm::mat4 DefaultViewProjection(float aspect) {
+  glm::mat4 view = glm::lookAtLH(glm::vec3(0, 10, -14), glm::vec3(0, 0, 2), glm::vec3(0, 1, 0));
+  return glm::perspectiveLH_NO(glm::radians(60.0f), aspect, 0.3f, 1000.0f) * view;
+}
+
+}  // namespace
+
+struct Window::State {
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  bool sdlStarted = false;
+  bool imguiStarted = false;
+  bool inspectorOpen = false;
+  std::unique_ptr<engine::Font> font;
+  std::unique_ptr<ShapeRenderer> shapes;
+  std::unique_ptr<UiRenderer> ui;
+  Inspector inspector;
+  std::vector<engine::ShapeDraw> shapeDraws;
+  std::vector<engine::UiDraw> uiDraws;
+  std::array<bool, engine::kKeyCount> keysDown{};
+  int shownPulseCount = -1;
+  std::string pulseText;
+  int refreshRate = 60;
+};
+
+Window::Window() : state_(std::make_unique<State>()) {}
+
+Window::~Window() {
+  State& s = *state_;
+  if (s.imguiStarted) {
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext();
+  }
+  s.ui.reset();  // GL objects go while the context is still current
+  s.shapes.reset();
+  if (s.context) SDL_GL_DeleteContext(s.context);
+  if (s.window) SDL_DestroyWindow(s.window);
+  if (s.sdlStarted) SDL_Quit();
+}
+
+bool Window::Open(const WindowSettings& settings, std::string& error) {
+  State& s = *state_;
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    error = std::string("cannot start the video system: ") + SDL_GetError();
+    return false;
+  }
+  s.sdlStarted = true;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  s.window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
+                              settings.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!s.window) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    return false;
+  }
+  s.context = SDL_GL_CreateContext(s.window);
+  if (!s.context) {
+    error = std::string("cannot make an OpenGL 3.3 context: ") + SDL_GetError();
+    return false;
+  }
+  SDL_GL_MakeCurrent(s.window, s.context);
+  glewExperimental = GL_TRUE;
+  if (GLenum status = glewInit(); status != GLEW_OK) {
+    error = std::string("cannot load OpenGL: ") + reinterpret_cast<const char*>(glewGetErrorString(status));
+    return false;
+  }
+  while (glGetError() != GL_NO_ERROR) {
+  }  // glewInit on a core context leaves an error behind
+
+  s.font = engine::Font::FirstAvailable(kFontCandidates);
+  engine::Log::Info(engine::Format("Window: OpenGL {0}, labels in font {1}",
+                                   reinterpret_cast<const char*>(glGetString(GL_VERSION)), s.font->Source()));
+  s.shapes = std::make_unique<ShapeRenderer>();
+  s.ui = std::make_unique<UiRenderer>();
+  if (!s.shapes->Init(error) || !s.ui->Init(*s.font, error)) return false;
+
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  ImGui::GetIO().IniFilename = nullptr;  // no imgui.ini left in the working folder
+  ImGui::StyleColorsDark();
+  ImGui_ImplSDL2_InitForOpenGL(s.window, s.context);
+  ImGui_ImplOpenGL3_Init("#version 330 core");
+  s.imguiStarted = true;
+  s.inspectorOpen = settings.inspectorOpen;
+
+  SDL_DisplayMode mode;
+  if (SDL_GetWindowDisplayMode(s.window, &mode) == 0 && mode.refresh_rate > 0) s.refreshRate = mode.refresh_rate;
+  return true;
+}
+
+bool Window::Run(engine::Engine& engine, const FrameSettings& frames, std::string& error) {
+  State& s = *state_;
+  engine.System<engine::UiSystem>();  // before the drawing stage: layout first
+  WindowDrawStage& stage = engine.System<WindowDrawStage>();
+  stage.window = this;
+  // Counted runs go as fast as they can; open-ended ones keep to the display.
+  SDL_GL_SetSwapInterval(frames.frames > 0 ? 0 : 1);
+  const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+  const double frameBudget = 1.0 / s.refreshRate;
+  uint64_t last = SDL_GetPerformanceCounter();
+  bool ok = true;
+  for (int frame = 0; frames.frames <= 0 || frame < frames.frames; ++frame) {
+    if (!PumpEvents(engine)) break;
+    s.inspector.ApplyPending();
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(s.window, &width, &height);
+    if (width > 0 && height > 0) engine::Screen::SetSize(engine, width, height);
+
+    uint64_t now = SDL_GetPerformanceCounter();
+    float real = static_cast<float>(static_cast<double>(now - last) / ticksPerSecond);
+    last = now;
+    float delta = frames.fixedDelta > 0 ? frames.fixedDelta : (real < frames.maxDelta ? real : frames.maxDelta);
+    engine.Tick(delta);
+
+    if (frame + 1 == frames.frames && !frames.screenshotFile.empty())
+      ok = WriteScreenshot(frames.screenshotFile, width, height, error);
+    SDL_GL_SwapWindow(s.window);
+    if (frames.frames <= 0) {
+      // Without a working swap interval (some virtual displays) the loop would spin: sleep
+      // out the rest of the display's frame.
+      double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / ticksPerSecond;
+      if (spent < frameBudget * 0.5) SDL_Delay(static_cast<uint32_t>((frameBudget - spent) * 1000.0));
+    }
+    if (!ok) break;
+  }
+  stage.window = nullptr;
+  return ok;
+}
+
+bool Window::PumpEvents(engine::Engine& engine) {
+  State& s = *state_;
+  engine::Input& input = engine.System<engine::Input>();
+  int windowW = 1, windowH = 1, drawableW = 1, drawableH = 1;
+  SDL_GetWindowSize(s.window, &windowW, &windowH);
+  SDL_GL_GetDrawableSize(s.window, &drawableW, &drawableH);
+  // Mouse positions come in window points from the top; the engine wants pixels from the bottom.
+  auto toPixels = [&](int x, int y) {
+    float px = (static_cast<float>(x) + 0.5f) * static_cast<float>(drawableW) / static_cast<float>(windowW > 0 ? windowW : 1);
+    float py = (static_cast<float>(y) + 0.5f) * static_cast<float>(drawableH) / static_cast<float>(windowH > 0 ? windowH : 1);
+    return engine::Vector2(px, static_cast<float>(drawableH) - py);
+  };
+  const bool panelHasMouse = s.inspectorOpen && ImGui::GetIO().WantCaptureMouse;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    ImGui_ImplSDL2_ProcessEvent(&event);
+    switch (event.type) {
+      case SDL_QUIT:
+        return false;
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE && event.window.windowID == SDL_GetWindowID(s.window))
+          return false;
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button == SDL_BUTTON_LEFT && !panelHasMouse) {
+          engine::Vector2 p = toPixels(event.button.x, event.button.y);
+          input.InjectTap(p.x, p.y);
+        }
+        break;
+      case SDL_MOUSEMOTION:
+        if (!panelHasMouse) {
+          engine::Vector2 p = toPixels(event.motion.x, event.motion.y);
+          input.InjectPointerPosition(p.x, p.y);
+        }
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        HandleKey(engine, event.key.keysym.sym, event.type == SDL_KEYDOWN, event.key.repeat != 0);
+        break;
+      default:
+        break;
+    }
+  }
+  return true;
+}
+
+void Window::HandleKey(engine::Engine& engine, int32_t keycode, bool down, bool repeat) {
+  State& s = *state_;
+  if (keycode == SDLK_F1) {  // the window's own key: the game never sees it
+    if (down && !repeat) s.inspectorOpen = !s.inspectorOpen;
+    return;
+  }
+  engine::Key key = KeyFromSdlKeycode(keycode);
+  if (key == engine::Key::None || repeat) return;
+  auto& held = s.keysDown[static_cast<size_t>(key)];
+  engine::Input& input = engine.System<engine::Input>();
+  if (down && !(s.inspectorOpen && ImGui::GetIO().WantCaptureKeyboard)) {
+    input.InjectKeyDown(key);
+    held = true;
+  } else if (!down && held) {  // a key that went down for the game also comes up for it
+    input.InjectKeyUp(key);
+    held = false;
+  }
+}
+
+void Window::Render(engine::Engine& engine) {
+  State& s = *state_;
+  int width = 0, height = 0;
+  SDL_GL_GetDrawableSize(s.window, &width, &height);
+  if (width <= 0 || height <= 0) return;
+  glViewport(0, 0, width, height);
+
+  engine::Camera* camera = engine::Camera::Main(engine);
+  engine::Color background = camera ? camera->backgroundColor : kNoCameraBackground;
+  glClearColor(background.r, background.g, background.b, 1.0f);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glm::mat4 viewProjection = camera ? camera->ProjectionMatrix() * camera->WorldToCameraMatrix()
+                                    : DefaultViewProjection(static_cast<float>(width) / static_cast<float>(height));
+  engine::CollectShapeDraws(engine.ActiveScene(), s.shapeDraws);
+  s.shapes->Draw(s.shapeDraws, viewProjection);
+
+  s.ui->Begin(width, height);
+  engine::CollectUiDraws(engine.ActiveScene(), s.uiDraws);
+  for (const engine::UiDraw& draw : s.uiDraws) {
+    if (draw.kind == engine::UiDrawKind::Polygon) {
+      s.ui->AddPolygon(draw.points.data(), draw.pointCount, draw.color);
+    } else {
+      std::array<engine::Vector2, 4> corners = {draw.points[0], draw.points[1], draw.points[2], draw.points[3]};
+      s.ui->AddText(draw.label->text, draw.pixelSize, corners, draw.color);
+    }
+  }
+  DrawOverlay(engine, width, height);
+  s.ui->Flush();
+
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui_ImplSDL2_NewFrame();
+  ImGui::NewFrame();
+  if (s.inspectorOpen) s.inspector.Draw(engine, engine::TypeRegistry::Remapping());
+  ImGui::Render();
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+void Window::DrawOverlay(engine::Engine& engine, int width, int height) {
+  State& s = *state_;
+  int pulses = engine::Haptics::PulseCount(engine);
+  if (pulses != s.shownPulseCount) {  // the text changes only with the count
+    s.shownPulseCount = pulses;
+    s.pulseText = engine::Format("Haptic pulses: {0}", pulses);
+  }
+  const float w = static_cast<float>(width), h = static_cast<float>(height);
+  const float line = s.ui->Font().LineHeight(kOverlayPixelSize);
+  const float textWidth = s.ui->Font().LineWidth(s.pulseText, kOverlayPixelSize);
+  // Bottom-left corner of the screen, clear of the HUD at the top.
+  engine::Vector2 min{8, 8}, max{8 + textWidth + 12, 8 + line + 6};
+  s.ui->AddRect(min, max, engine::Color{0, 0, 0, 0.45f});
+  s.ui->AddText(s.pulseText, kOverlayPixelSize, {min, engine::Vector2(max.x, min.y), max, engine::Vector2(min.x, max.y)},
+                kOverlayText);
+
+  double last = engine::Haptics::LastPulseTime(engine);
+  if (last >= 0 && engine.GameTime() - last < kPulseFlashSeconds) {
+    const float edge = 6;
+    s.ui->AddRect({0, 0}, {w, edge}, kPulseFlash);
+    s.ui->AddRect({0, h - edge}, {w, h}, kPulseFlash);
+    s.ui->AddRect({0, 0}, {edge, h}, kPulseFlash);
+    s.ui->AddRect({w - edge, 0}, {w, h}, kPulseFlash);
+  }
+}
+
+}  // namespace app
