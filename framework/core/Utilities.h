@@ -115,3 +115,25 @@ void CastRayAtMousePosition(RayAction&& rayAction, uint32_t targetMask) {
 }
 
 }  // namespace D_Framework::Utilities
+
+// --- Physics-body toggles -------------------------------------------------------------------
+
+#include "platform/physics/Rigidbody.h"
+
+namespace D_Framework::Utilities {
+
+/// Makes `rb` dynamic under gravity: kinematic flag off first, then gravity on. Velocity,
+/// angular velocity and position stay as they are.
+inline void EnableForces(engine::Rigidbody& rb) {
+  rb.SetKinematic(false);
+  rb.SetUseGravity(true);
+}
+
+/// Makes `rb` kinematic without gravity: kinematic flag on first, then gravity off. Velocity,
+/// angular velocity and position stay as they are.
+inline void DisableForces(engine::Rigidbody& rb) {
+  rb.SetKinematic(true);
+  rb.SetUseGravity(false);
+}
+
+}  // namespace D_Framework::Utilities
