@@ -7,7 +7,7 @@
 
 #include <unistd.h>
 
-#include "platform/core/Engine.h"
+#include "app/GameRun.h"
 #include "platform/core/Log.h"
 #include "platform/core/UniformRandom.h"
 #include "platform/prefs/PreferenceStore.h"
@@ -16,6 +16,7 @@ namespace app {
 namespace {
 
 constexpr int kExitDone = 0;
+constexpr int kExitBadInput = 2;
 
 // A progress line on stderr: rewritten in place on a terminal, one line a minute of game time otherwise.
 class ProgressLine {
@@ -70,13 +71,19 @@ int RunHeadless(const RunOptions& options) {
 
   RunSummary summary;
   {
-    engine::Engine engine;
+    GameRun run(options);
+    std::string error;
+    if (!run.Start(error)) {
+      std::fprintf(stderr, "kickchain run: %s\n", error.c_str());
+      return kExitBadInput;
+    }
     const float frameDelta = 1.0f / static_cast<float>(options.fps);
     const int64_t frames = static_cast<int64_t>(std::ceil(options.seconds * options.fps - 1e-9));
     ProgressLine progress(!options.quiet);
     for (int64_t frame = 0; frame < frames; ++frame) {
-      engine.Tick(frameDelta);
-      summary.gameSeconds = engine.GameTime();
+      run.Frame(frameDelta);
+      summary.gameSeconds = run.GameTime();
+      run.Fill(summary);
       progress.Update(summary.gameSeconds, summary);
     }
     progress.Finish();

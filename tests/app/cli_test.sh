@@ -47,5 +47,29 @@ for key in "game seconds" "wall seconds" "levels won" "goals" "misses" "gold" "l
 done
 expect_output "^game seconds: 5$" "$WORK/out" "five game seconds played"
 
+# The level flow of the shipped content, traced: announcement, start after the delay, inputs.
+expect_exit 0 "traced run" "$KICKCHAIN" run --content "$SOURCE_DIR/content" --prefs "$WORK/flow.sqlite" --seconds 6 \
+  --trace --tap 3
+expect_output "^\[0\.017\] LevelInitialized levelIndex=0 tutorialSequenceLength=2" "$WORK/out" "the first level is announced on the first frame"
+expect_output "^\[0\.017\] LevelProgressChanged 0/5" "$WORK/out" "its progress follows"
+expect_output "^\[2\.017\] LevelStarted" "$WORK/out" "it starts after its delay"
+expect_output "^\[3\.800\] InputReceived" "$WORK/out" "a tap at 3 s gives an input 0.8 s later"
+expect_output "^Auto input registered: [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}$" "$WORK/err" "the automatic stream logs its inputs"
+
+# Two runs on one preference file: the second resumes the gold of the first.
+for run in 1 2; do
+  expect_exit 0 "gold run $run" "$KICKCHAIN" run --content "$SOURCE_DIR/content" --prefs "$WORK/gold.sqlite" \
+    --seconds 2 --quiet --call 1:GameStatsController:GameStatsController.AddGoldTest
+done
+expect_output "^gold: 200$" "$WORK/out" "the second run starts from the first run's gold"
+expect_exit 0 "win" "$KICKCHAIN" run --content "$SOURCE_DIR/content" --prefs "$WORK/gold.sqlite" --seconds 2 --quiet \
+  --call 1:LevelController:LevelController.WinLevel --call 1.5:LevelController:LevelController.ResetLevelState
+expect_output "^levels won: 1$" "$WORK/out" "WinLevel wins the level"
+expect_output "^gold: 0$" "$WORK/out" "a won level resets the gold"
+expect_exit 2 "call of an unknown object" "$KICKCHAIN" run --content "$SOURCE_DIR/content" --prefs "$WORK/gold.sqlite" \
+  --seconds 1 --call 1:Nowhere:LevelController.WinLevel
+expect_output "Nowhere" "$WORK/err" "the refused call is named"
+expect_exit 2 "content that is not there" "$KICKCHAIN" run --content "$WORK/no-content" --prefs "$WORK/gold.sqlite" --seconds 1
+
 echo "kickchain_cli: $((checks - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]

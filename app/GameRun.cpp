@@ -1,0 +1,240 @@
+#include "app/GameRun.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/EngineTypes.h"
+#include "framework/core/SingletonRegistry.h"
+#include "framework/core/events/EventController.h"
+#include "game/GameTypes.h"
+#include "game/level/LevelController.h"
+#include "game/level/LevelEventData.h"
+#include "game/progress/GameStatsController.h"
+#include "platform/camera/Screen.h"
+#include "platform/content/AssetLibrary.h"
+#include "platform/core/Format.h"
+#include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/ui/UiSystem.h"
+
+namespace app {
+
+using D_Framework::SingletonRegistry;
+using D_Framework::Events::D_EventHandler;
+using D_Framework::Events::EventController;
+using D_Framework::Events::EventPayload;
+using D_Framework::Events::ObservedEventType;
+
+namespace {
+
+// Game times come from sums of float frame deltas, which can fall a hair short of a round time.
+constexpr double kTimeTolerance = 1e-6;
+
+const char* EventName(ObservedEventType type) {
+  switch (type) {
+    case ObservedEventType::Default:
+      return "Default";
+    case ObservedEventType::GameStarted:
+      return "GameStarted";
+    case ObservedEventType::InputReceived:
+      return "InputReceived";
+    case ObservedEventType::LevelStarted:
+      return "LevelStarted";
+    case ObservedEventType::LevelProgressChanged:
+      return "LevelProgressChanged";
+    case ObservedEventType::LevelWon:
+      return "LevelWon";
+    case ObservedEventType::LevelControllerConfigured:
+      return "LevelControllerConfigured";
+    case ObservedEventType::LevelInitialized:
+      return "LevelInitialized";
+    case ObservedEventType::UpgradeBought:
+      return "UpgradeBought";
+  }
+  return "?";
+}
+
+std::string DescribePayload(const EventPayload& payload) {
+  if (!payload.HasValue()) return "";
+  if (const auto* data = payload.TryGet<LevelInitializedData>()) {
+    const engine::Transform* target = data->cameraPositionTarget.Get();
+    return engine::Format(" levelIndex={0} tutorialSequenceLength={1} cameraPositionTarget={2}", data->levelIndex,
+                          data->tutorialSequenceLength, target ? target->Object().Path() : std::string("none"));
+  }
+  if (const auto* data = payload.TryGet<LevelProgressChangedData>())
+    return engine::Format(" {0}/{1}", data->currentProgress, data->targetProgress);
+  if (const auto* data = payload.TryGet<LevelControllerData>()) return engine::Format(" levelIndex={0}", data->levelIndex);
+  return " (a payload the trace cannot read)";
+}
+
+}  // namespace
+
+void RegisterContentTypes(engine::TypeRegistry& types) {
+  RegisterEngineTypes(types);
+  RegisterGameTypes(types);
+}
+
+/// Counts won levels and, with --trace, prints every bus and stats event with its game time.
+class GameRun::Tracer {
+ public:
+  Tracer(engine::Engine& engine, bool print) : engine_(engine), print_(print) {}
+
+  void Subscribe() {
+    Listen<ObservedEventType::Default>();
+    Listen<ObservedEventType::GameStarted>();
+    Listen<ObservedEventType::InputReceived>();
+    Listen<ObservedEventType::LevelStarted>();
+    Listen<ObservedEventType::LevelProgressChanged>();
+    Listen<ObservedEventType::LevelWon>();
+    Listen<ObservedEventType::LevelControllerConfigured>();
+    Listen<ObservedEventType::LevelInitialized>();
+    Listen<ObservedEventType::UpgradeBought>();
+    if (!print_) return;
+    if (GameStatsController* stats = SingletonRegistry<GameStatsController>::Registered()) {
+      using StatHandler = GameStatsController::OnStatChangedEventHandler;
+      stats->OnGoldCountChanged.Subscribe(GameStatsController::OnGoldCountChangedEventHandler::Bind<&Tracer::OnGold>(*this));
+      stats->OnForceValueChanged.Subscribe(StatHandler::Bind<&Tracer::OnForce>(*this));
+      stats->OnAccuracyValueChanged.Subscribe(StatHandler::Bind<&Tracer::OnAccuracy>(*this));
+      stats->OnPartnerValueChanged.Subscribe(StatHandler::Bind<&Tracer::OnPartner>(*this));
+    }
+  }
+
+  int LevelsWon() const { return levelsWon_; }
+
+ private:
+  template <ObservedEventType Type>
+  void Listen() {
+    if (print_ || Type == ObservedEventType::LevelWon)
+      EventController::AddListener(Type, D_EventHandler::Bind<&Tracer::OnBusEvent<Type>>(*this));
+  }
+
+  template <ObservedEventType Type>
+  void OnBusEvent(const EventPayload& payload) {
+    if (Type == ObservedEventType::LevelWon) ++levelsWon_;
+    if (print_) Print(EventName(Type) + DescribePayload(payload));
+  }
+
+  void OnGold(int32_t count) { Print(engine::Format("OnGoldCountChanged {0}", count)); }
+  void OnForce(int32_t level, const UpgradeData& entry) { PrintStat("OnForceValueChanged", level, entry); }
+  void OnAccuracy(int32_t level, const UpgradeData& entry) { PrintStat("OnAccuracyValueChanged", level, entry); }
+  void OnPartner(int32_t level, const UpgradeData& entry) { PrintStat("OnPartnerValueChanged", level, entry); }
+  void PrintStat(const char* event, int32_t level, const UpgradeData& entry) {
+    Print(engine::Format("{0} level={1} data={2} price={3}", event, level, entry.data, entry.price));
+  }
+
+  void Print(const std::string& text) {
+    // Flushed per line so that the trace stays in step with the log on stderr.
+    std::printf("[%.3f] %s\n", engine_.GameTime(), text.c_str());
+    std::fflush(stdout);
+  }
+
+  engine::Engine& engine_;
+  bool print_;
+  int levelsWon_ = 0;
+};
+
+GameRun::GameRun(const RunOptions& options)
+    : options_(options), taps_(options.taps), calls_(options.calls) {
+  std::sort(taps_.begin(), taps_.end());
+  std::stable_sort(calls_.begin(), calls_.end(), [](const TimedCall& a, const TimedCall& b) { return a.time < b.time; });
+  RegisterContentTypes(types_);
+  loader_ = std::make_unique<engine::ContentLoader>(types_, std::filesystem::path(options.contentDir));
+  tracer_ = std::make_unique<Tracer>(engine_, options.trace);
+}
+
+GameRun::~GameRun() = default;
+
+bool GameRun::Start(std::string& error) {
+  engine::ContentResult<std::unique_ptr<engine::Scene>> scene = loader_->LoadScene(kMainScenePath);
+  if (!scene.Ok()) {
+    error = "content \"" + options_.contentDir + "\" cannot be played:\n" + engine::ToText(scene.errors);
+    return false;
+  }
+  engine_.System<engine::UiSystem>();  // taps reach the tap area through the UI, as a finger's would
+  engine_.LoadScene(std::move(scene.value));
+  if (!CheckCalls(error)) return false;
+  tracer_->Subscribe();
+  return true;
+}
+
+bool GameRun::CheckCalls(std::string& error) {
+  std::string problems;
+  for (const TimedCall& call : calls_) {
+    std::string problem;
+    auto button = engine::FindDesignerButton(types_, call.componentType, call.operation, problem);
+    if (button && !CallTargetExists(call.objectPath, *button))
+      problem = "no object \"" + call.objectPath + "\" with a " + call.componentType + " in " + kMainScenePath +
+                ", nor one that a template makes";
+    if (!problem.empty()) problems += "--call \"" + call.original + "\": " + problem + "\n";
+  }
+  if (problems.empty()) return true;
+  problems.pop_back();
+  error = problems;
+  return false;
+}
+
+bool GameRun::CallTargetExists(const std::string& path, const engine::DesignerButton& button) {
+  auto carries = [&button](const engine::SceneObject* object) {
+    if (!object) return false;
+    for (const auto& component : object->Components())
+      if (button.accepts(*component)) return true;
+    return false;
+  };
+  if (carries(engine_.ActiveScene().Find(path))) return true;
+  // Objects that exist only while a level (or another copy) does: a template's root keeps its
+  // name in the copy, which comes alive at the scene root.
+  const std::string rootName = path.substr(0, path.find('/'));
+  const std::string rest = rootName.size() < path.size() ? path.substr(rootName.size() + 1) : "";
+  const engine::AssetLibrary& library = loader_->Library();
+  for (const std::string& templatePath : library.TemplatePaths()) {
+    const engine::SceneObject* root = library.FindTemplate(templatePath).Get();
+    if (!root || root->Name() != rootName) continue;
+    if (carries(rest.empty() ? root : root->FindChildByPath(rest))) return true;
+  }
+  return false;
+}
+
+void GameRun::Frame(float frameDelta) {
+  DeliverTapsDue(engine_.GameTime() + static_cast<double>(frameDelta) * engine_.TimeScale());
+  engine_.Tick(frameDelta);
+  RunCallsDue();
+}
+
+void GameRun::DeliverTapsDue(double frameTime) {
+  // Injected now, a tap reaches the UI at the start of the coming frame.
+  while (nextTap_ < taps_.size() && taps_[nextTap_] <= frameTime + kTimeTolerance) {
+    engine::Input::Current().InjectTap(engine::Screen::Width() / 2.0f, engine::Screen::Height() / 2.0f);
+    ++nextTap_;
+  }
+}
+
+void GameRun::RunCallsDue() {
+  while (nextCall_ < calls_.size() && calls_[nextCall_].time <= engine_.GameTime() + kTimeTolerance) {
+    // Bound now, not before the run: the object may be a copy that came alive meanwhile.
+    const TimedCall& call = calls_[nextCall_++];
+    engine::DesignerCall bound;
+    std::string problem;
+    if (engine::BindDesignerCall(types_, engine_.ActiveScene(), call.objectPath, call.componentType, call.operation,
+                                 bound, problem)) {
+      bound.Run();
+    } else {
+      engine::Log::Error(engine::Format("kickchain run: --call \"{0}\" at {1} s: {2}", call.original,
+                                        engine_.GameTime(), problem));
+    }
+  }
+}
+
+void GameRun::Fill(RunSummary& summary) const {
+  summary.levelsWon = tracer_->LevelsWon();
+  if (const GameStatsController* stats = SingletonRegistry<GameStatsController>::Registered()) {
+    const GameStatsController::StatsState& state = stats->State();
+    summary.gold = state.goldCount;
+    summary.forceLevel = state.forceMultiplierLevel;
+    summary.accuracyLevel = state.accuracyMultiplierLevel;
+    summary.partnerLevel = state.partnerCountLevel;
+  }
+  if (const LevelController* levels = SingletonRegistry<LevelController>::Registered())
+    summary.levelIndex = levels->LevelIndex();
+}
+
+}  // namespace app
