@@ -1,0 +1,100 @@
+// The shipped content as the game needs it: the singletons where lookups and --call find them,
+// the tap area wired to the input sequencing, and upgrade tables for every level template.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/GameRun.h"
+#include "game/level/GameSequenceController.h"
+#include "game/level/LevelController.h"
+#include "game/progress/GameStatsController.h"
+#include "platform/content/ContentLoader.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "tests/support/TestLog.h"
+
+namespace {
+
+class ShippedContentTest : public ::testing::Test {
+ protected:
+  ShippedContentTest()
+      : store(engine::PreferenceStore::OpenInMemory()),
+        loader(Registered(types), std::string(KC_SOURCE_DIR) + "/content") {
+    engine::PreferenceStore::SetActive(store.get());
+  }
+  ~ShippedContentTest() override { engine::PreferenceStore::SetActive(nullptr); }
+
+  static engine::TypeRegistry& Registered(engine::TypeRegistry& registry) {
+    app::RegisterContentTypes(registry);
+    return registry;
+  }
+
+  /// Loads the main scene into the engine; false (with the errors reported) when it does not load.
+  bool LoadMain() {
+    auto scene = loader.LoadScene(app::kMainScenePath);
+    EXPECT_TRUE(scene.Ok()) << engine::ToText(scene.errors);
+    if (!scene.Ok()) return false;
+    engine.LoadScene(std::move(scene.value));
+    return true;
+  }
+
+  testing_support::QuietCapture log;
+  std::unique_ptr<engine::PreferenceStore> store;
+  engine::TypeRegistry types;
+  engine::ContentLoader loader;
+  engine::Engine engine;
+};
+
+}  // namespace
+
+TEST_F(ShippedContentTest, TheSingletonsAreTheSceneObjectsNamedAfterTheirClasses) {
+  ASSERT_TRUE(LoadMain());
+  for (const char* name : {"LevelController", "GameStatsController"}) {
+    const engine::SceneObject* object = engine.ActiveScene().Find(name);
+    ASSERT_NE(object, nullptr) << name;
+    EXPECT_TRUE(object->SurvivesSceneLoad()) << name << " registered itself";
+  }
+  EXPECT_EQ(&LevelController::Instance()->Object(), engine.ActiveScene().Find("LevelController"));
+  EXPECT_EQ(&GameStatsController::Instance()->Object(), engine.ActiveScene().Find("GameStatsController"));
+  EXPECT_TRUE(log.Lines().empty()) << log.Lines().front().text;
+}
+
+TEST_F(ShippedContentTest, EveryTemplateHasALevelAndItsOwnThreeTables) {
+  ASSERT_TRUE(LoadMain());
+  const LevelController& levels = *LevelController::Instance();
+  const GameStatsController& stats = *GameStatsController::Instance();
+  ASSERT_GE(levels.levelPrefabs.size(), 2u);
+  for (size_t index = 0; index < levels.levelPrefabs.size(); ++index) {
+    SCOPED_TRACE("template " + std::to_string(index));
+    const engine::SceneObject* root = levels.levelPrefabs[index].Get();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->Name(), "Level") << "--call reaches the live level as \"Level\"";
+    EXPECT_NE(root->GetComponent<Level>(), nullptr);
+    for (const auto* tables : {&stats.forceUpgradeValueStorages, &stats.accuracyUpgradeValueStorages,
+                               &stats.partnerUpgradeValueStorages}) {
+      ASSERT_GT(tables->size(), index);
+      const UpgradeValueStorage& table = *(*tables)[index];
+      ASSERT_GT(table.ElementCount(), 0) << table.Name();
+      for (int32_t level = 0; level + 1 < table.ElementCount(); ++level)
+        EXPECT_GT(table.GetValue(level).price, 0) << table.Name() << " level " << level;
+      EXPECT_EQ(table.GetValue(table.ElementCount() - 1).price, -1) << table.Name() << ": the last entry is MAX";
+    }
+  }
+}
+
+TEST_F(ShippedContentTest, TheFirstFrameMakesALevelWhoseCameraTargetIsInsideTheCopy) {
+  ASSERT_TRUE(LoadMain());
+  const GameSequenceController* sequence =
+      engine.ActiveScene().Find("GameSequenceController")->GetComponent<GameSequenceController>();
+  ASSERT_NE(sequence, nullptr);
+  ASSERT_TRUE(sequence->tapAreaButton);
+  EXPECT_EQ(sequence->tapAreaButton->ClickHandlerCount(), 1) << "the tap area's click is a tap";
+
+  engine.Tick(1.0f / 60.0f);
+  const Level* level = LevelController::Instance()->CurrentLevel();
+  ASSERT_NE(level, nullptr);
+  ASSERT_TRUE(level->cameraTargetTransform);
+  EXPECT_EQ(level->cameraTargetTransform->Object().GetComponentInParent<Level>(true), level)
+      << "the copy's own camera target, not the template's";
+}
