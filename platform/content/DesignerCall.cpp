@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/content/detail/ContentSession.h"
+#include "platform/content/detail/ContentText.h"
 #include "platform/core/Log.h"
 
 namespace engine {

@@ -185,7 +185,4 @@ class ContentSession {
   bool building_ = false;
 };
 
-/// The closest of `candidates` to `name` when it is close enough to be a likely typo, else "".
-std::string Suggest(std::string_view name, const std::vector<std::string>& candidates);
-
 }  // namespace engine::content_detail
