@@ -9,6 +9,7 @@
 #include "platform/core/Engine.h"
 #include "platform/curves/AnimationCurve.h"
 #include "platform/haptics/Haptics.h"
+#include "platform/input/Input.h"
 #include "platform/ui/UiSystem.h"
 
 namespace app {
@@ -34,6 +35,11 @@ void Inspector::Draw(engine::Engine& engine, const engine::TypeRegistry* types) 
               ImGui::GetIO().Framerate);
   int64_t taps = engine.FindSystem<engine::UiSystem>() ? engine.FindSystem<engine::UiSystem>()->TapCount() : 0;
   ImGui::Text("haptic pulses %d  taps %lld", engine::Haptics::PulseCount(engine), static_cast<long long>(taps));
+  if (lastKeyTime_ >= 0) {
+    std::string_view name = engine::KeyName(static_cast<engine::Key>(lastKey_));
+    ImGui::Text("last key %.*s at %.2f s", static_cast<int>(name.size()), name.data(), lastKeyTime_);
+  }
+  if (lastTapTime_ >= 0) ImGui::Text("last tap %.0f, %.0f px at %.2f s", lastTapX_, lastTapY_, lastTapTime_);
   ImGui::Separator();
 
   ImGui::TextUnformatted(engine.ActiveScene().Name().c_str());
@@ -46,6 +52,22 @@ void Inspector::Draw(engine::Engine& engine, const engine::TypeRegistry* types) 
   else
     ImGui::TextDisabled("Select an object above.");
   ImGui::End();
+}
+
+void Inspector::NoteInput(engine::Engine& engine) {
+  // What the game itself saw this frame, as its hooks read it.
+  const engine::Input* input = engine.FindSystem<engine::Input>();
+  if (!input) return;
+  for (int key = 1; key < engine::kKeyCount; ++key)
+    if (input->GetKeyDown(static_cast<engine::Key>(key))) {
+      lastKey_ = key;
+      lastKeyTime_ = engine.GameTime();
+    }
+  if (!input->TapsThisFrame().empty()) {
+    lastTapX_ = input->TapsThisFrame().back().x;
+    lastTapY_ = input->TapsThisFrame().back().y;
+    lastTapTime_ = engine.GameTime();
+  }
 }
 
 void Inspector::DrawTree(engine::SceneObject& object) {

@@ -27,6 +27,8 @@ class Inspector {
  public:
   /// Draws the panel (inside an ImGui frame) for `engine`'s scene; `types` may be null.
   void Draw(engine::Engine& engine, const engine::TypeRegistry* types);
+  /// Remembers the last key and tap the game saw this frame; runs every frame, shown or not.
+  void NoteInput(engine::Engine& engine);
   /// Runs the changes asked for since the last call.
   void ApplyPending();
   /// The selected object, if it is still alive.
@@ -53,6 +55,10 @@ class Inspector {
 
   engine::Handle<engine::SceneObject> selected_;
   std::vector<Change> pending_;
+  int lastKey_ = 0;  // engine::Key, 0 before the first
+  double lastKeyTime_ = -1;
+  float lastTapX_ = 0, lastTapY_ = 0;
+  double lastTapTime_ = -1;
 };
 
 }  // namespace app

@@ -31,4 +31,28 @@ engine::Key KeyFromSdlKeycode(int32_t keycode) {
   }
 }
 
+int32_t SdlKeycodeFromKey(engine::Key key) {
+  using engine::Key;
+  const int k = static_cast<int>(key);
+  if (key >= Key::A && key <= Key::Z) return SDLK_a + (k - static_cast<int>(Key::A));
+  if (key >= Key::Alpha0 && key <= Key::Alpha9) return SDLK_0 + (k - static_cast<int>(Key::Alpha0));
+  if (key >= Key::F1 && key <= Key::F12) return SDLK_F1 + (k - static_cast<int>(Key::F1));
+  switch (key) {
+    case Key::Space: return SDLK_SPACE;
+    case Key::Return: return SDLK_RETURN;
+    case Key::Escape: return SDLK_ESCAPE;
+    case Key::Tab: return SDLK_TAB;
+    case Key::Backspace: return SDLK_BACKSPACE;
+    case Key::LeftArrow: return SDLK_LEFT;
+    case Key::RightArrow: return SDLK_RIGHT;
+    case Key::UpArrow: return SDLK_UP;
+    case Key::DownArrow: return SDLK_DOWN;
+    case Key::LeftShift: return SDLK_LSHIFT;
+    case Key::RightShift: return SDLK_RSHIFT;
+    case Key::LeftControl: return SDLK_LCTRL;
+    case Key::RightControl: return SDLK_RCTRL;
+    default: return 0;
+  }
+}
+
 }  // namespace app

@@ -130,7 +130,10 @@ bool Window::Open(const WindowSettings& settings, std::string& error) {
   }
   SDL_GL_MakeCurrent(s.window, s.context);
   glewExperimental = GL_TRUE;
-  if (GLenum status = glewInit(); status != GLEW_OK) {
+  // GLEW loads the GL functions first, then looks for a GLX display; on an EGL context (the
+  // offscreen and Wayland drivers) that last step fails although GL itself is ready.
+  GLenum status = glewInit();
+  if ((status != GLEW_OK && status != GLEW_ERROR_NO_GLX_DISPLAY) || !glGenVertexArrays) {
     error = std::string("cannot load OpenGL: ") + reinterpret_cast<const char*>(glewGetErrorString(status));
     return false;
   }
@@ -262,6 +265,43 @@ void Window::HandleKey(engine::Engine& engine, int32_t keycode, bool down, bool 
   }
 }
 
+void Window::SimulateClick(int x, int y) {
+  State& s = *state_;
+  SDL_Event event{};
+  event.type = SDL_MOUSEMOTION;
+  event.motion.windowID = SDL_GetWindowID(s.window);
+  event.motion.x = x;
+  event.motion.y = y;
+  SDL_PushEvent(&event);
+  for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+    event = SDL_Event{};
+    event.type = type;
+    event.button.windowID = SDL_GetWindowID(s.window);
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.button.clicks = 1;
+    event.button.x = x;
+    event.button.y = y;
+    SDL_PushEvent(&event);
+  }
+}
+
+void Window::SimulateKeyPress(engine::Key key) {
+  State& s = *state_;
+  SDL_Keycode keycode = SdlKeycodeFromKey(key);
+  for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.windowID = SDL_GetWindowID(s.window);
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = keycode;
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(keycode);
+    SDL_PushEvent(&event);
+  }
+}
+
+bool Window::InspectorOpen() const { return state_->inspectorOpen; }
+
 void Window::Render(engine::Engine& engine) {
   State& s = *state_;
   int width = 0, height = 0;
@@ -295,6 +335,7 @@ void Window::Render(engine::Engine& engine) {
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
+  s.inspector.NoteInput(engine);
   if (s.inspectorOpen) s.inspector.Draw(engine, engine::TypeRegistry::Remapping());
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());

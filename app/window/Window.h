@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/input/Key.h"
+
 namespace engine {
 class Engine;
 }
@@ -49,6 +51,14 @@ class Window {
   /// Runs frames of `engine` as `frames` says; false with a message in `error` when the
   /// screenshot cannot be written.
   bool Run(engine::Engine& engine, const FrameSettings& frames, std::string& error);
+
+  /// Queues a left click at the window point (x, y), counted from the top-left corner, as the
+  /// window system delivers one: it takes effect at the start of the next frame that runs.
+  void SimulateClick(int x, int y);
+  /// Queues a press and release of `key` the same way.
+  void SimulateKeyPress(engine::Key key);
+  /// Whether the inspector panel shows.
+  bool InspectorOpen() const;
 
   /// Draws the current state of `engine`'s scene into the frame being made (the engine's
   /// drawing stage calls it).
