@@ -1,5 +1,6 @@
 #include "game/GameTypes.h"
 
+#include "game/kicking/KickingTypes.h"
 #include "game/level/LevelFlowTypes.h"
 #include "game/progress/ProgressTypes.h"
 #include "game/ui/UiTypes.h"
@@ -8,4 +9,5 @@ void RegisterGameTypes(engine::TypeRegistry& types) {
   RegisterProgressTypes(types);
   RegisterLevelFlowTypes(types);
   RegisterUiTypes(types);
+  RegisterKickingTypes(types);
 }

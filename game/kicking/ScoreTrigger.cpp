@@ -1,0 +1,44 @@
+#include "game/kicking/ScoreTrigger.h"
+
+#include "game/kicking/Ball.h"
+#include "game/kicking/BallLoopCounts.h"
+#include "game/kicking/PoolController.h"
+#include "game/level/LevelController.h"
+#include "game/progress/GameStatsController.h"
+#include "game/ui/MoneyPopup.h"
+#include "game/ui/VibrationController.h"
+#include "platform/core/Format.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Collider.h"
+
+void ScoreTrigger::OnTriggerEnter(engine::Collider& other) {
+  Ball* ball = other.Object().GetComponent<Ball>();
+  if (!ball || !ball->TryScore()) return;
+  ++BallLoopCounts::Current().goals;
+  TriggerScore(ball->GetTransform().Position());
+  OnBallScored.Invoke();
+}
+
+void ScoreTrigger::TriggerScore(const engine::Vector3& impactPosition) {
+  if (VibrationController* vibration = VibrationController::Instance()) vibration->VibrateMedium();
+  if (GameStatsController* stats = GameStatsController::Instance()) stats->TryChangeGoldCount(goldReward);
+  if (LevelController* levels = LevelController::Instance())
+    if (Level* level = levels->CurrentLevel()) level->TryWin();
+
+  PoolController* pools = PoolController::Instance();
+  const auto type = useEliteGoldPopup ? PoolController::PooledObjectType::EliteMoneyPopup
+                                      : PoolController::PooledObjectType::MoneyPopup;
+  engine::SceneObject* popupObject = pools ? pools->GetPooledElement(type) : nullptr;
+  if (!popupObject) return;
+  MoneyPopup* popup = popupObject->GetComponent<MoneyPopup>();
+  if (!popup) {
+    engine::Log::Error(engine::Format("ScoreTrigger on \"{0}\": the gold popup \"{1}\" has no MoneyPopup component",
+                                      Object().Path(), popupObject->Path()));
+    popupObject->SetActive(false);
+    return;
+  }
+  popup->ResetPopupState();
+  popup->SetTextValue(goldReward);
+  popup->SetPosition(impactPosition);
+  popup->Launch();
+}
