@@ -77,6 +77,18 @@ TEST_F(CompoundTest, DisablingTheBodyLeavesItsCollidersStatic) {
   EXPECT_NEAR(crate.GetTransform().Position().y, 1.0f, 0.02f) << "falls again once enabled";
 }
 
+TEST_F(CompoundTest, EachChildColliderTouchesByItsOwnLayer) {
+  world.SetLayersCollide(3, 4, false);
+  ground.SetLayer(3);
+  left.SetLayer(4);  // passes through the ground; the right box still lands
+  Steps(120);
+  EXPECT_EQ(Probe(left).Contacts(), 0);
+  EXPECT_EQ(Probe(right).Contacts(), 1);
+  ASSERT_EQ(Probe(ground).Contacts(), 1);
+  EXPECT_EQ(Probe(ground).entries[0].other, "Right");
+  EXPECT_LT(left.GetTransform().Position().y, right.GetTransform().Position().y) << "the crate tips over its left side";
+}
+
 TEST_F(CompoundTest, AColliderMovedUnderTheBodyJoinsIt) {
   SceneObject& loose = Box("Loose", {0, 3, 0}, {1, 1, 1});
   loose.GetTransform().SetParent(&crate.GetTransform());
@@ -162,6 +174,7 @@ TEST_F(PhysicsTest, ACopyOfATemplateSimulatesOnItsOwn) {
   // A copy of a live, moving object starts at rest.
   SceneObject& third = engine.Instantiate(first);
   EXPECT_EQ(Body(third).Velocity(), Vector3(0));
+  EXPECT_EQ(world.BodyCount(), 3) << "with a body of its own";
 }
 
 TEST_F(PhysicsTest, ScaleAndDirectionShapeTheColliders) {
