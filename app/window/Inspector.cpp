@@ -27,7 +27,10 @@ void Inspector::Draw(engine::Engine& engine, const engine::TypeRegistry* types) 
   ImGui::SetNextWindowPos(viewport->WorkPos, ImGuiCond_FirstUseEver);
   ImGui::SetNextWindowSize(ImVec2(320, viewport->WorkSize.y * 0.9f), ImGuiCond_FirstUseEver);
   ImGui::SetNextWindowBgAlpha(0.9f);
-  if (!ImGui::Begin("Inspector (F1)")) {
+  bool expanded = ImGui::Begin("Inspector (F1)");
+  ImVec2 at = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+  panelMinX_ = at.x, panelMinY_ = at.y, panelMaxX_ = at.x + size.x, panelMaxY_ = at.y + size.y;
+  if (!expanded) {
     ImGui::End();
     return;
   }

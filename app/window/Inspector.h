@@ -31,6 +31,12 @@ class Inspector {
   void NoteInput(engine::Engine& engine);
   /// Runs the changes asked for since the last call.
   void ApplyPending();
+  /// Whether the panel, as last drawn, covers the window point (x, y) (from the top-left).
+  bool Covers(float x, float y) const {
+    return x >= panelMinX_ && x < panelMaxX_ && y >= panelMinY_ && y < panelMaxY_;
+  }
+  /// Forgets where the panel was (it is hidden).
+  void Hide() { panelMinX_ = panelMinY_ = panelMaxX_ = panelMaxY_ = 0; }
   /// The selected object, if it is still alive.
   engine::SceneObject* Selected() const { return selected_.Get(); }
   void Select(engine::SceneObject* object) { selected_ = engine::Handle<engine::SceneObject>(object); }
@@ -55,6 +61,7 @@ class Inspector {
 
   engine::Handle<engine::SceneObject> selected_;
   std::vector<Change> pending_;
+  float panelMinX_ = 0, panelMinY_ = 0, panelMaxX_ = 0, panelMaxY_ = 0;
   int lastKey_ = 0;  // engine::Key, 0 before the first
   double lastKeyTime_ = -1;
   float lastTapX_ = 0, lastTapY_ = 0;

@@ -212,7 +212,11 @@ bool Window::PumpEvents(engine::Engine& engine) {
     float py = (static_cast<float>(y) + 0.5f) * static_cast<float>(drawableH) / static_cast<float>(windowH > 0 ? windowH : 1);
     return engine::Vector2(px, static_cast<float>(drawableH) - py);
   };
-  const bool panelHasMouse = s.inspectorOpen && ImGui::GetIO().WantCaptureMouse;
+  // Clicks on the inspector stay there; judged by where each click is, since a pointer that
+  // moves and clicks within one frame would fool the panel's per-frame capture flag.
+  auto onPanel = [&](int x, int y) {
+    return s.inspectorOpen && s.inspector.Covers(static_cast<float>(x), static_cast<float>(y));
+  };
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     ImGui_ImplSDL2_ProcessEvent(&event);
@@ -224,13 +228,13 @@ bool Window::PumpEvents(engine::Engine& engine) {
           return false;
         break;
       case SDL_MOUSEBUTTONDOWN:
-        if (event.button.button == SDL_BUTTON_LEFT && !panelHasMouse) {
+        if (event.button.button == SDL_BUTTON_LEFT && !onPanel(event.button.x, event.button.y)) {
           engine::Vector2 p = toPixels(event.button.x, event.button.y);
           input.InjectTap(p.x, p.y);
         }
         break;
       case SDL_MOUSEMOTION:
-        if (!panelHasMouse) {
+        if (!onPanel(event.motion.x, event.motion.y)) {
           engine::Vector2 p = toPixels(event.motion.x, event.motion.y);
           input.InjectPointerPosition(p.x, p.y);
         }
@@ -250,6 +254,7 @@ void Window::HandleKey(engine::Engine& engine, int32_t keycode, bool down, bool 
   State& s = *state_;
   if (keycode == SDLK_F1) {  // the window's own key: the game never sees it
     if (down && !repeat) s.inspectorOpen = !s.inspectorOpen;
+    if (!s.inspectorOpen) s.inspector.Hide();
     return;
   }
   engine::Key key = KeyFromSdlKeycode(keycode);

@@ -151,6 +151,17 @@ TEST_F(WindowTest, ClicksReachTheButtonUnderThePointerAndKeysReachTheGame) {
   EXPECT_TRUE(window.InspectorOpen());
 }
 
+TEST_F(WindowTest, ClicksOnTheOpenInspectorStayInThePanel) {
+  app::BuildDemoScene(engine);
+  window.SimulateKeyPress(Key::F1);
+  RunFrames(2);
+  window.SimulateClick(100, 300);  // on the panel, over the tap area
+  window.SimulateClick(440, 888);  // beside it, on the Partner button
+  RunFrames(2);
+  EXPECT_EQ(engine.System<UiSystem>().TapCount(), 1);
+  EXPECT_EQ(engine.ActiveScene().Find("Canvas/Partner/Label")->GetComponent<UiText>()->text, "Partner 1");
+}
+
 TEST_F(WindowTest, TheInspectorDrawsOverTheGameWhenOpened) {
   app::BuildDemoScene(engine);
   Image closed = Capture(2);
