@@ -1,11 +1,16 @@
 #include "game/ui/UiTypes.h"
 
 #include "game/ui/CameraController.h"
+#include "game/ui/CursorHandController.h"
 #include "game/ui/MissPopup.h"
 #include "game/ui/MoneyPopup.h"
+#include "game/ui/ProgressBar.h"
 #include "game/ui/ScaleController.h"
+#include "game/ui/TapTextController.h"
 #include "game/ui/TargetHitPopup.h"
 #include "game/ui/TransitionData.h"
+#include "game/ui/UIController.h"
+#include "game/ui/UpgradeButton.h"
 #include "game/ui/VibrationController.h"
 #include "platform/content/TypeRegistry.h"
 
@@ -44,6 +49,63 @@ void RegisterFeedback(engine::TypeRegistry& types) {
   types.AddComponentType<VibrationController>();
 }
 
+void RegisterHudParts(engine::TypeRegistry& types) {
+  using Visuals = UpgradeButton::UpgradeButtonVisualElements;
+  types.AddRecordType<Visuals>("UpgradeButton.UpgradeButtonVisualElements")
+      .Field("selfImage", &Visuals::selfImage, engine::kRequired)
+      .Field("iconImage", &Visuals::iconImage, engine::kRequired)
+      .Field("moneyTabImage", &Visuals::moneyTabImage, engine::kRequired)
+      .Field("moneyTabIconImage", &Visuals::moneyTabIconImage, engine::kRequired)
+      .Field("upgradeStatNameText", &Visuals::upgradeStatNameText, engine::kRequired)
+      .Field("upgradeLevelText", &Visuals::upgradeLevelText, engine::kRequired)
+      .Field("upgradePriceText", &Visuals::upgradePriceText, engine::kRequired)
+      .Field("pressPsEffect", &Visuals::pressPsEffect, engine::kRequired);
+  types.AddComponentType<UpgradeButton>()
+      .Field("linkedStat", &UpgradeButton::linkedStat)
+      .Field("visualElements", &UpgradeButton::visualElements)
+      .Field("inactiveAlphaValue", &UpgradeButton::inactiveAlphaValue);
+  types.AddComponentType<ProgressBar>()
+      .Field("fillImage", &ProgressBar::fillImage, engine::kRequired)
+      .Field("fillSpeed", &ProgressBar::fillSpeed);
+  types.AddComponentType<CursorHandController>().Field("rotationTransitionData",
+                                                       &CursorHandController::rotationTransitionData);
+  types.AddComponentType<TapTextController>().Field("tapTextFadeData", &TapTextController::tapTextFadeData);
+}
+
+void RegisterHud(engine::TypeRegistry& types) {
+  using Upgrade = UIController::UpgradePanel;
+  types.AddRecordType<Upgrade>("UIController.UpgradePanel")
+      .Field("self", &Upgrade::self, engine::kRequired)
+      .Field("upgradeButtonParent", &Upgrade::upgradeButtonParent)
+      .Field("upgradeForceButton", &Upgrade::upgradeForceButton, engine::kRequired)
+      .Field("upgradeAccuracyButton", &Upgrade::upgradeAccuracyButton, engine::kRequired)
+      .Field("upgradePartnerButton", &Upgrade::upgradePartnerButton, engine::kRequired);
+  using Level = UIController::LevelPanel;
+  types.AddRecordType<Level>("UIController.LevelPanel")
+      .Field("self", &Level::self, engine::kRequired)
+      .Field("goldCountText", &Level::goldCountText, engine::kRequired)
+      .Field("levelProgressBar", &Level::levelProgressBar, engine::kRequired)
+      .Field("levelProgressText", &Level::levelProgressText, engine::kRequired)
+      .Field("levelBarText", &Level::levelBarText, engine::kRequired)
+      .Field("tapArea", &Level::tapArea, engine::kRequired);
+  using Win = UIController::WinPanel;
+  types.AddRecordType<Win>("UIController.WinPanel")
+      .Field("self", &Win::self, engine::kRequired)
+      .Field("childrenCanvasGroup", &Win::childrenCanvasGroup, engine::kRequired)
+      .Field("winButton", &Win::winButton, engine::kRequired);
+  using Tutorial = UIController::TutorialPanel;
+  types.AddRecordType<Tutorial>("UIController.TutorialPanel")
+      .Field("self", &Tutorial::self)
+      .Field("cursorHandController", &Tutorial::cursorHandController, engine::kRequired)
+      .Field("tapTextController", &Tutorial::tapTextController, engine::kRequired);
+  types.AddComponentType<UIController>()
+      .Field("winPanelTransitionTime", &UIController::winPanelTransitionTime)
+      .Field("upgradePanel", &UIController::upgradePanel)
+      .Field("levelPanel", &UIController::levelPanel)
+      .Field("winPanel", &UIController::winPanel)
+      .Field("tutorialPanel", &UIController::tutorialPanel);
+}
+
 }  // namespace
 
 void RegisterUiTypes(engine::TypeRegistry& types) {
@@ -52,4 +114,6 @@ void RegisterUiTypes(engine::TypeRegistry& types) {
   RegisterTransitionData<engine::Vector3>(types, "TransitionData<Vector3>");
   RegisterPopups(types);
   RegisterFeedback(types);
+  RegisterHudParts(types);
+  RegisterHud(types);
 }
