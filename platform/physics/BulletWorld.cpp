@@ -2,6 +2,7 @@
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -426,9 +427,11 @@ void BulletWorld::CheckCollider(ColliderRecord& c) {
   c.localRotation = rotation;
   if (c.key.isTrigger) {
     MoveRidingTrigger(c, owner->body->getWorldTransform());
+    if (c.objectInWorld) world_->updateSingleAabb(c.object.get());
   } else if (owner->compound) {
     owner->compound->updateChildTransform(c.childIndex, Pose(position, rotation), true);
     ApplySettings(*owner);
+    world_->updateSingleAabb(owner->body.get());
   } else {
     MarkBodyDirty(*owner);  // the collider no longer sits at the body's origin
   }
@@ -595,26 +598,44 @@ void BulletWorld::MoveRidingTrigger(ColliderRecord& c, const btTransform& bodyPo
   c.object->setInterpolationWorldTransform(pose);
 }
 
-void BulletWorld::MoveRidingTriggers(BodyRecord& b) {
+void BulletWorld::MoveRidingTriggers(BodyRecord& b, bool updateBounds) {
   if (!b.hasTriggers) return;
-  for (ColliderRecord* c : b.members)
-    if (c->objectInWorld) MoveRidingTrigger(*c, b.body->getWorldTransform());
+  for (ColliderRecord* c : b.members) {
+    if (!c->objectInWorld) continue;
+    MoveRidingTrigger(*c, b.body->getWorldTransform());
+    if (updateBounds) world_->updateSingleAabb(c->object.get());
+  }
 }
 
 void BulletWorld::ComputeLocalPose(ColliderRecord& c, const BodyRecord& b, Vector3& position,
                                    Quaternion& rotation) const {
-  const Transform& self = c.component->GetTransform();
-  const Transform& body = b.component->GetTransform();
+  const SceneObject& self = c.component->Object();
+  const SceneObject& body = b.component->Object();
   if (&self == &body) {
     position = c.key.scale * c.key.center;
     rotation = Quaternion(1, 0, 0, 0);
     return;
   }
-  const Quaternion selfRotation = self.Rotation();
-  const Vector3 centre = self.Position() + Rotate(selfRotation, c.key.scale * c.key.center);
-  const Quaternion inverse = glm::inverse(body.Rotation());
-  position = Rotate(inverse, centre - body.Position());
-  rotation = inverse * selfRotation;
+  // Built from the local transforms between the body and the collider only, so the result does
+  // not pick up rounding from wherever the body is in the world (it is compared every step).
+  glm::mat4 chain(1.0f);
+  Quaternion turn(1, 0, 0, 0);
+  const SceneObject* o = &self;
+  for (; o && o != &body; o = o->Parent()) {
+    const Transform& t = o->GetTransform();
+    chain = glm::translate(glm::mat4(1.0f), t.LocalPosition()) * glm::mat4_cast(t.LocalRotation()) *
+            glm::scale(glm::mat4(1.0f), t.LocalScale()) * chain;
+    turn = t.LocalRotation() * turn;
+  }
+  if (!o) {  // not below the body after all (it is about to be re-resolved): use world poses
+    const Quaternion inverse = glm::inverse(body.GetTransform().Rotation());
+    position = Rotate(inverse, self.GetTransform().TransformPoint(c.key.center) - body.GetTransform().Position());
+    rotation = inverse * self.GetTransform().Rotation();
+    return;
+  }
+  chain = glm::scale(glm::mat4(1.0f), body.GetTransform().LossyScale()) * chain;
+  position = Vector3(chain * glm::vec4(c.key.center, 1.0f));
+  rotation = turn;
 }
 
 void BulletWorld::RebuildBody(BodyRecord& b) {
@@ -732,7 +753,7 @@ void BulletWorld::TeleportToTransform(BodyRecord& b) {
   b.body->setInterpolationWorldTransform(pose);
   b.body->updateInertiaTensor();
   world_->updateSingleAabb(b.body.get());
-  MoveRidingTriggers(b);
+  MoveRidingTriggers(b, true);
   contactsStale_ = true;
 }
 
@@ -862,7 +883,7 @@ void BulletWorld::ReadTransforms() {
     if (!b.kinematic) b.body->setInterpolationWorldTransform(pose);
     b.body->updateInertiaTensor();
     world_->updateSingleAabb(b.body.get());
-    MoveRidingTriggers(b);
+    MoveRidingTriggers(b, true);
     contactsStale_ = true;
   }
   for (auto& record : colliders_) {
@@ -885,7 +906,7 @@ void BulletWorld::ReadTransforms() {
 
 void BulletWorld::AfterIntegration() {
   for (BodyRecord* b : writeOrder_)
-    if (b->inWorld && !b->kinematic) MoveRidingTriggers(*b);
+    if (b->inWorld && !b->kinematic) MoveRidingTriggers(*b, false);  // the narrow phase that follows updates bounds
 }
 
 void BulletWorld::WriteBack() {

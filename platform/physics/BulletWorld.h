@@ -203,7 +203,7 @@ class BulletWorld {
   void PlaceStatic(ColliderRecord& c);
   void PlaceRidingTrigger(ColliderRecord& c, BodyRecord& b);
   void MoveRidingTrigger(ColliderRecord& c, const btTransform& bodyPose);
-  void MoveRidingTriggers(BodyRecord& b);
+  void MoveRidingTriggers(BodyRecord& b, bool updateBounds);
   void RebuildBody(BodyRecord& b);
   void ApplySettings(BodyRecord& b);
   btVector3 Inertia(const BodyRecord& b, float mass) const;

@@ -58,6 +58,16 @@ TEST_F(CompoundTest, ChildCollidersFormTheBodysShape) {
   EXPECT_FALSE(world.Raycast({0, 10, 0}, {0, -1, 0}, 8)) << "nothing between the two boxes";
 }
 
+TEST_F(CompoundTest, AChildMovedRelativeToTheBodyReshapesIt) {
+  Steps(120);
+  right.GetTransform().SetLocalPosition({3, 0, 0});
+  EXPECT_FALSE(world.Raycast({1, 10, 0}, {0, -1, 0}, 9.2f)) << "only the ground is left there";
+  auto hit = world.Raycast({3, 10, 0}, {0, -1, 0});
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider, right.GetComponent<BoxCollider>());
+  EXPECT_EQ(hit->rigidbody, &Body(crate));
+}
+
 TEST_F(CompoundTest, DisablingTheBodyLeavesItsCollidersStatic) {
   Steps(5);
   Body(crate).SetEnabled(false);
