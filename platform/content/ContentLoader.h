@@ -22,8 +22,11 @@ namespace engine {
 /// A loaded value, or the errors that prevented it.
 template <class T>
 struct ContentResult {
+  /// What was loaded; empty when there are errors.
   T value{};
+  /// Every error found, file by file.
   ContentErrors errors;
+  /// Whether the load succeeded.
   bool Ok() const { return errors.empty(); }
 };
 

@@ -28,6 +28,7 @@ class ContentSource {
 class DirectorySource : public ContentSource {
  public:
   explicit DirectorySource(std::filesystem::path root) : root_(std::move(root)) {}
+  /// ContentSource: reads below the folder.
   std::optional<std::string> Read(std::string_view path) const override;
   std::vector<std::string> List(std::string_view folder) const override;
   bool Exists() const override;
@@ -44,6 +45,7 @@ class MemorySource : public ContentSource {
  public:
   /// Adds or replaces the file at `path`.
   void Add(std::string path, std::string text) { files_[std::move(path)] = std::move(text); }
+  /// ContentSource: reads the texts added.
   std::optional<std::string> Read(std::string_view path) const override;
   std::vector<std::string> List(std::string_view folder) const override;
   std::string Describe() const override { return "memory"; }

@@ -15,9 +15,11 @@ namespace engine {
 /// files: a template instance counts as one object where it is written, its contents in the
 /// template's own file.
 struct ContentCounts {
+  /// Files under scenes/, templates/ and assets/.
   int scenes = 0;
   int templates = 0;
   int assets = 0;
+  /// Object and component entries written in the files.
   int objects = 0;
   int components = 0;
 };
@@ -29,6 +31,7 @@ struct ValidationReport {
   /// Every error of every file, file by file.
   ContentErrors errors;
 
+  /// Whether the content has no error.
   bool Ok() const { return errors.empty(); }
   /// "ok" and one `key: value` line per count, or one line per error (files named below the
   /// content folder: "content/scenes/main.json:3:14: ...").

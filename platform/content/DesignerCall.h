@@ -14,9 +14,13 @@ namespace engine {
 
 /// A designer button to run at a game time, as the command line gives it.
 struct DesignerCallRequest {
+  /// Game time in seconds at which to run it.
   double time = 0;
+  /// The object's path from the scene root, "/" between names.
   std::string objectPath;
+  /// The registered component type.
   std::string componentType;
+  /// The button's name.
   std::string operation;
 };
 
@@ -32,8 +36,11 @@ std::shared_ptr<const DesignerButton> FindDesignerButton(const TypeRegistry& reg
 
 /// A designer button bound to a live component.
 struct DesignerCall {
+  /// The component the button runs on.
   Handle<Component> target;
+  /// The button.
   std::shared_ptr<const DesignerButton> button;
+  /// Where the component was found, for messages.
   std::string objectPath;
 
   /// Runs the button; false, with an error line, when the component is gone.

@@ -17,7 +17,9 @@
 // registers itself statically: static libraries would drop such registrations.
 //
 // While a registry is alive it remaps the registered handle fields of instantiated copies (the
-// newest live registry does, when several are alive).
+// newest live registry does, when several are alive). The registry makes one default instance
+// of each component and asset type to answer "is this a T?"; their constructors must not need a
+// running engine.
 
 #include <functional>
 #include <initializer_list>
@@ -76,8 +78,11 @@ struct DesignerButton {
 
 /// A registered enumeration: names and their values.
 struct EnumInfo {
+  /// The enumeration's name, for messages.
   std::string name;
+  /// The C++ enumeration.
   std::type_index cppType = typeid(void);
+  /// Each name content may write, with the value it stands for, in registration order.
   std::vector<std::pair<std::string, int64_t>> entries;
   /// The entry named `name`, or nullptr.
   const std::pair<std::string, int64_t>* Find(std::string_view entryName) const;
@@ -89,9 +94,11 @@ class TypeInfo {
   TypeInfo(std::string typeName, TypeCategory typeCategory, std::type_index type)
       : name(std::move(typeName)), category(typeCategory), cppType(type) {}
 
-  /// The name content writes in "type".
+  /// The name content writes in "type" (records: the name messages use).
   std::string name;
+  /// Component, asset or record.
   TypeCategory category;
+  /// The C++ type.
   std::type_index cppType;
   /// The authored fields, in registration order.
   std::vector<FieldInfo> fields;

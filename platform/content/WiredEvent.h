@@ -20,11 +20,17 @@ enum class WiredArgumentKind : uint8_t { None, Float, Int, Bool, String, Asset }
 
 /// The argument of one wired call; only the member of `kind` is meaningful.
 struct WiredArgument {
+  /// Which member holds the argument.
   WiredArgumentKind kind = WiredArgumentKind::None;
+  /// Float argument.
   float number = 0;
+  /// Int argument.
   int32_t integer = 0;
+  /// Bool argument.
   bool flag = false;
+  /// String argument.
   std::string text;
+  /// Asset argument: the shared asset.
   std::shared_ptr<Asset> asset;
 };
 
