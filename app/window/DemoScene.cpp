@@ -15,6 +15,7 @@
 #include "platform/ui/UiGroup.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiRect.h"
+#include "platform/ui/TrailRenderer.h"
 #include "platform/ui/UiText.h"
 
 namespace app {
@@ -110,9 +111,14 @@ void BuildPitch(engine::Engine& engine, DemoGame& game) {
              {0, 1.1f, 0}, &kicker.GetTransform());
     game.kickers.push_back(kicker.GetTransform());
   }
-  game.ball = AddShape(engine, "Ball", ShapeKind::Sphere, {kBallDiameter, kBallDiameter, kBallDiameter}, kWhite,
-                       spots[0] + Vector3(0, 3, 0))
-                  .GetTransform();
+  SceneObject& ball = AddShape(engine, "Ball", ShapeKind::Sphere, {kBallDiameter, kBallDiameter, kBallDiameter},
+                               kWhite, spots[0] + Vector3(0, 3, 0));
+  auto& trail = ball.AddComponent<engine::TrailRenderer>();
+  trail.time = 0.35f;
+  trail.startWidth = kBallDiameter * 0.8f;
+  trail.startColor = {1, 0.9f, 0.4f, 0.8f};
+  trail.endColor = {1, 0.4f, 0.1f, 0};
+  game.ball = ball.GetTransform();
 }
 
 void BuildHud(engine::Engine& engine, DemoGame& game) {
@@ -161,6 +167,13 @@ void DemoGame::Kick() {
   // The next ball starts now, dropped onto the first kicker.
   play_.value.hop = 0;
   play_.value.hopTime = 0;
+  ClearTrail();
+}
+
+void DemoGame::ClearTrail() {
+  // The ball jumps back to the start: its trail must not streak across the pitch.
+  if (engine::Transform* b = ball.Get())
+    if (auto* trail = b->Object().GetComponent<engine::TrailRenderer>()) trail->Clear();
 }
 
 void DemoGame::OnFirstFrame() { ShowProgress(); }
@@ -194,6 +207,7 @@ void DemoGame::OnFrame() {
     if (++p.hop > static_cast<int>(kickers.size())) {
       Score();
       p.hop = 0;
+      ClearTrail();
     }
   }
   float t = p.hopTime / hopSeconds;

@@ -63,6 +63,7 @@ class DemoGame : public engine::Component {
  private:
   void Score();
   void ShowProgress();
+  void ClearTrail();
   engine::Vector3 Stop(int index) const;
 
   struct Play {

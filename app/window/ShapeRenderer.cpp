@@ -35,12 +35,31 @@ void main() {
 }
 )";
 
+const char* kRibbonVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec4 color;
+uniform mat4 viewProjection;
+out vec4 vColor;
+void main() {
+  vColor = color;
+  gl_Position = viewProjection * vec4(position, 1.0);
+}
+)";
+
+const char* kRibbonFragmentShader = R"(#version 330 core
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
 // Sunlight from above, behind the viewer's right shoulder in the usual camera setups.
 const engine::Vector3 kToLight = glm::normalize(engine::Vector3(0.35f, 1.0f, -0.6f));
 
 }  // namespace
 
 ShapeRenderer::~ShapeRenderer() {
+  if (ribbonBuffer_) glDeleteBuffers(1, &ribbonBuffer_);
+  if (ribbonArray_) glDeleteVertexArrays(1, &ribbonArray_);
   for (GpuMesh& mesh : meshes_) {
     if (mesh.indexBuffer) glDeleteBuffers(1, &mesh.indexBuffer);
     if (mesh.vertexBuffer) glDeleteBuffers(1, &mesh.vertexBuffer);
@@ -55,6 +74,18 @@ bool ShapeRenderer::Init(std::string& error) {
   normalMatrixAt_ = program_.Uniform("normalMatrix");
   colorAt_ = program_.Uniform("color");
   toLightAt_ = program_.Uniform("toLight");
+  if (!ribbonProgram_.Build(kRibbonVertexShader, kRibbonFragmentShader, error)) return false;
+  ribbonViewProjectionAt_ = ribbonProgram_.Uniform("viewProjection");
+  glGenVertexArrays(1, &ribbonArray_);
+  glGenBuffers(1, &ribbonBuffer_);
+  glBindVertexArray(ribbonArray_);
+  glBindBuffer(GL_ARRAY_BUFFER, ribbonBuffer_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(engine::RibbonVertex),
+                        reinterpret_cast<const void*>(offsetof(engine::RibbonVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(engine::RibbonVertex),
+                        reinterpret_cast<const void*>(offsetof(engine::RibbonVertex, color)));
   for (int kind = 0; kind < engine::kUnitMeshCount; ++kind) {
     engine::Mesh mesh = engine::BuildUnitMesh(static_cast<engine::UnitMesh>(kind));
     GpuMesh& gpu = meshes_[kind];
@@ -107,6 +138,28 @@ void ShapeRenderer::Draw(const std::vector<engine::ShapeDraw>& draws, const glm:
   glDepthMask(GL_FALSE);
   for (const engine::ShapeDraw& draw : draws)
     if (draw.color.a < 1.0f) DrawOne(draw);
+  glDepthMask(GL_TRUE);
+  glBindVertexArray(0);
+}
+
+void ShapeRenderer::DrawRibbons(const std::vector<engine::RibbonVertex>& vertices, const glm::mat4& viewProjection) {
+  if (vertices.empty()) return;
+  glUseProgram(ribbonProgram_.Id());
+  glUniformMatrix4fv(ribbonViewProjectionAt_, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glEnable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glBindVertexArray(ribbonArray_);
+  glBindBuffer(GL_ARRAY_BUFFER, ribbonBuffer_);
+  size_t bytes = vertices.size() * sizeof(engine::RibbonVertex);
+  if (bytes > ribbonCapacity_) {
+    ribbonCapacity_ = bytes * 2;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ribbonCapacity_), nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
   glDepthMask(GL_TRUE);
   glBindVertexArray(0);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Draws the scene's shapes with OpenGL: the four unit meshes uploaded once, one draw per piece,
-// lit by one directional light. Needs a current GL context for its whole life.
+// lit by one directional light; and the trails' ribbons, unlit. Needs a current GL context for
+// its whole life.
 
 #include <array>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "app/window/GlProgram.h"
 #include "platform/render/ShapeDraws.h"
+#include "platform/render/TrailRibbons.h"
 
 namespace app {
 
@@ -25,6 +27,8 @@ class ShapeRenderer {
   /// Draws `draws` as seen through `viewProjection`: opaque pieces first with depth writes,
   /// then the translucent ones over them.
   void Draw(const std::vector<engine::ShapeDraw>& draws, const glm::mat4& viewProjection);
+  /// Draws the ribbon triangles over the shapes, blended, without hiding what lies behind.
+  void DrawRibbons(const std::vector<engine::RibbonVertex>& vertices, const glm::mat4& viewProjection);
 
  private:
   struct GpuMesh {
@@ -36,6 +40,10 @@ class ShapeRenderer {
   GlProgram program_;
   std::array<GpuMesh, engine::kUnitMeshCount> meshes_{};
   int viewProjectionAt_ = -1, modelAt_ = -1, normalMatrixAt_ = -1, colorAt_ = -1, toLightAt_ = -1;
+  GlProgram ribbonProgram_;
+  unsigned int ribbonArray_ = 0, ribbonBuffer_ = 0;
+  size_t ribbonCapacity_ = 0;
+  int ribbonViewProjectionAt_ = -1;
 };
 
 }  // namespace app

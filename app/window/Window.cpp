@@ -26,6 +26,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/Font.h"
 #include "platform/render/ShapeDraws.h"
+#include "platform/render/TrailRibbons.h"
 #include "platform/render/UiDraws.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/UiText.h"
@@ -64,8 +65,9 @@ class WindowDrawStage : public engine::EngineSystem {
 };
 
 // Seen from behind and above the pitch's near end, when the scene has no camera.
+const engine::Vector3 kDefaultEye{0, 10, -14};
 glm::mat4 DefaultViewProjection(float aspect) {
-  glm::mat4 view = glm::lookAtLH(glm::vec3(0, 10, -14), glm::vec3(0, 0, 2), glm::vec3(0, 1, 0));
+  glm::mat4 view = glm::lookAtLH(kDefaultEye, glm::vec3(0, 0, 2), glm::vec3(0, 1, 0));
   return glm::perspectiveLH_NO(glm::radians(60.0f), aspect, 0.3f, 1000.0f) * view;
 }
 
@@ -83,6 +85,7 @@ struct Window::State {
   Inspector inspector;
   std::vector<engine::ShapeDraw> shapeDraws;
   std::vector<engine::UiDraw> uiDraws;
+  std::vector<engine::RibbonVertex> ribbons;
   std::array<bool, engine::kKeyCount> keysDown{};
   int shownPulseCount = -1;
   std::string pulseText;
@@ -323,6 +326,9 @@ void Window::Render(engine::Engine& engine) {
                                     : DefaultViewProjection(static_cast<float>(width) / static_cast<float>(height));
   engine::CollectShapeDraws(engine.ActiveScene(), s.shapeDraws);
   s.shapes->Draw(s.shapeDraws, viewProjection);
+  engine::Vector3 eye = camera ? camera->GetTransform().Position() : kDefaultEye;
+  engine::CollectTrailRibbons(engine.ActiveScene(), engine.GameTime(), eye, s.ribbons);
+  s.shapes->DrawRibbons(s.ribbons, viewProjection);
 
   s.ui->Begin(width, height);
   engine::CollectUiDraws(engine.ActiveScene(), s.uiDraws);
