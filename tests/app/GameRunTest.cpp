@@ -138,8 +138,11 @@ TEST_F(GameRunTest, CallsThatNameNothingAreRefusedBeforeTheRun) {
   for (const char* call : {"1:Nowhere:LevelController.WinLevel", "1:LevelController:LevelController.Explode",
                            "1:Level/Pitch:Level.TryWin", "1:GameStatsController:LevelController.WinLevel"}) {
     int code = -1;
+    testing::internal::CaptureStderr();
     Summary s = Run(1, {call}, &code);
+    const std::string error = testing::internal::GetCapturedStderr();
     EXPECT_EQ(code, 2) << call;
     EXPECT_TRUE(s.empty()) << call << ": no summary";
+    EXPECT_NE(error.find(std::string("kickchain run: --call \"") + call + "\": "), std::string::npos) << error;
   }
 }

@@ -60,6 +60,22 @@ TEST_F(ShippedContentTest, TheSingletonsAreTheSceneObjectsNamedAfterTheirClasses
   EXPECT_TRUE(log.Lines().empty()) << log.Lines().front().text;
 }
 
+TEST_F(ShippedContentTest, TheSavedStateIsLoadedInTheCreationStepsBeforeAnyFrame) {
+  store->SetInt("CurrentLevel", 5);
+  store->SetInt("GoldCount", 12);
+  store->SetInt("ForceMultiplier", 1);
+  store->SetInt("AccuracyMultiplier", 2);
+  store->SetInt("PartnerCount", 1);
+  ASSERT_TRUE(LoadMain());
+  EXPECT_EQ(LevelController::Instance()->LevelIndex(), 5);
+  EXPECT_EQ(LevelController::Instance()->CurrentLevel(), nullptr) << "the level comes on the first frame";
+  const GameStatsController::StatsState& state = GameStatsController::Instance()->State();
+  EXPECT_EQ(state.goldCount, 12);
+  EXPECT_EQ(state.forceMultiplierLevel, 1);
+  EXPECT_EQ(state.accuracyMultiplierLevel, 2);
+  EXPECT_EQ(state.partnerCountLevel, 1);
+}
+
 TEST_F(ShippedContentTest, EveryTemplateHasALevelAndItsOwnThreeTables) {
   ASSERT_TRUE(LoadMain());
   const LevelController& levels = *LevelController::Instance();

@@ -45,9 +45,10 @@ class GameSequenceControllerTest : public level_test::LevelScene {
     sequence->tapAreaButton = engine::Handle<engine::UiButton>(&button);
     object.SetActive(true);
 
+    ASSERT_EQ(recorder->Count("LevelInitialized 0 2"), 0);
     RunFrames(1);  // the controller's first frame creates the level
     const Frames announced = recorder->FramesOf("LevelInitialized 0 2");
-    ASSERT_EQ(announced.size(), 1u);
+    ASSERT_EQ(announced, Frames{engine.FrameCount()});
     startFrame = announced[0] + kAutoInterval;
   }
   void TearDown() override { engine::DateTime::SetSource({}); }
