@@ -4,6 +4,7 @@
 #include "platform/content/TypeRegistry.h"
 #include "platform/render/Shape.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/ParticleEffect.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiGroup.h"
 #include "platform/ui/UiImage.h"
@@ -45,6 +46,11 @@ void RegisterEngineTypes(engine::TypeRegistry& types) {
   types.AddComponentType<UiText>().Field("text", &UiText::text).Field("color", &UiText::color).Field("fontSize", &UiText::fontSize);
   types.AddComponentType<UiButton>().Field("interactable", &UiButton::interactable);
   types.AddComponentType<UiGroup>().Field("alpha", &UiGroup::alpha).Field("interactable", &UiGroup::interactable);
+  types.AddComponentType<ParticleEffect>()
+      .Field("duration", &ParticleEffect::duration)
+      .Field("loop", &ParticleEffect::loop)
+      .Field("playOnEnable", &ParticleEffect::playOnEnable)
+      .Field("color", &ParticleEffect::color);
 }
 
 }  // namespace app
