@@ -130,6 +130,12 @@ class BallLoopScene : public ::testing::Test {
     return active;
   }
   int InUseCount(PooledType type) { return static_cast<int>(InUse(type).size()); }
+  /// Error lines written so far.
+  int ErrorCount() const {
+    int errors = 0;
+    for (const auto& line : log.Lines()) errors += line.level == engine::LogLevel::Error ? 1 : 0;
+    return errors;
+  }
 
   // --- Level --------------------------------------------------------------------------------
 
