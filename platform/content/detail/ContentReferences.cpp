@@ -80,128 +80,150 @@ std::vector<const TypeInfo*> ContentSession::LiveTypes(const SceneObject& object
   return types;
 }
 
+namespace {
+
+// Stores `object` (or the component at `componentIndex` on it) in a handle field.
+void SetHandle(const ValueType& type, void* target, SceneObject* object, int componentIndex) {
+  if (!target) return;
+  if (type.kind == ValueKind::ObjectRef)
+    *static_cast<ObjectRef*>(target) = ObjectRef(object);
+  else if (type.kind == ValueKind::TransformRef)
+    *static_cast<TransformRef*>(target) = object ? TransformRef(&object->GetTransform()) : TransformRef();
+  else
+    type.setComponent(target, object && componentIndex >= 0
+                                  ? object->Components()[static_cast<size_t>(componentIndex)].get()
+                                  : nullptr);
+}
+
+}  // namespace
+
+bool ContentSession::ReadReferenceShape(const ValueType& type, const JsonNode& node, ReadContext& ctx,
+                                        ReferenceShape& shape) {
+  bool component = type.kind == ValueKind::ComponentRef;
+  bool ok = true;
+  for (const JsonMember& member : node.members) {
+    if (member.key == (component ? "component" : "object")) {
+      shape.path = &member.value;
+    } else if (member.key == "template") {
+      shape.templatePath = &member.value;
+    } else if (member.key == "type" && component) {
+      shape.type = &member.value;
+    } else {
+      std::string form(ReferenceForm(type.kind));
+      std::string message;
+      if (member.key == "component")
+        message = "expected " + form + ": {\"component\": ...} refers to a component";
+      else if (member.key == "object")
+        message = "expected " + form + ": {\"object\": ...} refers to an object";
+      else if (member.key == "asset")
+        message = "expected " + form + ": {\"asset\": ...} refers to a data asset";
+      else
+        message = "unexpected key " + Quote(member.key) + " in " + form;
+      PointerScope scope(ctx.pointer, member.key);
+      Report(*ctx.file, ctx.pointer, member.keyOffset, message);
+      ok = false;
+    }
+  }
+  if (ok && (shape.path != nullptr) == (shape.templatePath != nullptr)) {
+    Expected(ctx, node, ReferenceForm(type.kind));
+    ok = false;
+  }
+  return ok;
+}
+
+bool ContentSession::ReadReferenceType(const ValueType& type, const JsonNode& node, ReadContext& ctx,
+                                       std::string& typeName) {
+  PointerScope scope(ctx.pointer, "type");
+  if (!node.IsString()) {
+    Expected(ctx, node, "the name of a component type");
+    return false;
+  }
+  const TypeInfo* info = registry_.FindType(node.text);
+  if (!info || info->category != TypeCategory::Component) {
+    Report(ctx, node, Unknown("component type", node.text, "", registry_.TypeNames(TypeCategory::Component), ""));
+    return false;
+  }
+  const Component* prototype = info->ComponentPrototype();
+  if (!prototype || !type.acceptsComponent(*prototype)) {
+    Report(ctx, node, "a " + info->name + " is not a " + type.targetName);
+    return false;
+  }
+  typeName = info->name;
+  return true;
+}
+
 void ContentSession::ReadHandle(const ValueType& type, const JsonNode& node, void* target, ReadContext& ctx,
                                 bool required, const std::string& fieldName) {
-  auto setObject = [&](SceneObject* object, int componentIndex) {
-    if (!target) return;
-    if (type.kind == ValueKind::ObjectRef)
-      *static_cast<ObjectRef*>(target) = ObjectRef(object);
-    else if (type.kind == ValueKind::TransformRef)
-      *static_cast<TransformRef*>(target) = object ? TransformRef(&object->GetTransform()) : TransformRef();
-    else
-      type.setComponent(target, object && componentIndex >= 0
-                                    ? object->Components()[static_cast<size_t>(componentIndex)].get()
-                                    : nullptr);
-  };
   if (node.IsNull()) {
     if (required) Report(ctx, node, "required reference " + Quote(fieldName) + " is null");
-    setObject(nullptr, -1);
+    SetHandle(type, target, nullptr, -1);
     return;
   }
   if (!node.IsObject()) {
     Expected(ctx, node, ReferenceForm(type.kind));
     return;
   }
-  bool component = type.kind == ValueKind::ComponentRef;
-  const JsonNode* pathNode = nullptr;
-  const JsonNode* templateNode = nullptr;
-  const JsonNode* typeNode = nullptr;
-  bool shapeOk = true;
-  for (const JsonMember& member : node.members) {
-    if (member.key == (component ? "component" : "object")) {
-      pathNode = &member.value;
-    } else if (member.key == "template") {
-      templateNode = &member.value;
-    } else if (member.key == "type" && component) {
-      typeNode = &member.value;
-    } else {
-      std::string message;
-      if (member.key == "component")
-        message = "expected " + std::string(ReferenceForm(type.kind)) + ": {\"component\": ...} refers to a component";
-      else if (member.key == "object")
-        message = "expected " + std::string(ReferenceForm(type.kind)) + ": {\"object\": ...} refers to an object";
-      else if (member.key == "asset")
-        message = "expected " + std::string(ReferenceForm(type.kind)) + ": {\"asset\": ...} refers to a data asset";
-      else
-        message = "unexpected key " + Quote(member.key) + " in " + std::string(ReferenceForm(type.kind));
-      PointerScope scope(ctx.pointer, member.key);
-      Report(*ctx.file, ctx.pointer, member.keyOffset, message);
-      shapeOk = false;
-    }
-  }
-  if (!shapeOk) return;
-  if ((pathNode != nullptr) == (templateNode != nullptr)) {
-    Expected(ctx, node, ReferenceForm(type.kind));
-    return;
-  }
-
+  ReferenceShape shape;
+  if (!ReadReferenceShape(type, node, ctx, shape)) return;
   std::string typeName;
-  if (typeNode) {
-    PointerScope scope(ctx.pointer, "type");
-    if (!typeNode->IsString()) {
-      Expected(ctx, *typeNode, "the name of a component type");
-      return;
-    }
-    const TypeInfo* info = registry_.FindType(typeNode->text);
-    if (!info || info->category != TypeCategory::Component) {
-      Report(ctx, *typeNode, Unknown("component type", typeNode->text, "", registry_.TypeNames(TypeCategory::Component), ""));
-      return;
-    }
-    const Component* prototype = info->ComponentPrototype();
-    if (!prototype || !type.acceptsComponent(*prototype)) {
-      Report(ctx, *typeNode, "a " + info->name + " is not a " + type.targetName);
-      return;
-    }
-    typeName = info->name;
-  }
-  std::string wanted = typeName.empty() ? "component that is a " + type.targetName : typeName + " component";
+  if (shape.type && !ReadReferenceType(type, *shape.type, ctx, typeName)) return;
+  if (shape.path)
+    ReadSameFileReference(type, *shape.path, typeName, target, ctx);
+  else
+    ReadTemplateReference(type, *shape.templatePath, typeName, target, ctx);
+}
 
-  if (pathNode) {
-    PointerScope scope(ctx.pointer, component ? "component" : "object");
-    if (ctx.inAsset) {
-      Report(ctx, *pathNode, "a data asset cannot refer to objects of a scene; refer to a template with {\"template\": path}");
-      return;
-    }
-    if (!pathNode->IsString()) {
-      Expected(ctx, *pathNode, "a path of object names \"Root/Child\"");
-      return;
-    }
-    const std::string& path = pathNode->text;
-    if (building_) {
-      SceneObject* object = FindLive(*ctx.scope, path);
-      int index = component && object ? PickComponent(LiveTypes(*object), type, typeName) : -1;
-      setObject(object, index);
-      return;
-    }
-    bool unknown = false;
-    std::string problem;
-    const OutlineNode* found = FindOutline(*ctx.outline, path, unknown, problem);
-    if (!problem.empty()) {
-      Report(ctx, *pathNode, problem);
-    } else if (!found && !unknown) {
-      Report(ctx, *pathNode, "no object " + Quote(path) + " in this file");
-    } else if (found && component && !found->opaque && PickComponent(found->components, type, typeName) < 0) {
-      Report(ctx, *pathNode, "object " + Quote(path) + " has no " + wanted);
-    }
+std::string ContentSession::WantedComponent(const ValueType& type, const std::string& typeName) {
+  return typeName.empty() ? "component that is a " + type.targetName : typeName + " component";
+}
+
+void ContentSession::ReadSameFileReference(const ValueType& type, const JsonNode& pathNode, const std::string& typeName,
+                                           void* target, ReadContext& ctx) {
+  bool component = type.kind == ValueKind::ComponentRef;
+  PointerScope scope(ctx.pointer, component ? "component" : "object");
+  if (ctx.inAsset) {
+    Report(ctx, pathNode, "a data asset cannot refer to objects of a scene; refer to a template with {\"template\": path}");
     return;
   }
+  if (!pathNode.IsString()) {
+    Expected(ctx, pathNode, "a path of object names \"Root/Child\"");
+    return;
+  }
+  const std::string& path = pathNode.text;
+  if (building_) {
+    SceneObject* object = FindLive(*ctx.scope, path);
+    SetHandle(type, target, object, component && object ? PickComponent(LiveTypes(*object), type, typeName) : -1);
+    return;
+  }
+  bool unknown = false;
+  std::string problem;
+  const OutlineNode* found = FindOutline(*ctx.outline, path, unknown, problem);
+  if (!problem.empty())
+    Report(ctx, pathNode, problem);
+  else if (!found && !unknown)
+    Report(ctx, pathNode, "no object " + Quote(path) + " in this file");
+  else if (found && component && !found->opaque && PickComponent(found->components, type, typeName) < 0)
+    Report(ctx, pathNode, "object " + Quote(path) + " has no " + WantedComponent(type, typeName));
+}
 
+void ContentSession::ReadTemplateReference(const ValueType& type, const JsonNode& pathNode, const std::string& typeName,
+                                           void* target, ReadContext& ctx) {
+  bool component = type.kind == ValueKind::ComponentRef;
   PointerScope scope(ctx.pointer, "template");
-  if (!CheckPath(ctx, *templateNode, "templates")) return;
-  const std::string& path = templateNode->text;
+  if (!CheckPath(ctx, pathNode, "templates")) return;
+  const std::string& path = pathNode.text;
   if (building_) {
     SceneObject* root = library_.FindTemplate(path).Get();
-    int index = component && root ? PickComponent(LiveTypes(*root), type, typeName) : -1;
-    setObject(root, index);
+    SetHandle(type, target, root, component && root ? PickComponent(LiveTypes(*root), type, typeName) : -1);
     return;
   }
   if (!FindOrLoad(path)) {
-    Report(ctx, *templateNode, "no template file " + Quote(path));
+    Report(ctx, pathNode, "no template file " + Quote(path));
     return;
   }
   const OutlineNode* root = TemplateRoot(path);
   if (root && component && PickComponent(root->components, type, typeName) < 0)
-    Report(ctx, *templateNode, "the root of template " + Quote(path) + " has no " + wanted);
+    Report(ctx, pathNode, "the root of template " + Quote(path) + " has no " + WantedComponent(type, typeName));
 }
 
 void ContentSession::ReadAssetReference(const ValueType& type, const JsonNode& node, void* target, ReadContext& ctx,
@@ -302,95 +324,107 @@ void ContentSession::ReadWiredCall(const JsonNode& node, WiredEvent* target, Rea
     PointerScope scope(ctx.pointer, member.key);
     Report(*ctx.file, ctx.pointer, member.keyOffset, Unknown("key", member.key, " of a call", keys, "keys"));
   }
-  const JsonNode* objectNode = node.Find("object");
-  const JsonNode* sceneNode = node.Find("scene");
-  const JsonNode* componentNode = node.Find("component");
-  const JsonNode* operationNode = node.Find("operation");
-  const JsonNode* argumentNode = node.Find("argument");
-
-  const TypeInfo* info = nullptr;
-  if (!componentNode) {
-    Report(ctx, node, "a call needs \"component\": the type of the target's component");
-  } else {
-    PointerScope scope(ctx.pointer, "component");
-    if (!componentNode->IsString()) {
-      Expected(ctx, *componentNode, "the name of a component type");
-    } else {
-      info = registry_.FindType(componentNode->text);
-      if (!info || info->category != TypeCategory::Component) {
-        Report(ctx, *componentNode,
-               Unknown("component type", componentNode->text, "", registry_.TypeNames(TypeCategory::Component), ""));
-        info = nullptr;
-      }
-    }
-  }
-  std::shared_ptr<const WiredOperation> operation;
-  if (!operationNode) {
-    Report(ctx, node, "a call needs \"operation\": the name of the operation to run");
-  } else {
-    PointerScope scope(ctx.pointer, "operation");
-    if (!operationNode->IsString()) {
-      Expected(ctx, *operationNode, "the name of an operation");
-    } else if (info) {
-      operation = info->FindOperation(operationNode->text);
-      if (!operation) {
-        std::vector<std::string> names;
-        for (const auto& op : info->operations) names.push_back(op->name);
-        std::string guess = Suggest(operationNode->text, names);
-        std::string hint = guess.empty() ? (names.empty() ? info->name + " has no wired operations" : "operations: " + Join(names))
-                                         : "did you mean " + Quote(guess) + "?";
-        Report(ctx, *operationNode, info->name + " has no operation " + Quote(operationNode->text) + " (" + hint + ")");
-      }
-    }
-  }
+  const TypeInfo* info = ReadCallComponent(node, ctx);
+  std::shared_ptr<const WiredOperation> operation = ReadCallOperation(node, info, ctx);
   WiredCall call;
-  if (operation) ReadArgument(*operation, argumentNode, node, call.argument, ctx);
-
-  if ((objectNode != nullptr) == (sceneNode != nullptr)) {
-    Report(ctx, node, objectNode ? "a call has either \"object\" or \"scene\", not both"
-                                 : "a call needs its target: \"object\" (a path in this file) or \"scene\" (a path in the scene)");
-    return;
+  if (operation) ReadArgument(*operation, node.Find("argument"), node, call.argument, ctx);
+  if (!ReadCallTarget(node, operation.get(), call, ctx)) return;
+  if (building_ && target && operation) {
+    call.operation = std::move(operation);
+    target->AddCall(std::move(call));
   }
-  if (objectNode) {
-    PointerScope scope(ctx.pointer, "object");
-    if (ctx.inAsset) {
-      Report(ctx, *objectNode, "a data asset cannot refer to objects; use \"scene\" for an object of the scene");
-      return;
-    }
-    if (!objectNode->IsString()) {
-      Expected(ctx, *objectNode, "a path of object names \"Root/Child\"");
-      return;
-    }
-    if (building_) {
-      call.target = ObjectRef(FindLive(*ctx.scope, objectNode->text));
-    } else {
-      bool unknown = false;
-      std::string problem;
-      const OutlineNode* found = FindOutline(*ctx.outline, objectNode->text, unknown, problem);
-      if (!problem.empty()) {
-        Report(ctx, *objectNode, problem);
-      } else if (!found && !unknown) {
-        Report(ctx, *objectNode, "no object " + Quote(objectNode->text) + " in this file");
-      } else if (found && !found->opaque && operation) {
-        bool has = std::any_of(found->components.begin(), found->components.end(), [&](const TypeInfo* t) {
-          const Component* prototype = t ? t->ComponentPrototype() : nullptr;
-          return prototype && operation->accepts(*prototype);
-        });
-        if (!has) Report(ctx, *objectNode, "object " + Quote(objectNode->text) + " has no " + operation->componentType + " component");
-      }
-    }
-  } else {
+}
+
+const TypeInfo* ContentSession::ReadCallComponent(const JsonNode& call, ReadContext& ctx) {
+  const JsonNode* node = call.Find("component");
+  if (!node) {
+    Report(ctx, call, "a call needs \"component\": the type of the target's component");
+    return nullptr;
+  }
+  PointerScope scope(ctx.pointer, "component");
+  if (!node->IsString()) {
+    Expected(ctx, *node, "the name of a component type");
+    return nullptr;
+  }
+  const TypeInfo* info = registry_.FindType(node->text);
+  if (!info || info->category != TypeCategory::Component) {
+    Report(ctx, *node, Unknown("component type", node->text, "", registry_.TypeNames(TypeCategory::Component), ""));
+    return nullptr;
+  }
+  return info;
+}
+
+std::shared_ptr<const WiredOperation> ContentSession::ReadCallOperation(const JsonNode& call, const TypeInfo* info,
+                                                                        ReadContext& ctx) {
+  const JsonNode* node = call.Find("operation");
+  if (!node) {
+    Report(ctx, call, "a call needs \"operation\": the name of the operation to run");
+    return nullptr;
+  }
+  PointerScope scope(ctx.pointer, "operation");
+  if (!node->IsString()) {
+    Expected(ctx, *node, "the name of an operation");
+    return nullptr;
+  }
+  if (!info) return nullptr;
+  if (auto operation = info->FindOperation(node->text)) return operation;
+  std::vector<std::string> names;
+  for (const auto& op : info->operations) names.push_back(op->name);
+  std::string guess = Suggest(node->text, names);
+  std::string hint = !guess.empty()    ? "did you mean " + Quote(guess) + "?"
+                     : names.empty() ? info->name + " has no wired operations"
+                                     : "operations: " + Join(names);
+  Report(ctx, *node, info->name + " has no operation " + Quote(node->text) + " (" + hint + ")");
+  return nullptr;
+}
+
+bool ContentSession::ReadCallTarget(const JsonNode& call, const WiredOperation* operation, WiredCall& out,
+                                    ReadContext& ctx) {
+  const JsonNode* objectNode = call.Find("object");
+  const JsonNode* sceneNode = call.Find("scene");
+  if ((objectNode != nullptr) == (sceneNode != nullptr)) {
+    Report(ctx, call, objectNode ? "a call has either \"object\" or \"scene\", not both"
+                                 : "a call needs its target: \"object\" (a path in this file) or \"scene\" (a path in the scene)");
+    return false;
+  }
+  if (sceneNode) {
     PointerScope scope(ctx.pointer, "scene");
     if (!sceneNode->IsString() || sceneNode->text.empty()) {
       Expected(ctx, *sceneNode, "the path of an object in the scene \"Root/Child\"");
-      return;
+      return false;
     }
-    call.scenePath = sceneNode->text;
+    out.scenePath = sceneNode->text;
+    return true;
   }
-  if (building_ && target && operation) {
-    call.operation = operation;
-    target->AddCall(std::move(call));
+  PointerScope scope(ctx.pointer, "object");
+  if (ctx.inAsset) {
+    Report(ctx, *objectNode, "a data asset cannot refer to objects; use \"scene\" for an object of the scene");
+    return false;
   }
+  if (!objectNode->IsString()) {
+    Expected(ctx, *objectNode, "a path of object names \"Root/Child\"");
+    return false;
+  }
+  const std::string& path = objectNode->text;
+  if (building_) {
+    out.target = ObjectRef(FindLive(*ctx.scope, path));
+    return true;
+  }
+  bool unknown = false;
+  std::string problem;
+  const OutlineNode* found = FindOutline(*ctx.outline, path, unknown, problem);
+  if (!problem.empty()) {
+    Report(ctx, *objectNode, problem);
+  } else if (!found && !unknown) {
+    Report(ctx, *objectNode, "no object " + Quote(path) + " in this file");
+  } else if (found && !found->opaque && operation) {
+    bool has = std::any_of(found->components.begin(), found->components.end(), [&](const TypeInfo* t) {
+      const Component* prototype = t ? t->ComponentPrototype() : nullptr;
+      return prototype && operation->accepts(*prototype);
+    });
+    if (!has) Report(ctx, *objectNode, "object " + Quote(path) + " has no " + operation->componentType + " component");
+  }
+  return true;
 }
 
 bool ContentSession::ReadArgument(const WiredOperation& operation, const JsonNode* node, const JsonNode& call,

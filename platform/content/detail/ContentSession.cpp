@@ -313,36 +313,7 @@ void ContentSession::OutlineObject(ReadContext& ctx, const JsonNode& node, Outli
   CheckObjectFields(ctx, node, false);
   if (const JsonNode* name = node.Find("name"); name && name->IsString()) out.name = name->text;
 
-  if (const JsonNode* components = node.Find("components")) {
-    PointerScope scope(ctx.pointer, "components");
-    if (!components->IsArray()) {
-      Expected(ctx, *components, "a list of components");
-    } else {
-      for (size_t i = 0; i < components->items.size(); ++i) {
-        PointerScope item(ctx.pointer, i);
-        const JsonNode& component = components->items[i];
-        ++ctx.file->components;
-        const TypeInfo* info = nullptr;
-        if (!component.IsObject()) {
-          Expected(ctx, component, "a component {\"type\": name, ...fields}");
-        } else if (const JsonNode* type = component.Find("type"); !type) {
-          Report(ctx, component, "a component needs a \"type\"");
-        } else {
-          PointerScope typeScope(ctx.pointer, "type");
-          if (!type->IsString()) {
-            Expected(ctx, *type, "the name of a component type");
-          } else if (const TypeInfo* found = registry_.FindType(type->text); !found) {
-            Report(ctx, *type, Unknown("component type", type->text, "", registry_.TypeNames(TypeCategory::Component), ""));
-          } else if (found->category != TypeCategory::Component) {
-            Report(ctx, *type, Quote(type->text) + " is an asset type, not a component type");
-          } else {
-            info = found;
-          }
-        }
-        out.components.push_back(info);
-      }
-    }
-  }
+  if (const JsonNode* components = node.Find("components")) OutlineComponents(ctx, *components, out);
   if (const JsonNode* children = node.Find("children")) {
     PointerScope scope(ctx.pointer, "children");
     if (!children->IsArray()) {
@@ -354,6 +325,37 @@ void ContentSession::OutlineObject(ReadContext& ctx, const JsonNode& node, Outli
         OutlineObject(ctx, children->items[i], child);
         out.children.push_back(std::move(child));
       }
+    }
+  }
+}
+
+void ContentSession::OutlineComponents(ReadContext& ctx, const JsonNode& components, OutlineNode& out) {
+  PointerScope scope(ctx.pointer, "components");
+  if (!components.IsArray()) {
+    Expected(ctx, components, "a list of components");
+  } else {
+    for (size_t i = 0; i < components.items.size(); ++i) {
+      PointerScope item(ctx.pointer, i);
+      const JsonNode& component = components.items[i];
+      ++ctx.file->components;
+      const TypeInfo* info = nullptr;
+      if (!component.IsObject()) {
+        Expected(ctx, component, "a component {\"type\": name, ...fields}");
+      } else if (const JsonNode* type = component.Find("type"); !type) {
+        Report(ctx, component, "a component needs a \"type\"");
+      } else {
+        PointerScope typeScope(ctx.pointer, "type");
+        if (!type->IsString()) {
+          Expected(ctx, *type, "the name of a component type");
+        } else if (const TypeInfo* found = registry_.FindType(type->text); !found) {
+          Report(ctx, *type, Unknown("component type", type->text, "", registry_.TypeNames(TypeCategory::Component), ""));
+        } else if (found->category != TypeCategory::Component) {
+          Report(ctx, *type, Quote(type->text) + " is an asset type, not a component type");
+        } else {
+          info = found;
+        }
+      }
+      out.components.push_back(info);
     }
   }
 }

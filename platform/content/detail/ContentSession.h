@@ -106,6 +106,13 @@ class ContentSession {
     const LiveScope* scope = nullptr;                    // building
   };
 
+  /// The parts of a reference object: one of a same-file path or a template path, and a type.
+  struct ReferenceShape {
+    const JsonNode* path = nullptr;
+    const JsonNode* templatePath = nullptr;
+    const JsonNode* type = nullptr;
+  };
+
   struct PendingFill {
     const JsonNode* body;
     Component* component;
@@ -133,6 +140,7 @@ class ContentSession {
   // Object trees (checking). `ctx.pointer` is the pointer of `node`.
   void EnsureOutline(ContentFile& file);
   void OutlineObject(ReadContext& ctx, const JsonNode& node, OutlineNode& out);
+  void OutlineComponents(ReadContext& ctx, const JsonNode& components, OutlineNode& out);
   void OutlineInstance(ReadContext& ctx, const JsonNode& node, OutlineNode& out);
   void CheckObjectFields(ReadContext& ctx, const JsonNode& node, bool instance);
   void CheckTransform(ReadContext& ctx, const JsonNode& node);
@@ -151,12 +159,23 @@ class ContentSession {
   void ReadEnum(const ValueType& type, const JsonNode& node, void* target, ReadContext& ctx);
   void ReadHandle(const ValueType& type, const JsonNode& node, void* target, ReadContext& ctx, bool required,
                   const std::string& fieldName);
+  bool ReadReferenceShape(const ValueType& type, const JsonNode& node, ReadContext& ctx, ReferenceShape& shape);
+  bool ReadReferenceType(const ValueType& type, const JsonNode& node, ReadContext& ctx, std::string& typeName);
+  void ReadSameFileReference(const ValueType& type, const JsonNode& pathNode, const std::string& typeName,
+                             void* target, ReadContext& ctx);
+  void ReadTemplateReference(const ValueType& type, const JsonNode& pathNode, const std::string& typeName,
+                             void* target, ReadContext& ctx);
+  static std::string WantedComponent(const ValueType& type, const std::string& typeName);
   void ReadAssetReference(const ValueType& type, const JsonNode& node, void* target, ReadContext& ctx,
                           bool required, const std::string& fieldName);
   std::shared_ptr<Asset> ReadAsset(const JsonNode& value, bool (*accepts)(const Asset&),
                                    const std::string& expectedName, ReadContext& ctx);
   void ReadWiredEvent(const JsonNode& node, WiredEvent* target, ReadContext& ctx);
   void ReadWiredCall(const JsonNode& node, WiredEvent* target, ReadContext& ctx);
+  const TypeInfo* ReadCallComponent(const JsonNode& call, ReadContext& ctx);
+  std::shared_ptr<const WiredOperation> ReadCallOperation(const JsonNode& call, const TypeInfo* info, ReadContext& ctx);
+  /// Reads "object" or "scene" into `out`; false when the call has no usable target.
+  bool ReadCallTarget(const JsonNode& call, const WiredOperation* operation, WiredCall& out, ReadContext& ctx);
   bool ReadArgument(const WiredOperation& operation, const JsonNode* node, const JsonNode& call,
                     WiredArgument& argument, ReadContext& ctx);
 
