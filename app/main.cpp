@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
   play->add_option("--content", playContent, "content folder")->capture_default_str();
   play->add_option("--prefs", playPrefs, "preference file");
   app::WindowOptions windowOptions;
-  play->add_flag("--demo", windowOptions.demo, "show the built-in demo scene when no content is loaded");
+  play->add_flag("--demo", windowOptions.demo, "show the built-in demo scene instead of the content");
   play->add_flag("--inspector", windowOptions.inspector, "open the inspector at start (F1 toggles it)");
   play->add_option("--frames", windowOptions.frames, "run this many frames (1/60 s each), then quit")
       ->check(CLI::PositiveNumber);

@@ -94,8 +94,7 @@ class DemoUpgradeButton : public engine::Component {
 /// Builds the demo scene in `engine`'s loaded scene.
 void BuildDemoScene(engine::Engine& engine);
 
-/// Registers the demo's component types and the engine's visible ones, so that the inspector
-/// shows their fields.
+/// Registers the demo's own component types, so that the inspector shows their fields.
 void RegisterDemoTypes(engine::TypeRegistry& types);
 
 }  // namespace app

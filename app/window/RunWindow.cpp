@@ -3,9 +3,13 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/EngineTypes.h"
+#include "app/GameRun.h"
 #include "app/window/DemoScene.h"
 #include "app/window/Window.h"
+#include "platform/content/ContentLoader.h"
 #include "platform/content/TypeRegistry.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
@@ -36,17 +40,27 @@ int RunWindow(const std::string& contentDir, const std::string& prefsFile, const
 
   int code = kExitDone;
   {
+    // Declared so that the engine goes first, then the content its objects were made from.
+    engine::TypeRegistry types;  // the loader and the inspector read the registered fields
+    std::unique_ptr<engine::ContentLoader> loader;
     engine::Engine engine;
-    engine::TypeRegistry types;  // the inspector reads the fields of the types registered here
     if (options.demo) {
+      RegisterEngineTypes(types);
       RegisterDemoTypes(types);
       for (const std::string& problem : types.Problems()) engine::Log::Error("Demo types: " + problem);
       BuildDemoScene(engine);
     } else {
-      engine::Log::Info(engine::Format(
-          "kickchain play: content from {0} cannot be loaded by this build yet; the scene is empty "
-          "(--demo shows the demo scene)",
-          contentDir));
+      RegisterContentTypes(types);
+      loader = std::make_unique<engine::ContentLoader>(types, std::filesystem::path(contentDir));
+      engine::ContentResult<std::unique_ptr<engine::Scene>> scene = loader->LoadScene(kMainScenePath);
+      if (!scene.Ok()) {
+        std::fprintf(stderr, "kickchain play: content \"%s\" cannot be played:\n%s\n", contentDir.c_str(),
+                     engine::ToText(scene.errors).c_str());
+        engine::PreferenceStore::SetActive(nullptr);
+        return kExitBadInput;
+      }
+      engine.System<engine::UiSystem>();  // clicks reach the tap area through the UI
+      engine.LoadScene(std::move(scene.value));
     }
 
     Window window;

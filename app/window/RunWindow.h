@@ -8,7 +8,7 @@ namespace app {
 
 /// What `kickchain play` was asked to do besides its content and preference file.
 struct WindowOptions {
-  /// Shows the built-in demo scene when no content is loaded.
+  /// Shows the built-in demo scene instead of the content.
   bool demo = false;
   /// Opens the inspector at start (F1 toggles it).
   bool inspector = false;
@@ -18,9 +18,9 @@ struct WindowOptions {
   std::string screenshotFile;
 };
 
-/// Opens the window on the content in `contentDir` with the preference file `prefsFile`
-/// (empty: the user's data directory) and plays until it closes. Returns the exit code:
-/// 0 done, 2 bad options, 1 when no window can be opened or the screenshot fails.
+/// Opens the window on the main scene of the content in `contentDir` with the preference file
+/// `prefsFile` (empty: the user's data directory) and plays until it closes. Returns the exit
+/// code: 0 done, 2 bad options or content, 1 when no window can be opened or the screenshot fails.
 int RunWindow(const std::string& contentDir, const std::string& prefsFile, const WindowOptions& options = {});
 
 }  // namespace app
