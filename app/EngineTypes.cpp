@@ -1,10 +1,16 @@
 #include "app/EngineTypes.h"
 
+#include "platform/animation/Animator.h"
 #include "platform/camera/Camera.h"
 #include "platform/content/TypeRegistry.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
 #include "platform/render/Shape.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ParticleEffect.h"
+#include "platform/ui/TrailRenderer.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiGroup.h"
 #include "platform/ui/UiImage.h"
@@ -12,6 +18,48 @@
 #include "platform/ui/UiText.h"
 
 namespace app {
+
+namespace {
+
+// Physics bodies and colliders, trails and animation controllers: what the balls and kickers
+// of the levels are made of.
+void RegisterBodiesAndEffects(engine::TypeRegistry& types) {
+  using namespace engine;
+  types.AddComponentType<Rigidbody>()
+      .Field("mass", &Rigidbody::mass)
+      .Field("drag", &Rigidbody::drag)
+      .Field("angularDrag", &Rigidbody::angularDrag)
+      .Field("useGravity", &Rigidbody::useGravity)
+      .Field("isKinematic", &Rigidbody::isKinematic);
+  types.AddComponentType<BoxCollider>()
+      .Field("center", &Collider::center)
+      .Field("isTrigger", &Collider::isTrigger)
+      .Field("size", &BoxCollider::size);
+  types.AddComponentType<SphereCollider>()
+      .Field("center", &Collider::center)
+      .Field("isTrigger", &Collider::isTrigger)
+      .Field("radius", &SphereCollider::radius);
+  types.AddComponentType<CapsuleCollider>()
+      .Field("center", &Collider::center)
+      .Field("isTrigger", &Collider::isTrigger)
+      .Field("radius", &CapsuleCollider::radius)
+      .Field("height", &CapsuleCollider::height)
+      .Field("direction", &CapsuleCollider::direction);
+  types.AddComponentType<TrailRenderer>()
+      .Field("time", &TrailRenderer::time)
+      .Field("startWidth", &TrailRenderer::startWidth)
+      .Field("endWidth", &TrailRenderer::endWidth)
+      .Field("startColor", &TrailRenderer::startColor)
+      .Field("endColor", &TrailRenderer::endColor)
+      .Field("minVertexDistance", &TrailRenderer::minVertexDistance)
+      .Field("emitting", &TrailRenderer::emitting);
+  types.AddRecordType<AnimatorBoolParameter>("AnimatorBoolParameter")
+      .Field("name", &AnimatorBoolParameter::name)
+      .Field("defaultValue", &AnimatorBoolParameter::defaultValue);
+  types.AddComponentType<Animator>().Field("boolParameters", &Animator::boolParameters);
+}
+
+}  // namespace
 
 void RegisterEngineTypes(engine::TypeRegistry& types) {
   using namespace engine;
@@ -51,6 +99,7 @@ void RegisterEngineTypes(engine::TypeRegistry& types) {
       .Field("loop", &ParticleEffect::loop)
       .Field("playOnEnable", &ParticleEffect::playOnEnable)
       .Field("color", &ParticleEffect::color);
+  RegisterBodiesAndEffects(types);
 }
 
 }  // namespace app

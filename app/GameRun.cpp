@@ -7,6 +7,7 @@
 #include "framework/core/SingletonRegistry.h"
 #include "framework/core/events/EventController.h"
 #include "game/GameTypes.h"
+#include "game/kicking/BallLoopCounts.h"
 #include "game/level/LevelController.h"
 #include "game/level/LevelEventData.h"
 #include "game/progress/GameStatsController.h"
@@ -226,6 +227,9 @@ void GameRun::RunCallsDue() {
 
 void GameRun::Fill(RunSummary& summary) const {
   summary.levelsWon = tracer_->LevelsWon();
+  const BallLoopCounts& counts = BallLoopCounts::Current();  // engine_ is the running engine
+  summary.goals = counts.goals;
+  summary.misses = counts.misses;
   if (const GameStatsController* stats = SingletonRegistry<GameStatsController>::Registered()) {
     const GameStatsController::StatsState& state = stats->State();
     summary.gold = state.goldCount;

@@ -297,3 +297,17 @@ TEST_F(LoadTest, AFailedLoadBuildsNothingAndALaterGoodLoadWorks) {
   EXPECT_EQ(loader.Library().AssetPaths(), (std::vector<std::string>{"assets/strong.json"}));
   EXPECT_EQ(loader.Library().TemplatePaths(), (std::vector<std::string>{"templates/crate.json"}));
 }
+
+TEST_F(LoadTest, TemplateReferencesReachTheRootItsTransformAndItsComponents) {
+  ContentLoader loader = MakeLoader({{"scenes/refs.json", R"({"objects": [{"name": "A", "components": [{"type": "Probe",
+    "marker": {"template": "templates/crate.json"}, "anchor": {"template": "templates/crate.json"},
+    "other": {"template": "templates/rig.json"}}]}]})"}});
+  auto result = loader.LoadScene("scenes/refs.json");
+  ASSERT_TRUE(result.Ok()) << ToText(result.errors);
+  const Probe& p = ProbeOn(*result.value, "A");
+  SceneObject* crate = loader.Library().FindTemplate("templates/crate.json").Get();
+  ASSERT_NE(crate, nullptr);
+  EXPECT_EQ(p.marker.Get(), crate->GetComponent<BoxMarker>());
+  EXPECT_EQ(p.anchor.Get(), &crate->GetTransform());
+  EXPECT_EQ(p.other, loader.Library().FindTemplate("templates/rig.json"));
+}
