@@ -141,6 +141,7 @@ GameRun::GameRun(const RunOptions& options)
   RegisterContentTypes(types_);
   loader_ = std::make_unique<engine::ContentLoader>(types_, std::filesystem::path(options.contentDir));
   tracer_ = std::make_unique<Tracer>(engine_, options.trace);
+  if (options.player == PlayerKind::Auto) player_ = std::make_unique<AutoPlayer>(engine_, AutoPlayerHabits{});
 }
 
 GameRun::~GameRun() = default;
@@ -196,6 +197,7 @@ bool GameRun::CallTargetExists(const std::string& path, const engine::DesignerBu
 }
 
 void GameRun::Frame(float frameDelta) {
+  if (player_) player_->BeforeFrame();
   DeliverTapsDue(engine_.GameTime() + static_cast<double>(frameDelta) * engine_.TimeScale());
   engine_.Tick(frameDelta);
   RunCallsDue();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AutoPlayer.h"
 #include "app/RunCommand.h"
 #include "app/RunOptions.h"
 #include "platform/content/ContentLoader.h"
@@ -65,6 +66,7 @@ class GameRun {
   std::unique_ptr<engine::ContentLoader> loader_;
   std::unique_ptr<Tracer> tracer_;
   engine::Engine engine_;
+  std::unique_ptr<AutoPlayer> player_;  // with --player auto; goes before the engine it taps on
 };
 
 }  // namespace app

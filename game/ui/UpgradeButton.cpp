@@ -50,6 +50,7 @@ void UpgradeButton::OnCreate() {
     return;
   }
   button->AddClickHandler<&UpgradeButton::OnClicked>(*this);
+  button->interactable = false;  // a tap before the first state would buy at a cost of 0
 }
 
 void UpgradeButton::UpdateState(int32_t levelIndex, float upgradePrice) {
@@ -59,10 +60,11 @@ void UpgradeButton::UpdateState(int32_t levelIndex, float upgradePrice) {
   if (engine::UiText* price = visualElements.upgradePriceText.Get())
     price->text = isMaxLevel ? std::string("MAX") : engine::ToText(upgradePrice);
   currentUpgradeGoldCost = PriceToCost(upgradePrice);
+  stateKnown = true;
 }
 
 void UpgradeButton::UpdateButtonClickability(int32_t currentGoldCount) {
-  const bool clickable = currentGoldCount >= currentUpgradeGoldCost && !isMaxLevel;
+  const bool clickable = stateKnown && currentGoldCount >= currentUpgradeGoldCost && !isMaxLevel;
   visualElements.SetVisualElementsOpacity(clickable);
   if (engine::UiButton* b = button.Get()) b->interactable = clickable;
 }

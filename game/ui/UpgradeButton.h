@@ -72,7 +72,8 @@ class UpgradeButton : public engine::Component {
   /// Clickability waits for the next gold change.
   void UpdateState(int32_t levelIndex, float upgradePrice);
   /// Clickable (full alpha, taps reach it) when `currentGoldCount` covers the cost and the
-  /// upgrade is not at its maximum; dimmed and refusing taps otherwise.
+  /// upgrade is not at its maximum; dimmed and refusing taps otherwise. Until the first
+  /// UpdateState the button stays unclickable: its cost of 0 is not a price yet.
   void UpdateButtonClickability(int32_t currentGoldCount);
   /// Gold the next purchase costs; -1 at the maximum level.
   int32_t CurrentUpgradeGoldCost() const { return currentUpgradeGoldCost; }
@@ -84,7 +85,8 @@ class UpgradeButton : public engine::Component {
   static int32_t PriceToCost(float upgradePrice);
 
  protected:
-  /// Passes the dimmed alpha to the graphics and hooks the purchase to the button's click.
+  /// Passes the dimmed alpha to the graphics, hooks the purchase to the button's click and
+  /// refuses taps until the button knows its upgrade's state.
   void OnCreate() override;
 
  private:
@@ -95,4 +97,5 @@ class UpgradeButton : public engine::Component {
   engine::Handle<engine::UiButton> button;
   int32_t currentUpgradeGoldCost = 0;
   bool isMaxLevel = false;
+  bool stateKnown = false;  // set by the first UpdateState
 };

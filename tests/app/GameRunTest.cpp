@@ -47,6 +47,7 @@ class GameRunTest : public ::testing::Test {
     options.seconds = seconds;
     options.quiet = true;
     options.trace = output != nullptr;
+    options.player = app::PlayerKind::Idle;  // the economy and the level index move by the calls alone
     for (const std::string& text : calls) {
       app::TimedCall call;
       std::string error;

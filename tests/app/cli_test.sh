@@ -49,7 +49,7 @@ expect_output "^game seconds: 5$" "$WORK/out" "five game seconds played"
 
 # The level flow of the shipped content, traced: announcement, start after the delay, inputs.
 expect_exit 0 "traced run" "$KICKCHAIN" run --content "$SOURCE_DIR/content" --prefs "$WORK/flow.sqlite" --seconds 6 \
-  --trace --tap 3
+  --trace --tap 3 --player idle
 expect_output "^\[0\.017\] LevelInitialized levelIndex=0 tutorialSequenceLength=2" "$WORK/out" "the first level is announced on the first frame"
 expect_output "^\[0\.017\] LevelProgressChanged 0/5" "$WORK/out" "its progress follows"
 expect_output "^\[2\.017\] LevelStarted" "$WORK/out" "it starts after its delay"
@@ -59,10 +59,10 @@ expect_output "^Auto input registered: [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]
 # Two runs on one preference file: the second resumes the gold of the first.
 for run in 1 2; do
   expect_exit 0 "gold run $run" "$KICKCHAIN" run --content "$SOURCE_DIR/content" --prefs "$WORK/gold.sqlite" \
-    --seconds 2 --quiet --call 1:GameStatsController:GameStatsController.AddGoldTest
+    --seconds 2 --quiet --player idle --call 1:GameStatsController:GameStatsController.AddGoldTest
 done
 expect_output "^gold: 200$" "$WORK/out" "the second run starts from the first run's gold"
-expect_exit 0 "win" "$KICKCHAIN" run --content "$SOURCE_DIR/content" --prefs "$WORK/gold.sqlite" --seconds 2 --quiet \
+expect_exit 0 "win" "$KICKCHAIN" run --content "$SOURCE_DIR/content" --prefs "$WORK/gold.sqlite" --seconds 2 --quiet --player idle \
   --call 1:LevelController:LevelController.WinLevel --call 1.5:LevelController:LevelController.ResetLevelState
 expect_output "^levels won: 1$" "$WORK/out" "WinLevel wins the level"
 expect_output "^gold: 0$" "$WORK/out" "a won level resets the gold"

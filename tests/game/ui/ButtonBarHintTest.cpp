@@ -107,9 +107,21 @@ TEST_F(UpgradeButtonTest, PricesTruncateTowardZeroAndOutOfRangeGivesTheSmallestI
   for (auto [price, cost] : cases) EXPECT_EQ(UpgradeButton::PriceToCost(price), cost) << price;
 }
 
+TEST_F(UpgradeButtonTest, NoTapIsTakenBeforeTheButtonKnowsItsPrice) {
+  // Its cost is 0 until the first state: a tap then would buy the upgrade for nothing.
+  EXPECT_FALSE(uiButton->interactable);
+  button->UpdateButtonClickability(0);
+  EXPECT_FALSE(Clickable());
+  button->UpdateButtonClickability(500);
+  EXPECT_FALSE(Clickable());
+  button->UpdateState(0, 0);  // a free step, once announced, is clickable
+  EXPECT_FALSE(uiButton->interactable) << "the state alone leaves clickability to the gold event";
+  button->UpdateButtonClickability(0);
+  EXPECT_TRUE(Clickable());
+}
+
 TEST_F(UpgradeButtonTest, ClickableExactlyWhenTheGoldCoversTheCostBelowTheMaximum) {
   button->UpdateState(0, 10);
-  EXPECT_TRUE(uiButton->interactable);  // the state alone leaves clickability to the gold event
   button->UpdateButtonClickability(9);
   EXPECT_FALSE(Clickable());
   button->UpdateButtonClickability(10);

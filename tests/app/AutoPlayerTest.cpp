@@ -1,0 +1,125 @@
+// The automatic player on the shipped content: it acts only by finger taps on what the HUD
+// shows, at the habits' pace.
+
+#include "app/AutoPlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/GameRun.h"
+#include "game/level/LevelController.h"
+#include "game/progress/GameStatsController.h"
+#include "game/ui/UIController.h"
+#include "platform/content/ContentLoader.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "platform/ui/UiSystem.h"
+#include "tests/support/TestLog.h"
+
+namespace {
+
+/// The shipped content with its level templates replaced by plain levels without a ball loop,
+/// so that only the player moves the economy.
+class PlainLevelsSource : public engine::ContentSource {
+ public:
+  PlainLevelsSource() : shipped_(std::string(KC_SOURCE_DIR) + "/content") {}
+  std::optional<std::string> Read(std::string_view path) const override {
+    if (path == "templates/level_1.json" || path == "templates/level_2.json")
+      return std::string(R"({"name": "Level", "components": [{"type": "Level", "scoreRequirement": 5, "levelStartDelay": 2}]})");
+    return shipped_.Read(path);
+  }
+  std::vector<std::string> List(std::string_view folder) const override { return shipped_.List(folder); }
+  std::string Describe() const override { return "shipped content with plain levels"; }
+
+ private:
+  engine::DirectorySource shipped_;
+};
+
+class AutoPlayerTest : public ::testing::Test {
+ protected:
+  AutoPlayerTest()
+      : store(engine::PreferenceStore::OpenInMemory()),
+        loader(Registered(types), std::make_shared<PlainLevelsSource>()) {
+    engine::PreferenceStore::SetActive(store.get());
+    auto scene = loader.LoadScene(app::kMainScenePath);
+    EXPECT_TRUE(scene.Ok()) << engine::ToText(scene.errors);
+    engine.System<engine::UiSystem>();
+    if (scene.Ok()) engine.LoadScene(std::move(scene.value));
+  }
+  ~AutoPlayerTest() override { engine::PreferenceStore::SetActive(nullptr); }
+
+  static engine::TypeRegistry& Registered(engine::TypeRegistry& registry) {
+    app::RegisterContentTypes(registry);
+    return registry;
+  }
+  /// Plays until `seconds` of game time, the player looking before every frame.
+  void PlayUntil(double seconds) {
+    while (engine.GameTime() + 1e-6 < seconds) {
+      player.BeforeFrame();
+      engine.Tick(kFrame);
+    }
+  }
+  UIController& Hud() { return *engine.ActiveScene().FindFirstActive<UIController>(); }
+  engine::UiSystem& Ui() { return engine.System<engine::UiSystem>(); }
+  GameStatsController& Stats() { return *GameStatsController::Instance(); }
+
+  static constexpr float kFrame = 1.0f / 60.0f;
+  testing_support::QuietCapture log;
+  std::unique_ptr<engine::PreferenceStore> store;
+  engine::TypeRegistry types;
+  engine::ContentLoader loader;
+  engine::Engine engine;
+  app::AutoPlayer player{engine, app::AutoPlayerHabits{}};
+};
+
+}  // namespace
+
+TEST_F(AutoPlayerTest, TapsThePitchOnceASecondFromTheLevelsStartOn) {
+  PlayUntil(2.0);  // the level waits 2 s: the tap area is hidden, the buttons dimmed
+  EXPECT_EQ(Ui().TapCount(), 0);
+  PlayUntil(5.0);
+  EXPECT_EQ(player.PitchTaps(), 3);
+  EXPECT_EQ(Ui().TapCount(), 3);
+  EXPECT_EQ(Ui().MissedTapCount(), 0);
+  EXPECT_EQ(Ui().LastTappedButton().Get(), Hud().levelPanel.tapArea->GetComponent<engine::UiButton>());
+  EXPECT_EQ(player.UpgradeTaps(), 0);
+}
+
+TEST_F(AutoPlayerTest, BuysTheCheapestAffordableUpgradeByTappingItsButton) {
+  PlayUntil(2.5);
+  ASSERT_TRUE(Stats().TryChangeGoldCount(45));  // force 10, accuracy 10, partner 30 on the first level
+  const int64_t tapsBefore = Ui().TapCount();
+  PlayUntil(2.55);
+  EXPECT_EQ(Ui().LastTappedButton().Get(),
+            Hud().upgradePanel.upgradeForceButton->GetComponent<engine::UiButton>())  // a tie goes to force
+      << "the first purchase";
+  EXPECT_EQ(Stats().GetStatLevel(GameStatType::Force), 1);
+  EXPECT_EQ(Stats().State().goldCount, 35);
+  PlayUntil(3.1);  // half a second later: accuracy, now the cheapest at 10
+  EXPECT_EQ(Stats().GetStatLevel(GameStatType::Accuracy), 1);
+  PlayUntil(6.0);  // 25 gold left: force and accuracy cost 20 each now
+  EXPECT_EQ(Stats().State().goldCount, 5);
+  EXPECT_EQ(Stats().GetStatLevel(GameStatType::Force) + Stats().GetStatLevel(GameStatType::Accuracy), 3);
+  EXPECT_EQ(player.UpgradeTaps(), 3);
+  EXPECT_EQ(Ui().TapCount() - tapsBefore, player.UpgradeTaps() + player.PitchTaps() - 1);  // one pitch tap before
+}
+
+TEST_F(AutoPlayerTest, PressesTheNextLevelButtonAfterReadingTheWinPanel) {
+  PlayUntil(2.5);
+  LevelController::Instance()->CurrentLevel()->TryWin();
+  for (int goal = 1; goal < 5; ++goal) LevelController::Instance()->CurrentLevel()->TryWin();
+  const double won = engine.GameTime();
+  PlayUntil(won + 0.9);
+  EXPECT_EQ(player.NextLevelTaps(), 0);
+  EXPECT_EQ(LevelController::Instance()->LevelIndex(), 0);
+  PlayUntil(won + 1.2);
+  EXPECT_EQ(player.NextLevelTaps(), 1);
+  EXPECT_EQ(LevelController::Instance()->LevelIndex(), 1);
+  EXPECT_EQ(Hud().levelPanel.levelBarText->text, "Level 2");
+  PlayUntil(won + 5);
+  EXPECT_EQ(player.NextLevelTaps(), 1);
+}
