@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/RunCommand.h"
+#include "app/ValidateCommand.h"
 #include "app/window/RunWindow.h"
 
 namespace {
@@ -96,9 +97,6 @@ int main(int argc, char** argv) {
     return 1;
 #endif
   }
-  if (*validate) {
-    std::fprintf(stderr, "kickchain validate: content checking is not built yet\n");
-    return 1;
-  }
+  if (*validate) return app::ValidateContentFolder(validateContent);
   return kExitBadInput;
 }

@@ -71,5 +71,17 @@ expect_exit 2 "call of an unknown object" "$KICKCHAIN" run --content "$SOURCE_DI
 expect_output "Nowhere" "$WORK/err" "the refused call is named"
 expect_exit 2 "content that is not there" "$KICKCHAIN" run --content "$WORK/no-content" --prefs "$WORK/gold.sqlite" --seconds 1
 
+# validate: the shipped content is clean; broken content gives every error and exit 2.
+expect_exit 0 "validate shipped content" "$KICKCHAIN" validate --content "$SOURCE_DIR/content"
+expect_output "^ok$" "$WORK/out" "validate prints ok"
+expect_output "^templates: [1-9]" "$WORK/out" "validate counts templates"
+mkdir -p "$WORK/broken/scenes" "$WORK/broken/assets"
+printf '{"objects": [{"name": "A", "components": [{"type": "NoSuchType"}]}]}' >"$WORK/broken/scenes/main.json"
+printf '{"type": "KickData", "initialArcHeight": "high"' >"$WORK/broken/assets/kick.json"
+expect_exit 2 "validate broken content" "$KICKCHAIN" validate --content "$WORK/broken"
+expect_output "scenes/main.json.*NoSuchType" "$WORK/err" "validate names the unknown type and its file"
+expect_output "assets/kick.json" "$WORK/err" "validate reports every broken file"
+expect_exit 2 "validate missing folder" "$KICKCHAIN" validate --content "$WORK/nowhere"
+
 echo "kickchain_cli: $((checks - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -1,0 +1,29 @@
+#include "app/ValidateCommand.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "app/GameRun.h"
+#include "platform/content/ContentValidation.h"
+#include "platform/content/TypeRegistry.h"
+
+namespace app {
+
+int ValidateContentFolder(const std::string& contentDir) {
+  constexpr int kExitOk = 0;
+  constexpr int kExitBadContent = 2;
+  std::error_code ec;
+  if (!std::filesystem::is_directory(contentDir, ec)) {
+    std::fprintf(stderr, "kickchain validate: content folder \"%s\" does not exist\n", contentDir.c_str());
+    return kExitBadContent;
+  }
+  engine::TypeRegistry types;
+  RegisterContentTypes(types);
+  engine::ValidationReport report = engine::ValidateContent(types, std::filesystem::path(contentDir));
+  std::string text = report.Text();
+  if (!text.empty() && text.back() != '\n') text += '\n';
+  std::fputs(text.c_str(), report.Ok() ? stdout : stderr);
+  return report.Ok() ? kExitOk : kExitBadContent;
+}
+
+}  // namespace app
