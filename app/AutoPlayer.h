@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "app/RunOptions.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
@@ -19,16 +20,6 @@ class UiRect;
 }  // namespace engine
 
 namespace app {
-
-/// How the automatic player plays.
-struct AutoPlayerHabits {
-  /// Seconds between two taps on the pitch.
-  double pitchTapInterval = 1.0;
-  /// Seconds between two upgrade purchases.
-  double upgradeTapInterval = 0.5;
-  /// Seconds the win panel is looked at before its button is tapped.
-  double winReactionTime = 1.0;
-};
 
 class AutoPlayer {
  public:

@@ -141,7 +141,7 @@ GameRun::GameRun(const RunOptions& options)
   RegisterContentTypes(types_);
   loader_ = std::make_unique<engine::ContentLoader>(types_, std::filesystem::path(options.contentDir));
   tracer_ = std::make_unique<Tracer>(engine_, options.trace);
-  if (options.player == PlayerKind::Auto) player_ = std::make_unique<AutoPlayer>(engine_, AutoPlayerHabits{});
+  if (options.player == PlayerKind::Auto) player_ = std::make_unique<AutoPlayer>(engine_, options.habits);
 }
 
 GameRun::~GameRun() = default;

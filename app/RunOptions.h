@@ -18,6 +18,16 @@ struct TimedCall {
 
 enum class PlayerKind { Auto, Idle };
 
+/// How the automatic player plays (seconds, each at least 0).
+struct AutoPlayerHabits {
+  /// Seconds between two taps on the pitch.
+  double pitchTapInterval = 1.0;
+  /// Seconds between two upgrade purchases.
+  double upgradeTapInterval = 0.5;
+  /// Seconds the win panel is looked at before its button is tapped.
+  double winReactionTime = 1.0;
+};
+
 struct RunOptions {
   std::string contentDir = "content";
   std::string prefsFile;  ///< empty: the user's data directory
@@ -25,6 +35,7 @@ struct RunOptions {
   int fps = 60;
   uint32_t seed = 0;
   PlayerKind player = PlayerKind::Auto;
+  AutoPlayerHabits habits;
   bool quiet = false;
   bool trace = false;
   std::vector<double> taps;

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,18 @@
 namespace {
 
 constexpr int kExitBadInput = 2;
+
+// Seconds of a habit of the automatic player: a number, 0 or more (not NaN, which every
+// comparison would let through).
+const CLI::Validator kHabitSeconds(
+    [](std::string& text) {
+      char* end = nullptr;
+      const double value = std::strtod(text.c_str(), &end);
+      if (text.empty() || end != text.c_str() + text.size() || !(value >= 0))
+        return "expected a number of seconds, 0 or more, got \"" + text + "\"";
+      return std::string();
+    },
+    "SECONDS>=0");
 
 void AddRunOptions(CLI::App& run, app::RunOptions& options, std::vector<std::string>& calls,
                    std::string& player) {
@@ -29,6 +42,18 @@ void AddRunOptions(CLI::App& run, app::RunOptions& options, std::vector<std::str
   run.add_option("--seed", options.seed, "seed of the engine's random source")->capture_default_str();
   run.add_option("--player", player, "automatic player: auto (taps, buys upgrades) or idle")
       ->check(CLI::IsMember({"auto", "idle"}))
+      ->capture_default_str();
+  run.add_option("--player-tap-interval", options.habits.pitchTapInterval,
+                 "automatic player: seconds between two taps on the pitch")
+      ->check(kHabitSeconds)
+      ->capture_default_str();
+  run.add_option("--player-upgrade-interval", options.habits.upgradeTapInterval,
+                 "automatic player: seconds between two upgrade purchases")
+      ->check(kHabitSeconds)
+      ->capture_default_str();
+  run.add_option("--player-reaction", options.habits.winReactionTime,
+                 "automatic player: seconds from the win panel showing to tapping its next-level button")
+      ->check(kHabitSeconds)
       ->capture_default_str();
   run.add_flag("--quiet", options.quiet, "print only the summary");
   run.add_flag("--trace", options.trace, "print every bus and stats event with its game time");

@@ -56,10 +56,11 @@ class AutoPlayerTest : public ::testing::Test {
     app::RegisterContentTypes(registry);
     return registry;
   }
-  /// Plays until `seconds` of game time, the player looking before every frame.
-  void PlayUntil(double seconds) {
+  /// Plays until `seconds` of game time, the player (`who`, or the one of default habits)
+  /// looking before every frame.
+  void PlayUntil(double seconds, app::AutoPlayer* who = nullptr) {
     while (engine.GameTime() + 1e-6 < seconds) {
-      player.BeforeFrame();
+      (who ? *who : player).BeforeFrame();
       engine.Tick(kFrame);
     }
   }
@@ -122,4 +123,17 @@ TEST_F(AutoPlayerTest, PressesTheNextLevelButtonAfterReadingTheWinPanel) {
   EXPECT_EQ(Hud().levelPanel.levelBarText->text, "Level 2");
   PlayUntil(won + 5);
   EXPECT_EQ(player.NextLevelTaps(), 1);
+}
+
+TEST_F(AutoPlayerTest, TheHabitsSetThePace) {
+  app::AutoPlayerHabits habits;
+  habits.pitchTapInterval = 0.25;
+  habits.winReactionTime = 0;
+  app::AutoPlayer quick(engine, habits);
+  PlayUntil(3.0, &quick);  // from the start at 2 s, a tap every quarter second
+  EXPECT_EQ(quick.PitchTaps(), 4);
+  for (int goal = 0; goal < 5; ++goal) LevelController::Instance()->CurrentLevel()->TryWin();
+  PlayUntil(engine.GameTime() + 3 * kFrame, &quick);  // as soon as the panel takes taps
+  EXPECT_EQ(quick.NextLevelTaps(), 1);
+  EXPECT_EQ(LevelController::Instance()->LevelIndex(), 1);
 }

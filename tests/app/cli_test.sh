@@ -37,6 +37,9 @@ expect_exit 2 "unknown command" "$KICKCHAIN" fly
 expect_exit 2 "bad fps" "$KICKCHAIN" run --fps 0
 expect_exit 2 "bad seconds" "$KICKCHAIN" run --seconds -3
 expect_exit 2 "bad player" "$KICKCHAIN" run --player robot
+expect_exit 2 "negative player habit" "$KICKCHAIN" run --player-tap-interval -1
+expect_exit 2 "player habit that is not a number" "$KICKCHAIN" run --player-reaction nan
+expect_output "player-reaction: expected a number of seconds, 0 or more, got \"nan\"" "$WORK/err" "the bad habit is named"
 expect_exit 2 "bad call" "$KICKCHAIN" run --call 12.5:LevelController
 expect_exit 2 "bad call time" "$KICKCHAIN" run --call abc:LevelController:LevelController.WinLevel
 
