@@ -1,0 +1,136 @@
+// Frames of the shipped first level with a steady number of balls in flight (dropped, passed
+// along the chain, shot, scoring or missing, popups showing), on the real content, physics and
+// tweens: cost per frame and heap allocations per frame once the pools and caches are warm.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/GameRun.h"
+#include "bench/support/AllocationCounter.h"
+#include "framework/core/events/EventController.h"
+#include "game/kicking/Ball.h"
+#include "game/kicking/BallLoopCounts.h"
+#include "game/level/LevelController.h"
+#include "platform/content/ContentLoader.h"
+#include "platform/core/Log.h"
+#include "platform/core/UniformRandom.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "platform/tween/TweenSystem.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+/// The shipped game with the first level live, its input stream switched off so that the
+/// benchmark itself keeps `inFlight` balls in the air: a ball counts from its take until it
+/// scores or its shot ends.
+class BallLoopGame {
+ public:
+  explicit BallLoopGame(int inFlight)
+      : target_(inFlight),
+        store_(engine::PreferenceStore::OpenInMemory()),
+        loader_(Registered(types_), std::string(KC_SOURCE_DIR) + "/content") {
+    engine::Log::SetEchoToStderr(false);
+    engine::PreferenceStore::SetActive(store_.get());
+    store_->SetInt("PartnerCount", 2);  // the longest chain of the level: three passes
+    engine::UniformRandom::Seed(7);
+    auto scene = loader_.LoadScene(app::kMainScenePath);
+    if (!scene.Ok()) {
+      error_ = engine::ToText(scene.errors);
+      return;
+    }
+    engine_ = std::make_unique<engine::Engine>();
+    engine_->LoadScene(std::move(scene.value));
+    engine_->Tick(kFrame);
+    engine_->Tick(kFrame);
+    engine_->ActiveScene().Find("GameSequenceController")->SetActive(false);
+    LevelController::Instance()->CurrentLevel()->scoreRequirement = 1 << 30;  // never won
+    for (const auto& child : engine_->ActiveScene().Find("Balls")->Children()) balls_.push_back({child->GetComponent<Ball>(), 0, {}});
+  }
+  ~BallLoopGame() {
+    engine_.reset();
+    engine::PreferenceStore::SetActive(nullptr);
+    engine::Log::SetEchoToStderr(true);
+  }
+
+  const std::string& Error() const { return error_; }
+
+  /// Tops the balls in flight up to the target (one new ball a frame), then runs the frame.
+  void Frame() {
+    if (InFlight() < target_)
+      D_Framework::Events::EventController::TriggerEvent(D_Framework::Events::ObservedEventType::InputReceived);
+    engine_->Tick(kFrame);
+  }
+
+  /// Balls between their take and their goal or the end of their shot.
+  int InFlight() {
+    engine::TweenSystem& tweens = engine::TweenSystem::Current();
+    int flying = 0;
+    for (Tracked& t : balls_) {
+      if (t.ball->TakeCount() != t.take) {  // taken again since last looked at
+        t.take = t.ball->TakeCount();
+        t.shotAtTake = t.ball->TransitionTween();
+      }
+      if (!t.ball->Object().ActiveSelf() || t.ball->WasScored()) continue;
+      const engine::TweenHandle shot = t.ball->TransitionTween();
+      if (shot == t.shotAtTake || tweens.IsAlive(shot)) ++flying;
+    }
+    return flying;
+  }
+
+ private:
+  struct Tracked {
+    Ball* ball;
+    uint32_t take = 0;
+    engine::TweenHandle shotAtTake;
+  };
+  static engine::TypeRegistry& Registered(engine::TypeRegistry& registry) {
+    app::RegisterContentTypes(registry);
+    return registry;
+  }
+
+  int target_;
+  std::string error_;
+  std::unique_ptr<engine::PreferenceStore> store_;
+  engine::TypeRegistry types_;
+  engine::ContentLoader loader_;
+  std::unique_ptr<engine::Engine> engine_;
+  std::vector<Tracked> balls_;
+};
+
+}  // namespace
+
+static void BM_BallLoopFrame(benchmark::State& state) {
+  const int inFlight = static_cast<int>(state.range(0));
+  BallLoopGame game(inFlight);
+  if (!game.Error().empty()) {
+    state.SkipWithError(game.Error().c_str());
+    return;
+  }
+  // Warm: long enough for every ball of the pool to have been taken, passed, shot and given
+  // back, and for every popup to have shown.
+  for (int i = 0; i < 60 * 60; ++i) game.Frame();
+
+  int64_t flyingSum = 0;
+  for (auto _ : state) {
+    game.Frame();
+    flyingSum += game.InFlight();
+  }
+  state.counters["balls_in_flight"] = static_cast<double>(flyingSum) / static_cast<double>(state.iterations());
+
+  // Allocations over a minute of further play, counted outside the timed loop.
+  constexpr int kCountedFrames = 60 * 60;
+  const BallLoopCounts before = BallLoopCounts::Current();
+  const uint64_t allocationsBefore = bench::AllocationCount();
+  for (int i = 0; i < kCountedFrames; ++i) game.Frame();
+  state.counters["allocs/frame"] =
+      static_cast<double>(bench::AllocationCount() - allocationsBefore) / static_cast<double>(kCountedFrames);
+  const BallLoopCounts& after = BallLoopCounts::Current();
+  state.counters["shots/min"] = static_cast<double>(after.goals - before.goals + after.misses - before.misses);
+}
+BENCHMARK(BM_BallLoopFrame)->Arg(1)->Arg(20)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
