@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@ struct DecisionCase {
   // What the ball gets: a shot, or a pass to this point.
   std::optional<Vector3> expectedPass;
 };
+
+void PrintTo(const DecisionCase& c, std::ostream* os) { *os << c.name; }
 
 class KickDecisionTest : public ::testing::TestWithParam<DecisionCase> {};
 
