@@ -76,6 +76,8 @@ void RegisterContentTypes(engine::TypeRegistry& types) {
 }
 
 /// Counts won levels and, with --trace, prints every bus and stats event with its game time.
+/// A level counts once however often it raises LevelWon (goals past the requirement raise it
+/// again), so "levels won" is what a player would call it.
 class GameRun::Tracer {
  public:
   Tracer(engine::Engine& engine, bool print) : engine_(engine), print_(print) {}
@@ -111,8 +113,16 @@ class GameRun::Tracer {
 
   template <ObservedEventType Type>
   void OnBusEvent(const EventPayload& payload) {
-    if (Type == ObservedEventType::LevelWon) ++levelsWon_;
+    if (Type == ObservedEventType::LevelWon) CountWin();
     if (print_) Print(EventName(Type) + DescribePayload(payload));
+  }
+
+  void CountWin() {
+    const LevelController* levels = SingletonRegistry<LevelController>::Registered();
+    Level* level = levels ? levels->CurrentLevel() : nullptr;
+    if (level && engine::Handle<Level>(level) == lastWon_) return;
+    lastWon_ = engine::Handle<Level>(level);
+    ++levelsWon_;
   }
 
   void OnGold(int32_t count) { Print(engine::Format("OnGoldCountChanged {0}", count)); }
@@ -132,6 +142,7 @@ class GameRun::Tracer {
   engine::Engine& engine_;
   bool print_;
   int levelsWon_ = 0;
+  engine::Handle<Level> lastWon_;
 };
 
 GameRun::GameRun(const RunOptions& options)

@@ -5,14 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/content/DesignerCall.h"
+
 namespace app {
 
 /// A designer button to run at a game time: --call TIME:OBJECT:Component.Operation.
-struct TimedCall {
-  double time = 0;
-  std::string objectPath;
-  std::string componentType;
-  std::string operation;
+struct TimedCall : engine::DesignerCallRequest {
   std::string original;  ///< the argument as given, for messages
 };
 

@@ -112,8 +112,12 @@ TEST_F(GameRunTest, ARestartResumesTheLevelIndexAndTheEconomyOfThatLevel) {
 TEST_F(GameRunTest, TryWinOnTheLiveLevelCountsPastTheRequirementAndWinsEachTime) {
   std::vector<std::string> calls;
   for (int goal = 0; goal < 7; ++goal) calls.push_back(std::to_string(1 + goal * 0.1) + ":Level:Level.TryWin");
-  Summary s = Run(2, calls);
-  EXPECT_EQ(s["levels won"], "3") << "the first template asks for 5 goals: goals 5, 6 and 7 each win";
+  std::string trace;
+  Summary s = Run(2, calls, nullptr, &trace);
+  size_t wins = 0;
+  for (size_t at = trace.find("] LevelWon"); at != std::string::npos; at = trace.find("] LevelWon", at + 1)) ++wins;
+  EXPECT_EQ(wins, 3u) << "the first template asks for 5 goals: goals 5, 6 and 7 each raise LevelWon";
+  EXPECT_EQ(s["levels won"], "1") << "one level, however often it is won";
 }
 
 TEST_F(GameRunTest, SavedValuesOutOfRangeAreBroughtIntoRangeWithAnErrorLineEach) {
