@@ -12,14 +12,14 @@
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
-#include "platform/tween/TweenHandle.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiText.h"
 
 /// The value a popup shows: a gold reward, a number or a text (read during the call only).
 using PopupValue = std::variant<int32_t, float, std::string_view>;
 
-/// The common part of every world popup: its rectangle, the camera and the canvas it maps through.
+/// The common part of every world popup: its rectangle and label, the camera and the canvas it
+/// maps through.
 class PopupBase : public engine::Component {
  public:
   /// Back to the look a launch starts from.
@@ -38,22 +38,17 @@ class PopupBase : public engine::Component {
   /// The looked-up references belong to the live popup: a copy looks up its own.
   PopupBase(const PopupBase& other) : Component(other) {}
 
-  /// Looks up the rectangle, the main camera and the nearest canvas above.
+  /// Looks up the rectangle, the label on the same object, the main camera and the nearest
+  /// canvas above; an error line names the popup when the rectangle or label is missing.
   void OnCreate() override;
 
-  /// The label on the same object, with an error line naming the popup when there is none.
-  engine::UiText* FindOwnLabel() const;
-  /// Kills `previous` (a relaunch replaces the running animation), then moves the anchored
-  /// position by `move.endValue` over its duration while `label` fades to `fade.endValue`
-  /// (out-cubic) over its own; the object is deactivated at the end of the longer. Without a
-  /// rectangle or label the popup is given back at once.
-  engine::TweenHandle LaunchMoveAndFade(engine::TweenHandle previous, engine::UiText* label,
-                                        const Vector2TransitionData& move, const FloatTransitionData& fade);
   /// Deactivates the popup's object: back into its pool.
   void GiveBack();
 
   /// The popup's own rectangle.
   engine::Handle<engine::UiRect> rt;
+  /// The label on the popup's own object.
+  engine::Handle<engine::UiText> popupText;
 
  private:
   /// The camera and canvas rectangle, looked up again when the ones of the creation step are

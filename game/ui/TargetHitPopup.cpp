@@ -5,11 +5,6 @@
 #include "platform/tween/TransformTweens.h"
 #include "platform/tween/TweenSystem.h"
 
-void TargetHitPopup::OnCreate() {
-  PopupBase::OnCreate();
-  popupText = FindOwnLabel();
-}
-
 void TargetHitPopup::ResetPopupState() {
   const float rest = scaleTransitionData.startValue;
   GetTransform().SetLocalScale({rest, rest, rest});

@@ -31,14 +31,10 @@ class TargetHitPopup : public PopupBase {
   /// Grows, holds and shrinks, wobbling all the while; given back when the shrink ends.
   void Launch() override;
 
- protected:
-  void OnCreate() override;
-
  private:
   /// The end of the scale sequence: stops the wobble where it stands and gives the popup back.
   void FinishShow();
 
-  engine::Handle<engine::UiText> popupText;
   engine::TweenHandle wobbleSequence;
   engine::TweenHandle scaleSequence;
 };
