@@ -126,8 +126,7 @@ static void BM_BallLoopFrame(benchmark::State& state) {
   const BallLoopCounts before = BallLoopCounts::Current();
   const uint64_t allocationsBefore = bench::AllocationCount();
   for (int i = 0; i < kCountedFrames; ++i) game.Frame();
-  state.counters["allocs/frame"] =
-      static_cast<double>(bench::AllocationCount() - allocationsBefore) / static_cast<double>(kCountedFrames);
+  bench::ReportAllocationsPer(state, allocationsBefore, kCountedFrames, "allocs/frame");
   const BallLoopCounts& after = BallLoopCounts::Current();
   state.counters["shots/min"] = static_cast<double>(after.goals - before.goals + after.misses - before.misses);
 }

@@ -117,8 +117,7 @@ static void BM_WiredEventInvoke(benchmark::State& state) {
   event.Invoke();
   const uint64_t before = bench::AllocationCount();
   for (auto _ : state) event.Invoke();
-  state.counters["allocs/invoke"] =
-      benchmark::Counter(static_cast<double>(bench::AllocationCount() - before), benchmark::Counter::kAvgIterations);
+  bench::ReportAllocationsPerIteration(state, before, "allocs/invoke");
   state.counters["calls"] = 4;
 }
 BENCHMARK(BM_WiredEventInvoke);

@@ -10,7 +10,6 @@
 #include "framework/core/Yield_Utilities.h"
 #include "framework/core/events/EventController.h"
 #include "platform/core/Engine.h"
-#include "platform/core/FrameAllocator.h"
 
 using D_Framework::MB_Utilities;
 using D_Framework::Yield_Utilities;
@@ -19,16 +18,6 @@ using namespace D_Framework::Events;
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
-
-/// Heap allocations so far: operator new, and the blocks the routine frame allocator took from
-/// the system heap (it calls malloc, which the operator new count does not see).
-uint64_t Allocations() { return bench::AllocationCount() + engine::FrameAllocator::SystemAllocations(); }
-
-/// Reports heap allocations per iteration of the loop that ran since `before`.
-void ReportAllocations(benchmark::State& state, uint64_t before, const char* name) {
-  state.counters[name] =
-      benchmark::Counter(static_cast<double>(Allocations() - before), benchmark::Counter::kAvgIterations);
-}
 
 /// Waits one of a few cached durations over and over, counting its wake-ups.
 engine::Routine WaitAgainAndAgain(float seconds, int64_t& wakes) {
@@ -59,9 +48,9 @@ static void BM_Frame_RoutinesWaitingOnSeconds(benchmark::State& state) {
   for (int i = 0; i < 600; ++i) engine.Tick(kFrame);  // warm: every wait list has seen its peak
 
   const int64_t wakesBefore = wakes;
-  const uint64_t before = Allocations();
+  const uint64_t before = bench::AllocationCount();
   for (auto _ : state) engine.Tick(kFrame);
-  ReportAllocations(state, before, "allocs/frame");
+  bench::ReportAllocationsPerIteration(state, before, "allocs/frame");
   state.counters["wakes/frame"] =
       benchmark::Counter(static_cast<double>(wakes - wakesBefore), benchmark::Counter::kAvgIterations);
 }
@@ -77,10 +66,10 @@ static void BM_TriggerEvent_TenHandlers(benchmark::State& state) {
   }
   EventController::TriggerEvent(ObservedEventType::LevelProgressChanged, Receiver::Progress{1, 10});  // warm
 
-  const uint64_t before = Allocations();
+  const uint64_t before = bench::AllocationCount();
   for (auto _ : state)
     EventController::TriggerEvent(ObservedEventType::LevelProgressChanged, Receiver::Progress{1, 10});
-  ReportAllocations(state, before, "allocs/raise");
+  bench::ReportAllocationsPerIteration(state, before, "allocs/raise");
   benchmark::DoNotOptimize(receivers[9]->seen);
 }
 BENCHMARK(BM_TriggerEvent_TenHandlers);
@@ -92,12 +81,12 @@ static void BM_Execute_DelayedActionStartedAndRun(benchmark::State& state) {
   MB_Utilities::Execute(0.0f, action);  // warm: the host exists, a frame of this size was made
   engine.Tick(kFrame);
 
-  const uint64_t before = Allocations();
+  const uint64_t before = bench::AllocationCount();
   for (auto _ : state) {
     MB_Utilities::Execute(0.0f, action);
     engine.Tick(kFrame);  // the action runs in this frame
   }
-  ReportAllocations(state, before, "allocs/call");
+  bench::ReportAllocationsPerIteration(state, before, "allocs/call");
   if (calls != static_cast<int64_t>(state.iterations()) + 1) state.SkipWithError("an action did not run");
 }
 BENCHMARK(BM_Execute_DelayedActionStartedAndRun);

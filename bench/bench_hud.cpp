@@ -13,7 +13,6 @@
 #include "game/ui/UpgradeButton.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/Engine.h"
-#include "platform/core/FrameAllocator.h"
 #include "platform/core/Log.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/Canvas.h"
@@ -24,13 +23,6 @@
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
-
-uint64_t Allocations() { return bench::AllocationCount() + engine::FrameAllocator::SystemAllocations(); }
-
-void ReportAllocations(benchmark::State& state, uint64_t before, const char* name) {
-  state.counters[name] =
-      benchmark::Counter(static_cast<double>(Allocations() - before), benchmark::Counter::kAvgIterations);
-}
 
 /// A canvas under a main camera, with `popups` gold popups and a hand, a bar and a button.
 struct HudScene {
@@ -105,9 +97,9 @@ static void BM_HudFrame_PopupsBarAndHand(benchmark::State& state) {
   for (int i = 0; i < 240; ++i) step();  // pools and lists reach their size
   for (auto _ : state) step();
   // Counted outside the timed loop, which the harness itself may allocate in once per run.
-  const uint64_t counted = Allocations();
+  const uint64_t counted = bench::AllocationCount();
   for (int i = 0; i < 600; ++i) step();
-  state.counters["allocs/frame"] = static_cast<double>(Allocations() - counted) / 600.0;
+  bench::ReportAllocationsPer(state, counted, 600.0, "allocs/frame");
 }
 BENCHMARK(BM_HudFrame_PopupsBarAndHand)->Arg(10)->Arg(100);
 
@@ -118,9 +110,9 @@ static void BM_PopupLaunch_Money(benchmark::State& state) {
   size_t index = 0;
   for (int i = 0; i < 256; ++i) scene.LaunchPopup(index++, 5);
   scene.engine.Tick(kFrame);
-  const uint64_t before = Allocations();
+  const uint64_t before = bench::AllocationCount();
   for (auto _ : state) scene.LaunchPopup(index++, 5);
-  ReportAllocations(state, before, "allocs/launch");
+  bench::ReportAllocationsPerIteration(state, before, "allocs/launch");
 }
 BENCHMARK(BM_PopupLaunch_Money);
 
@@ -128,13 +120,13 @@ BENCHMARK(BM_PopupLaunch_Money);
 static void BM_UpgradeButton_StateAndClickability(benchmark::State& state) {
   HudScene scene(1);
   int32_t level = 0;
-  const uint64_t before = Allocations();
+  const uint64_t before = bench::AllocationCount();
   for (auto _ : state) {
     scene.button->UpdateState(level % 5, level % 5 == 4 ? -1.0f : 12.5f);
     scene.button->UpdateButtonClickability(level % 30);
     ++level;
   }
-  ReportAllocations(state, before, "allocs/refresh");
+  bench::ReportAllocationsPerIteration(state, before, "allocs/refresh");
   benchmark::DoNotOptimize(scene.button->CurrentUpgradeGoldCost());
 }
 BENCHMARK(BM_UpgradeButton_StateAndClickability);

@@ -13,7 +13,6 @@
 #include "game/level/LevelController.h"
 #include "game/progress/GameStatsController.h"
 #include "platform/core/Engine.h"
-#include "platform/core/FrameAllocator.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/ui/UiButton.h"
@@ -23,13 +22,6 @@ using namespace D_Framework::Events;
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
-
-uint64_t Allocations() { return bench::AllocationCount() + engine::FrameAllocator::SystemAllocations(); }
-
-void ReportAllocations(benchmark::State& state, uint64_t before, const char* name) {
-  state.counters[name] =
-      benchmark::Counter(static_cast<double>(Allocations() - before), benchmark::Counter::kAvgIterations);
-}
 
 /// Counts the inputs, as a ball spawner would take them.
 class InputCounter : public engine::Component {
@@ -74,9 +66,9 @@ static void BM_Frame_LevelFlowWithTapBursts(benchmark::State& state) {
       engine.Tick(kFrame);
     };
     for (int i = 0; i < 1200; ++i) tick();  // warm: the level has started, bursts have run
-    const uint64_t before = Allocations();
+    const uint64_t before = bench::AllocationCount();
     for (auto _ : state) tick();
-    ReportAllocations(state, before, "allocs/frame");
+    bench::ReportAllocationsPerIteration(state, before, "allocs/frame");
     state.counters["inputs/s"] =
         benchmark::Counter(static_cast<double>(counter.inputs) / (static_cast<double>(frame) * kFrame));
   }
@@ -108,9 +100,9 @@ static void BM_ForceReloadStatState_ThreeSubscribersEach(benchmark::State& state
         event->Subscribe(GameStatsController::OnStatChangedEventHandler::Bind<&StatSink::Stat>(sink));
     }
     stats.ForceReloadStatState();
-    const uint64_t before = Allocations();
+    const uint64_t before = bench::AllocationCount();
     for (auto _ : state) stats.ForceReloadStatState();
-    ReportAllocations(state, before, "allocs/announcement");
+    bench::ReportAllocationsPerIteration(state, before, "allocs/announcement");
     benchmark::DoNotOptimize(sinks[0].sum);
   }
   engine::PreferenceStore::SetActive(nullptr);

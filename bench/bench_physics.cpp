@@ -49,11 +49,9 @@ void BM_PhysicsStep(benchmark::State& state) {
 
   const uint64_t before = bench::AllocationCount();
   for (auto _ : state) world.PhysicsStep(engine.FixedStep());
-  const uint64_t allocations = bench::AllocationCount() - before;
+  bench::ReportAllocationsPerIteration(state, before, "allocs/step");
 
   state.counters["balls"] = balls;
-  state.counters["allocs/step"] =
-      benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
   // Seconds per ball and step: time divided by (iterations x balls).
   state.counters["per_ball"] = benchmark::Counter(static_cast<double>(balls),
                                                   benchmark::Counter::kIsIterationInvariantRate |

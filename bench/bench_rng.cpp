@@ -9,21 +9,11 @@
 
 using D_Framework::D_Rng;
 
-namespace {
-
-/// Reports heap allocations per iteration of the loop that ran since `before`.
-void ReportAllocations(benchmark::State& state, uint64_t before) {
-  state.counters["allocs/roll"] = benchmark::Counter(static_cast<double>(bench::AllocationCount() - before),
-                                                     benchmark::Counter::kAvgIterations);
-}
-
-}  // namespace
-
 static void BM_D_Rng_FloatZeroToOne(benchmark::State& state) {
   D_Rng rng(42);
   const uint64_t before = bench::AllocationCount();
   for (auto _ : state) benchmark::DoNotOptimize(rng.RollRandomFloatZeroToOne());
-  ReportAllocations(state, before);
+  bench::ReportAllocationsPerIteration(state, before, "allocs/roll");
 }
 BENCHMARK(BM_D_Rng_FloatZeroToOne);
 
@@ -31,7 +21,7 @@ static void BM_D_Rng_IntInRange(benchmark::State& state) {
   D_Rng rng(42);
   const uint64_t before = bench::AllocationCount();
   for (auto _ : state) benchmark::DoNotOptimize(rng.RollRandomIntInRange(0, 10));
-  ReportAllocations(state, before);
+  bench::ReportAllocationsPerIteration(state, before, "allocs/roll");
 }
 BENCHMARK(BM_D_Rng_IntInRange);
 
@@ -39,7 +29,7 @@ static void BM_D_Rng_RawInt(benchmark::State& state) {
   D_Rng rng(42);
   const uint64_t before = bench::AllocationCount();
   for (auto _ : state) benchmark::DoNotOptimize(rng.GetRandomInt());
-  ReportAllocations(state, before);
+  bench::ReportAllocationsPerIteration(state, before, "allocs/roll");
 }
 BENCHMARK(BM_D_Rng_RawInt);
 

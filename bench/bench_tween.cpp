@@ -31,8 +31,7 @@ void Report(benchmark::State& state, int64_t tweensPerFrame, Frame frame) {
   constexpr int kCountedFrames = 1000;
   const uint64_t before = bench::AllocationCount();
   for (int i = 0; i < kCountedFrames; ++i) frame();
-  state.counters["allocs/frame"] =
-      static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(kCountedFrames);
+  bench::ReportAllocationsPer(state, before, kCountedFrames, "allocs/frame");
 }
 
 }  // namespace

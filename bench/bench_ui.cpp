@@ -39,11 +39,6 @@ void BuildHud(Engine& engine, int panels) {
   }
 }
 
-void ReportAllocations(benchmark::State& state, uint64_t before) {
-  state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(bench::AllocationCount() - before),
-                                                      benchmark::Counter::kAvgIterations);
-}
-
 }  // namespace
 
 static void BM_UiFrame_Layout(benchmark::State& state) {
@@ -53,7 +48,7 @@ static void BM_UiFrame_Layout(benchmark::State& state) {
   engine.Tick(0.02f);
   const uint64_t before = bench::AllocationCount();
   for (auto _ : state) engine.Tick(0.02f);
-  ReportAllocations(state, before);
+  bench::ReportAllocationsPerIteration(state, before, "allocs/frame");
   state.counters["buttons"] = static_cast<double>(state.range(0) * 10);
 }
 BENCHMARK(BM_UiFrame_Layout)->Arg(1)->Arg(4)->Arg(16);
@@ -69,7 +64,7 @@ static void BM_UiFrame_LayoutAndTap(benchmark::State& state) {
     input.InjectTap(270, 480);
     engine.Tick(0.02f);
   }
-  ReportAllocations(state, before);
+  bench::ReportAllocationsPerIteration(state, before, "allocs/frame");
   state.counters["buttons"] = static_cast<double>(state.range(0) * 10);
 }
 BENCHMARK(BM_UiFrame_LayoutAndTap)->Arg(1)->Arg(4)->Arg(16);

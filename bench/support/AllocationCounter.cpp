@@ -3,12 +3,25 @@
 #include <cstdlib>
 #include <new>
 
+#include "platform/core/FrameAllocator.h"
+
 namespace {
 uint64_t g_allocations = 0;
 }
 
 namespace bench {
-uint64_t AllocationCount() { return g_allocations; }
+
+uint64_t AllocationCount() { return g_allocations + engine::FrameAllocator::SystemAllocations(); }
+
+void ReportAllocationsPerIteration(benchmark::State& state, uint64_t before, const char* name) {
+  state.counters[name] =
+      benchmark::Counter(static_cast<double>(AllocationCount() - before), benchmark::Counter::kAvgIterations);
+}
+
+void ReportAllocationsPer(benchmark::State& state, uint64_t before, double units, const char* name) {
+  state.counters[name] = static_cast<double>(AllocationCount() - before) / units;
+}
+
 }  // namespace bench
 
 void* operator new(std::size_t size) {
