@@ -15,10 +15,9 @@
 #include "game/level/LevelController.h"
 #include "game/progress/GameStatsController.h"
 #include "game/ui/UIController.h"
-#include "platform/content/ContentLoader.h"
-#include "platform/prefs/PreferenceStore.h"
+#include "platform/content/ContentSource.h"
 #include "platform/ui/UiSystem.h"
-#include "tests/support/TestLog.h"
+#include "tests/support/ShippedContentFixture.h"
 
 namespace {
 
@@ -26,7 +25,7 @@ namespace {
 /// so that only the player moves the economy.
 class PlainLevelsSource : public engine::ContentSource {
  public:
-  PlainLevelsSource() : shipped_(std::string(KC_SOURCE_DIR) + "/content") {}
+  PlainLevelsSource() : shipped_(testing_support::ShippedContentDir()) {}
   std::optional<std::string> Read(std::string_view path) const override {
     if (path == "templates/level_1.json" || path == "templates/level_2.json")
       return std::string(R"({"name": "Level", "components": [{"type": "Level", "scoreRequirement": 5, "levelStartDelay": 2}]})");
@@ -39,22 +38,11 @@ class PlainLevelsSource : public engine::ContentSource {
   engine::DirectorySource shipped_;
 };
 
-class AutoPlayerTest : public ::testing::Test {
+class AutoPlayerTest : public testing_support::ShippedContentFixture {
  protected:
-  AutoPlayerTest()
-      : store(engine::PreferenceStore::OpenInMemory()),
-        loader(Registered(types), std::make_shared<PlainLevelsSource>()) {
-    engine::PreferenceStore::SetActive(store.get());
-    auto scene = loader.LoadScene(app::kMainScenePath);
-    EXPECT_TRUE(scene.Ok()) << engine::ToText(scene.errors);
+  AutoPlayerTest() : ShippedContentFixture(std::make_shared<PlainLevelsSource>()) {
     engine.System<engine::UiSystem>();
-    if (scene.Ok()) engine.LoadScene(std::move(scene.value));
-  }
-  ~AutoPlayerTest() override { engine::PreferenceStore::SetActive(nullptr); }
-
-  static engine::TypeRegistry& Registered(engine::TypeRegistry& registry) {
-    app::RegisterContentTypes(registry);
-    return registry;
+    LoadMainScene();
   }
   /// Plays until `seconds` of game time, the player (`who`, or the one of default habits)
   /// looking before every frame.
@@ -68,12 +56,6 @@ class AutoPlayerTest : public ::testing::Test {
   engine::UiSystem& Ui() { return engine.System<engine::UiSystem>(); }
   GameStatsController& Stats() { return *GameStatsController::Instance(); }
 
-  static constexpr float kFrame = 1.0f / 60.0f;
-  testing_support::QuietCapture log;
-  std::unique_ptr<engine::PreferenceStore> store;
-  engine::TypeRegistry types;
-  engine::ContentLoader loader;
-  engine::Engine engine;
   app::AutoPlayer player{engine, app::AutoPlayerHabits{}};
 };
 

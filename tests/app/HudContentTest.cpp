@@ -16,34 +16,17 @@
 #include "game/ui/TargetHitPopup.h"
 #include "game/ui/UIController.h"
 #include "platform/camera/Screen.h"
-#include "platform/content/ContentLoader.h"
-#include "platform/prefs/PreferenceStore.h"
 #include "platform/ui/UiSystem.h"
-#include "tests/support/TestLog.h"
+#include "tests/support/ShippedContentFixture.h"
 
 namespace {
 
-class HudContentTest : public ::testing::Test {
+class HudContentTest : public testing_support::ShippedContentFixture {
  protected:
-  HudContentTest()
-      : store(engine::PreferenceStore::OpenInMemory()),
-        loader(Registered(types), std::string(KC_SOURCE_DIR) + "/content") {
-    engine::PreferenceStore::SetActive(store.get());
-  }
-  ~HudContentTest() override { engine::PreferenceStore::SetActive(nullptr); }
-
-  static engine::TypeRegistry& Registered(engine::TypeRegistry& registry) {
-    app::RegisterContentTypes(registry);
-    return registry;
-  }
-
   /// Loads the main scene, runs its first frame and returns the HUD.
   UIController* Start() {
-    auto scene = loader.LoadScene(app::kMainScenePath);
-    EXPECT_TRUE(scene.Ok()) << engine::ToText(scene.errors);
-    if (!scene.Ok()) return nullptr;
     engine.System<engine::UiSystem>();
-    engine.LoadScene(std::move(scene.value));
+    if (!LoadMainScene()) return nullptr;
     engine.Tick(kFrame);
     return engine.ActiveScene().FindFirstActive<UIController>();
   }
@@ -56,13 +39,6 @@ class HudContentTest : public ::testing::Test {
     return engine.System<engine::UiSystem>().ButtonAt(rect.ScreenRect().Center());
   }
   static engine::UiRect& RectOf(engine::Component& component) { return *component.GetComponent<engine::UiRect>(); }
-
-  static constexpr float kFrame = 1.0f / 60.0f;
-  testing_support::QuietCapture log;
-  std::unique_ptr<engine::PreferenceStore> store;
-  engine::TypeRegistry types;
-  engine::ContentLoader loader;
-  engine::Engine engine;
 };
 
 }  // namespace

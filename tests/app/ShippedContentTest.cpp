@@ -10,46 +10,16 @@
 #include "game/level/GameSequenceController.h"
 #include "game/level/LevelController.h"
 #include "game/progress/GameStatsController.h"
-#include "platform/content/ContentLoader.h"
-#include "platform/prefs/PreferenceStore.h"
-#include "tests/support/TestLog.h"
+#include "tests/support/ShippedContentFixture.h"
 
 namespace {
 
-class ShippedContentTest : public ::testing::Test {
- protected:
-  ShippedContentTest()
-      : store(engine::PreferenceStore::OpenInMemory()),
-        loader(Registered(types), std::string(KC_SOURCE_DIR) + "/content") {
-    engine::PreferenceStore::SetActive(store.get());
-  }
-  ~ShippedContentTest() override { engine::PreferenceStore::SetActive(nullptr); }
-
-  static engine::TypeRegistry& Registered(engine::TypeRegistry& registry) {
-    app::RegisterContentTypes(registry);
-    return registry;
-  }
-
-  /// Loads the main scene into the engine; false (with the errors reported) when it does not load.
-  bool LoadMain() {
-    auto scene = loader.LoadScene(app::kMainScenePath);
-    EXPECT_TRUE(scene.Ok()) << engine::ToText(scene.errors);
-    if (!scene.Ok()) return false;
-    engine.LoadScene(std::move(scene.value));
-    return true;
-  }
-
-  testing_support::QuietCapture log;
-  std::unique_ptr<engine::PreferenceStore> store;
-  engine::TypeRegistry types;
-  engine::ContentLoader loader;
-  engine::Engine engine;
-};
+using ShippedContentTest = testing_support::ShippedContentFixture;
 
 }  // namespace
 
 TEST_F(ShippedContentTest, TheSingletonsAreTheSceneObjectsNamedAfterTheirClasses) {
-  ASSERT_TRUE(LoadMain());
+  ASSERT_TRUE(LoadMainScene());
   for (const char* name : {"LevelController", "GameStatsController"}) {
     const engine::SceneObject* object = engine.ActiveScene().Find(name);
     ASSERT_NE(object, nullptr) << name;
@@ -66,7 +36,7 @@ TEST_F(ShippedContentTest, TheSavedStateIsLoadedInTheCreationStepsBeforeAnyFrame
   store->SetInt("ForceMultiplier", 1);
   store->SetInt("AccuracyMultiplier", 2);
   store->SetInt("PartnerCount", 1);
-  ASSERT_TRUE(LoadMain());
+  ASSERT_TRUE(LoadMainScene());
   EXPECT_EQ(LevelController::Instance()->LevelIndex(), 5);
   EXPECT_EQ(LevelController::Instance()->CurrentLevel(), nullptr) << "the level comes on the first frame";
   const GameStatsController::StatsState& state = GameStatsController::Instance()->State();
@@ -77,7 +47,7 @@ TEST_F(ShippedContentTest, TheSavedStateIsLoadedInTheCreationStepsBeforeAnyFrame
 }
 
 TEST_F(ShippedContentTest, EveryTemplateHasALevelAndItsOwnThreeTables) {
-  ASSERT_TRUE(LoadMain());
+  ASSERT_TRUE(LoadMainScene());
   const LevelController& levels = *LevelController::Instance();
   const GameStatsController& stats = *GameStatsController::Instance();
   ASSERT_GE(levels.levelPrefabs.size(), 2u);
@@ -100,7 +70,7 @@ TEST_F(ShippedContentTest, EveryTemplateHasALevelAndItsOwnThreeTables) {
 }
 
 TEST_F(ShippedContentTest, TheFirstFrameMakesALevelWhoseCameraTargetIsInsideTheCopy) {
-  ASSERT_TRUE(LoadMain());
+  ASSERT_TRUE(LoadMainScene());
   const GameSequenceController* sequence =
       engine.ActiveScene().Find("GameSequenceController")->GetComponent<GameSequenceController>();
   ASSERT_NE(sequence, nullptr);

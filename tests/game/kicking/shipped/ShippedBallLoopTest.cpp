@@ -17,17 +17,14 @@
 #include "game/level/LevelController.h"
 #include "game/progress/GameStatsController.h"
 #include "game/ui/ScaleController.h"
-#include "platform/content/ContentLoader.h"
 #include "platform/core/UniformRandom.h"
-#include "platform/prefs/PreferenceStore.h"
 #include "platform/ui/UiText.h"
-#include "tests/support/TestLog.h"
+#include "tests/support/ShippedContentFixture.h"
 
 namespace {
 
 using engine::SceneObject;
 
-constexpr float kFrame = 1.0f / 60.0f;
 // The first level's top steps: force 4, accuracy 4, partner 2.
 constexpr int32_t kTopLevel = 4;
 
@@ -41,20 +38,8 @@ struct Outcome {
   float shotFromX = 0;
 };
 
-class ShippedBallLoopTest : public ::testing::Test {
+class ShippedBallLoopTest : public testing_support::ShippedContentFixture {
  protected:
-  ShippedBallLoopTest()
-      : store(engine::PreferenceStore::OpenInMemory()),
-        loader(Registered(types), std::string(KC_SOURCE_DIR) + "/content") {
-    engine::PreferenceStore::SetActive(store.get());
-  }
-  ~ShippedBallLoopTest() override { engine::PreferenceStore::SetActive(nullptr); }
-
-  static engine::TypeRegistry& Registered(engine::TypeRegistry& registry) {
-    app::RegisterContentTypes(registry);
-    return registry;
-  }
-
   /// Starts the first level with the given saved upgrade levels and seed. With `ownInputs` the
   /// automatic input stream is switched off (the test sends every kick request itself) and the
   /// level asks for more goals than any test scores, so the upgrades are never reset.
@@ -63,9 +48,7 @@ class ShippedBallLoopTest : public ::testing::Test {
     store->SetInt(ACCURACY_MULTIPLIER_PREFS_KEY, accuracy);
     store->SetInt(PARTNER_COUNT_PREFS_KEY, partner);
     engine::UniformRandom::Seed(seed);
-    auto scene = loader.LoadScene(app::kMainScenePath);
-    ASSERT_TRUE(scene.Ok()) << engine::ToText(scene.errors);
-    engine.LoadScene(std::move(scene.value));
+    ASSERT_TRUE(LoadMainScene());
     engine.Tick(kFrame);  // the level is made on the first frame
     engine.Tick(kFrame);  // and its spawner learns the stats on its own first frame
     ASSERT_NE(Level(), nullptr);
@@ -144,12 +127,6 @@ class ShippedBallLoopTest : public ::testing::Test {
       if (child->ActiveSelf() && child->Name().rfind(namePrefix, 0) == 0) shown.push_back(child.get());
     return shown;
   }
-
-  testing_support::QuietCapture log;
-  std::unique_ptr<engine::PreferenceStore> store;
-  engine::TypeRegistry types;
-  engine::ContentLoader loader;
-  engine::Engine engine;
 };
 
 class AccuracyTuningTest : public ShippedBallLoopTest, public ::testing::WithParamInterface<uint32_t> {};
