@@ -2,32 +2,24 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
-#include "framework/random/D_Rng.h"
 #include "framework/random/storages/StorageBase.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
 
 namespace D_Framework::Storages {
 
-/// Picks elements by authored weights in percent. The generator belongs to the asset, so every
-/// owner of a shared asset draws from the same sequence and the last InitializeData wins.
+/// Picks elements by authored weights in percent, drawn with the asset's seeded generator.
 template <class T>
 class WeightedStorage : public StorageBase<T> {
  public:
-  /// Restarts the picks from `seed`, position 0; call once before the first pick.
-  void InitializeData(int32_t seed) { rng.emplace(seed); }
-
   /// The element whose weight band a draw in [0, 100] falls into (a draw on a boundary goes to the
   /// earlier element); the empty value with an error line when not initialised or beyond the
   /// sum of the weights.
   T GetElement() override {
-    if (!rng) {
-      this->LogNotInitialized();
-      return T{};
-    }
+    D_Rng* rng = this->InitializedRng();
+    if (!rng) return T{};
     float remaining = rng->RollRandomFloatInRange(0.0f, 100.0f);
     for (int32_t i = 0; i < this->ElementCount(); ++i) {
       if (static_cast<std::size_t>(i) >= percentages.size()) {
@@ -44,9 +36,6 @@ class WeightedStorage : public StorageBase<T> {
 
   /// Authored: one weight in percent per element, in the order of `elements`.
   std::vector<float> percentages;
-
- private:
-  std::optional<D_Rng> rng;
 };
 
 }  // namespace D_Framework::Storages
