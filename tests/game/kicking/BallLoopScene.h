@@ -199,6 +199,16 @@ class BallLoopScene : public ::testing::Test {
   LevelController* levels = nullptr;
   GameStatsController* stats = nullptr;
 
+  /// A kick point named `name` on `kicker` at `at`: a small trigger sphere.
+  static BallKickPoint& KickPoint(SceneObject& kicker, const char* name, const Vector3& at) {
+    SceneObject& point = kicker.CreateChild(name);
+    point.GetTransform().SetLocalPosition(at);
+    engine::SphereCollider& volume = point.AddComponent<engine::SphereCollider>();
+    volume.radius = 0.3f;
+    volume.isTrigger = true;
+    return point.AddComponent<BallKickPoint>();
+  }
+
  private:
   static const char* PoolName(PooledType type) {
     switch (type) {
@@ -296,15 +306,6 @@ class BallLoopScene : public ::testing::Test {
       spawner.ballKickControllers.emplace_back(&controller);
     }
     return root;
-  }
-
-  static BallKickPoint& KickPoint(SceneObject& kicker, const char* name, const Vector3& at) {
-    SceneObject& point = kicker.CreateChild(name);
-    point.GetTransform().SetLocalPosition(at);
-    engine::SphereCollider& volume = point.AddComponent<engine::SphereCollider>();
-    volume.radius = 0.3f;
-    volume.isTrigger = true;
-    return point.AddComponent<BallKickPoint>();
   }
 };
 

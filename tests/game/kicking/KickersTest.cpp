@@ -28,8 +28,8 @@ class KickersTest : public BallLoopScene {
     volume.isTrigger = true;
     decision.AddComponent<BallKickTrigger>();
     BallKickController& controller = kicker.AddComponent<BallKickController>();
-    controller.ballKickPoint = &Point(kicker, "Foot", {0, 0.3f, 0});
-    if (withHead) controller.ballHeadKickPoint = &Point(kicker, "Head", {0, 1.8f, 0});
+    controller.ballKickPoint = &KickPoint(kicker, "Foot", {0, 0.3f, 0});
+    if (withHead) controller.ballHeadKickPoint = &KickPoint(kicker, "Head", {0, 1.8f, 0});
     kicker.SetActive(true);
     return controller;
   }
@@ -42,16 +42,6 @@ class KickersTest : public BallLoopScene {
   }
 
   static int Fired(BallKickController& kicker, const char* trigger) { return kicker.KickAnimator()->TriggerCount(trigger); }
-
- private:
-  static BallKickPoint& Point(SceneObject& kicker, const char* name, const Vector3& at) {
-    SceneObject& point = kicker.CreateChild(name);
-    point.GetTransform().SetLocalPosition(at);
-    engine::SphereCollider& volume = point.AddComponent<engine::SphereCollider>();
-    volume.radius = 0.3f;
-    volume.isTrigger = true;
-    return point.AddComponent<BallKickPoint>();
-  }
 };
 
 TEST_F(KickersTest, ABallReachingAKickPointPlaysTheMatchingKick) {
