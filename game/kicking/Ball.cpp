@@ -122,16 +122,10 @@ bool Ball::TrySpawnMissPopup() {
   if (wasScored) return false;
   ++BallLoopCounts::Current().misses;
   PoolController* pools = PoolController::Instance();
-  engine::SceneObject* popupObject =
-      pools ? pools->GetPooledElement(PoolController::PooledObjectType::MissPopup) : nullptr;
-  if (!popupObject) return false;
-  MissPopup* popup = popupObject->GetComponent<MissPopup>();
-  if (!popup) {
-    engine::Log::Error(engine::Format("Ball on \"{0}\": the miss popup \"{1}\" has no MissPopup component",
-                                      Object().Path(), popupObject->Path()));
-    popupObject->SetActive(false);
-    return false;
-  }
+  MissPopup* popup =
+      pools ? pools->GetPooledComponent<MissPopup>(PoolController::PooledObjectType::MissPopup, *this, "miss popup")
+            : nullptr;
+  if (!popup) return false;
   popup->ResetPopupState();
   popup->SetPosition(GetTransform().Position());
   popup->Launch();

@@ -7,9 +7,12 @@
 
 #include <concepts>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "framework/pooling/PoolingSingleton.h"
+#include "platform/core/Format.h"
+#include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 
 /// The one pool component of the game; pool k is the k-th entry of `itemsToPool`.
@@ -49,6 +52,22 @@ class PoolController : public D_Framework::PoolingSingleton<PoolController> {
     engine::SceneObject* copy = GetPooledElement(pooledObjectType);
     if (copy != nullptr) pooledItemAction(*copy);
     return copy;
+  }
+
+  /// An idle copy of the pool of `pooledObjectType` as its `T` component, or nullptr when none is
+  /// handed out. A copy without a `T` goes straight back, with an error line naming `requester`
+  /// and the copy as `role` (say "gold popup").
+  template <class T>
+  T* GetPooledComponent(PooledObjectType pooledObjectType, const engine::Component& requester, std::string_view role) {
+    engine::SceneObject* copy = GetPooledElement(pooledObjectType);
+    if (!copy) return nullptr;
+    T* component = copy->GetComponent<T>();
+    if (!component) {
+      engine::Log::Error(engine::Format("{0} on \"{1}\": the {2} \"{3}\" has no {4} component", requester.TypeName(),
+                                        requester.Object().Path(), role, copy->Path(), T::StaticTypeName()));
+      copy->SetActive(false);
+    }
+    return component;
   }
 
   /// Gives every copy of that pool back at once; the cursor stays where it was.

@@ -7,8 +7,6 @@
 #include "game/progress/GameStatsController.h"
 #include "game/ui/MoneyPopup.h"
 #include "game/ui/VibrationController.h"
-#include "platform/core/Format.h"
-#include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
 
 void ScoreTrigger::OnTriggerEnter(engine::Collider& other) {
@@ -28,15 +26,8 @@ void ScoreTrigger::TriggerScore(const engine::Vector3& impactPosition) {
   PoolController* pools = PoolController::Instance();
   const auto type = useEliteGoldPopup ? PoolController::PooledObjectType::EliteMoneyPopup
                                       : PoolController::PooledObjectType::MoneyPopup;
-  engine::SceneObject* popupObject = pools ? pools->GetPooledElement(type) : nullptr;
-  if (!popupObject) return;
-  MoneyPopup* popup = popupObject->GetComponent<MoneyPopup>();
-  if (!popup) {
-    engine::Log::Error(engine::Format("ScoreTrigger on \"{0}\": the gold popup \"{1}\" has no MoneyPopup component",
-                                      Object().Path(), popupObject->Path()));
-    popupObject->SetActive(false);
-    return;
-  }
+  MoneyPopup* popup = pools ? pools->GetPooledComponent<MoneyPopup>(type, *this, "gold popup") : nullptr;
+  if (!popup) return;
   popup->ResetPopupState();
   popup->SetTextValue(goldReward);
   popup->SetPosition(impactPosition);

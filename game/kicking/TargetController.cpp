@@ -5,8 +5,6 @@
 
 #include "game/kicking/PoolController.h"
 #include "game/ui/TargetHitPopup.h"
-#include "platform/core/Format.h"
-#include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/UniformRandom.h"
@@ -26,16 +24,11 @@ void TargetController::GeneratePopup() {
   lastPopupTime = now + popupCooldown;
 
   PoolController* pools = PoolController::Instance();
-  engine::SceneObject* popupObject =
-      pools ? pools->GetPooledElement(PoolController::PooledObjectType::TargetPopup) : nullptr;
-  if (!popupObject) return;
-  TargetHitPopup* popup = popupObject->GetComponent<TargetHitPopup>();
-  if (!popup) {
-    engine::Log::Error(engine::Format("TargetController on \"{0}\": the target popup \"{1}\" has no TargetHitPopup component",
-                                      Object().Path(), popupObject->Path()));
-    popupObject->SetActive(false);
-    return;
-  }
+  TargetHitPopup* popup =
+      pools ? pools->GetPooledComponent<TargetHitPopup>(PoolController::PooledObjectType::TargetPopup, *this,
+                                                        "target popup")
+            : nullptr;
+  if (!popup) return;
   popup->ResetPopupState();
   if (const engine::Transform* anchor = popupTargetPosition.Get()) popup->SetPosition(anchor->Position());
   const std::string text = popupTextStorage ? popupTextStorage->GetElement() : std::string();

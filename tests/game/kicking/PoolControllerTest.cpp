@@ -200,3 +200,30 @@ TEST(PoolControllerAuthoring, AnInstantiatedPoolMakesItsCopiesUnderItsOwnCopyOfT
   EXPECT_TRUE(templateBalls.Children().empty()) << "the template is left as it was";
   EXPECT_EQ(PoolController::Instance(), live.GetComponent<PoolController>());
 }
+
+namespace {
+
+/// A component no pooled copy carries.
+class AbsentPart : public engine::Component {
+  ENGINE_COMPONENT(AbsentPart)
+};
+
+}  // namespace
+
+TEST_F(PoolControllerTest, APooledComponentIsTheHandedOutCopysOwn) {
+  PooledProbe* probe = pools->GetPooledComponent<PooledProbe>(Type::MissPopup, *pools, "miss popup");
+  ASSERT_NE(probe, nullptr);
+  EXPECT_TRUE(probe->Object().ActiveSelf());
+  EXPECT_EQ(probe->Object().Parent(), &Children("Popups"));
+  EXPECT_EQ(probe->Object().Name().rfind("MissPopup", 0), 0u) << probe->Object().Name();
+}
+
+TEST_F(PoolControllerTest, ACopyWithoutThePooledComponentGoesBackWithAnErrorNamingBoth) {
+  testing_support::QuietCapture log;
+  EXPECT_EQ(pools->GetPooledComponent<AbsentPart>(Type::MissPopup, *pools, "miss popup"), nullptr);
+  for (const auto& copy : Children("Popups").Children()) EXPECT_FALSE(copy->ActiveSelf()) << copy->Name();
+  ASSERT_EQ(log.Lines().size(), 1u);
+  const std::string& line = log.Lines().front().text;
+  EXPECT_EQ(line.rfind("PoolController on \"Pools\": the miss popup \"Pools/Popups/MissPopup", 0), 0u) << line;
+  EXPECT_TRUE(line.ends_with("\" has no AbsentPart component")) << line;
+}
