@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <new>
 #include <string>
 
@@ -20,10 +21,76 @@
 namespace engine::physics_detail {
 namespace {
 
-// Bullet's heap use goes through operator new, so that allocation counters see it. This runs
-// before main, ahead of any Bullet allocation this program makes.
-void* BulletAllocate(size_t size) { return ::operator new(size); }
-void BulletFree(void* memory) { ::operator delete(memory); }
+// Bullet's heap use goes through operator new, so that allocation counters see it. Bullet frees
+// and makes again small blocks whenever an object leaves and rejoins the world (a broadphase
+// proxy and two tree nodes per pooled ball), so freed small blocks are kept by size and handed
+// out again: once every pooled object has been in the world, steady play makes no heap calls
+// here. Kept blocks are bounded by the most ever live at once. Under AddressSanitizer freed
+// blocks go back to the heap, so that a use after free still shows.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kKeepFreedBlocks = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kKeepFreedBlocks = false;
+#else
+constexpr bool kKeepFreedBlocks = true;
+#endif
+#else
+constexpr bool kKeepFreedBlocks = true;
+#endif
+constexpr size_t kBlockHeader = 16;  // keeps the 16-byte alignment operator new gives
+constexpr size_t kBlockGrain = 16;
+constexpr size_t kLargestKeptBlock = 1024;
+
+struct FreeBlock {
+  FreeBlock* next;
+};
+
+struct BlockPool {
+  std::mutex lock;
+  std::array<FreeBlock*, kLargestKeptBlock / kBlockGrain + 1> free{};
+};
+
+BlockPool& Pool() {
+  static BlockPool* pool = new BlockPool;  // never freed: Bullet may free during static teardown
+  return *pool;
+}
+
+// Size class 0 marks a block too large to keep.
+size_t SizeClassOf(size_t size) { return size <= kLargestKeptBlock ? (size + kBlockGrain - 1) / kBlockGrain : 0; }
+
+void* BulletAllocate(size_t size) {
+  const size_t sizeClass = SizeClassOf(std::max<size_t>(size, 1));
+  char* block = nullptr;
+  if (sizeClass != 0) {
+    BlockPool& pool = Pool();
+    std::lock_guard<std::mutex> guard(pool.lock);
+    if (FreeBlock* kept = pool.free[sizeClass]) {
+      pool.free[sizeClass] = kept->next;
+      block = reinterpret_cast<char*>(kept);
+    }
+  }
+  if (!block) block = static_cast<char*>(::operator new(kBlockHeader + (sizeClass ? sizeClass * kBlockGrain : size)));
+  *reinterpret_cast<size_t*>(block) = sizeClass;
+  return block + kBlockHeader;
+}
+
+void BulletFree(void* memory) {
+  if (!memory) return;
+  char* block = static_cast<char*>(memory) - kBlockHeader;
+  const size_t sizeClass = *reinterpret_cast<size_t*>(block);
+  if (sizeClass == 0 || !kKeepFreedBlocks) {
+    ::operator delete(block);
+    return;
+  }
+  BlockPool& pool = Pool();
+  std::lock_guard<std::mutex> guard(pool.lock);
+  auto* kept = reinterpret_cast<FreeBlock*>(block);
+  kept->next = pool.free[sizeClass];
+  pool.free[sizeClass] = kept;
+}
+
+// Installed before main, ahead of any Bullet allocation this program makes.
 const bool g_bulletAllocatorInstalled = [] {
   btAlignedAllocSetCustom(&BulletAllocate, &BulletFree);
   return true;
@@ -483,8 +550,11 @@ void BulletWorld::SortWriteOrder() {
   writeOrder_.clear();
   for (auto& b : bodies_)
     if (b->active) writeOrder_.push_back(b.get());
-  std::stable_sort(writeOrder_.begin(), writeOrder_.end(),
-                   [](const BodyRecord* x, const BodyRecord* y) { return x->depth < y->depth; });
+  // A total order (ties by record index, the order they were listed in) keeps equal depths where
+  // they were without the temporary buffer a stable sort allocates.
+  std::sort(writeOrder_.begin(), writeOrder_.end(), [](const BodyRecord* x, const BodyRecord* y) {
+    return x->depth != y->depth ? x->depth < y->depth : x->index < y->index;
+  });
 }
 
 void BulletWorld::Attach(ColliderRecord& c, BodyRecord& b) {
