@@ -1,8 +1,9 @@
 #pragma once
 // The game's only way to the preference store: one static operation per store operation, each
-// able to log its call for debugging.
+// able to log its call for debugging. Keys and texts are views, so a save builds no string.
 
 #include <string>
+#include <string_view>
 
 /// Static mirror of the active engine preference store; logs every access while showPrefsChange is set.
 class PrefsWrapper {
@@ -11,25 +12,25 @@ class PrefsWrapper {
   static bool showPrefsChange;
 
   /// Stores `f` under `key`.
-  static void SetFloat(const std::string& key, float f);
+  static void SetFloat(std::string_view key, float f);
   /// Stores `i` under `key`.
-  static void SetInt(const std::string& key, int i);
+  static void SetInt(std::string_view key, int i);
   /// Stores `s` under `key`.
-  static void SetString(const std::string& key, const std::string& s);
+  static void SetString(std::string_view key, std::string_view s);
   /// Whether `key` holds a value.
-  static bool HasKey(const std::string& key);
+  static bool HasKey(std::string_view key);
   /// The int under `key`, `value` if absent (or stored as another type).
-  static int GetInt(const std::string& key, int value);
+  static int GetInt(std::string_view key, int value);
   /// The int under `key`, 0 if absent.
-  static int GetInt(const std::string& key);
+  static int GetInt(std::string_view key);
   /// The string under `key`, `value` if absent.
-  static std::string GetString(const std::string& key, const std::string& value);
+  static std::string GetString(std::string_view key, std::string_view value);
   /// The string under `key`, empty if absent.
-  static std::string GetString(const std::string& key);
+  static std::string GetString(std::string_view key);
   /// The float under `key`, `value` if absent.
-  static float GetFloat(const std::string& key, float value);
+  static float GetFloat(std::string_view key, float value);
   /// The float under `key`, 0 if absent.
-  static float GetFloat(const std::string& key);
+  static float GetFloat(std::string_view key);
   /// Removes `key`; an absent key is no error.
-  static void DeleteKey(const std::string& key);
+  static void DeleteKey(std::string_view key);
 };
