@@ -65,6 +65,13 @@ class BallLoopGame {
     engine_->Tick(kFrame);
   }
 
+  /// Whether every ball of the pool has been taken at least once.
+  bool EveryBallTaken() const {
+    for (const Tracked& t : balls_)
+      if (t.ball->TakeCount() == 0) return false;
+    return true;
+  }
+
   /// Balls between their take and their goal or the end of their shot.
   int InFlight() {
     engine::TweenSystem& tweens = engine::TweenSystem::Current();
@@ -110,15 +117,26 @@ static void BM_BallLoopFrame(benchmark::State& state) {
     state.SkipWithError(game.Error().c_str());
     return;
   }
-  // Warm: long enough for every ball of the pool to have been taken, passed, shot and given
-  // back, and for every popup to have shown.
-  for (int i = 0; i < 60 * 60; ++i) game.Frame();
+  // Warm: a minute, and on until every ball of the pool has been taken, passed, shot and given
+  // back (with one ball in flight the pool takes minutes to go round), so that the figures below
+  // are those of steady play and not of a ball's first use.
+  constexpr int kMaxWarmFrames = 60 * 60 * 30;
+  int warmFrames = 0;
+  while (warmFrames < 60 * 60 || (!game.EveryBallTaken() && warmFrames < kMaxWarmFrames)) {
+    game.Frame();
+    ++warmFrames;
+  }
+  if (!game.EveryBallTaken()) {
+    state.SkipWithError("some pooled ball was never taken in half an hour of play");
+    return;
+  }
 
   int64_t flyingSum = 0;
   for (auto _ : state) {
     game.Frame();
     flyingSum += game.InFlight();
   }
+  state.counters["warm_frames"] = warmFrames;
   state.counters["balls_in_flight"] = static_cast<double>(flyingSum) / static_cast<double>(state.iterations());
 
   // Allocations over a minute of further play, counted outside the timed loop.
