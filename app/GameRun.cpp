@@ -80,7 +80,10 @@ void RegisterContentTypes(engine::TypeRegistry& types) {
 /// again), so "levels won" is what a player would call it.
 class GameRun::Tracer {
  public:
-  Tracer(engine::Engine& engine, bool print) : engine_(engine), print_(print) {}
+  /// `print`: every event to stdout (--trace); `milestones`: a line on stderr when a level is
+  /// announced, starts and is won, so a plain run's log shows the level flow.
+  Tracer(engine::Engine& engine, bool print, bool milestones)
+      : engine_(engine), print_(print), milestones_(milestones && !print) {}
 
   void Subscribe() {
     Listen<ObservedEventType::Default>();
@@ -107,22 +110,39 @@ class GameRun::Tracer {
  private:
   template <ObservedEventType Type>
   void Listen() {
-    if (print_ || Type == ObservedEventType::LevelWon)
+    constexpr bool kMilestone = Type == ObservedEventType::LevelInitialized ||
+                                Type == ObservedEventType::LevelStarted || Type == ObservedEventType::LevelWon;
+    if (print_ || Type == ObservedEventType::LevelWon || (milestones_ && kMilestone))
       EventController::AddListener(Type, D_EventHandler::Bind<&Tracer::OnBusEvent<Type>>(*this));
   }
 
   template <ObservedEventType Type>
   void OnBusEvent(const EventPayload& payload) {
-    if (Type == ObservedEventType::LevelWon) CountWin();
+    bool firstWin = Type == ObservedEventType::LevelWon && CountWin();
     if (print_) Print(EventName(Type) + DescribePayload(payload));
+    if (!milestones_) return;
+    if (Type == ObservedEventType::LevelInitialized) Milestone("announced");
+    if (Type == ObservedEventType::LevelStarted) Milestone("started");
+    if (firstWin) Milestone("won");
   }
 
-  void CountWin() {
-    const LevelController* levels = SingletonRegistry<LevelController>::Registered();
-    Level* level = levels ? levels->CurrentLevel() : nullptr;
-    if (level && engine::Handle<Level>(level) == lastWon_) return;
+  /// Counts a win once per level; true when this LevelWon is the level's first.
+  bool CountWin() {
+    Level* level = CurrentLevel();
+    if (level && engine::Handle<Level>(level) == lastWon_) return false;
     lastWon_ = engine::Handle<Level>(level);
     ++levelsWon_;
+    return true;
+  }
+
+  static Level* CurrentLevel() {
+    const LevelController* levels = SingletonRegistry<LevelController>::Registered();
+    return levels ? levels->CurrentLevel() : nullptr;
+  }
+
+  void Milestone(const char* what) {
+    const Level* level = CurrentLevel();
+    std::fprintf(stderr, "[%.3f] level %d %s\n", engine_.GameTime(), level ? level->LevelIndex() + 1 : 0, what);
   }
 
   void OnGold(int32_t count) { Print(engine::Format("OnGoldCountChanged {0}", count)); }
@@ -141,6 +161,7 @@ class GameRun::Tracer {
 
   engine::Engine& engine_;
   bool print_;
+  bool milestones_;
   int levelsWon_ = 0;
   engine::Handle<Level> lastWon_;
 };
@@ -151,7 +172,7 @@ GameRun::GameRun(const RunOptions& options)
   std::stable_sort(calls_.begin(), calls_.end(), [](const TimedCall& a, const TimedCall& b) { return a.time < b.time; });
   RegisterContentTypes(types_);
   loader_ = std::make_unique<engine::ContentLoader>(types_, std::filesystem::path(options.contentDir));
-  tracer_ = std::make_unique<Tracer>(engine_, options.trace);
+  tracer_ = std::make_unique<Tracer>(engine_, options.trace, !options.quiet);
   if (options.player == PlayerKind::Auto) player_ = std::make_unique<AutoPlayer>(engine_, options.habits);
 }
 

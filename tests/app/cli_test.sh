@@ -86,5 +86,11 @@ expect_output "scenes/main.json.*NoSuchType" "$WORK/err" "validate names the unk
 expect_output "assets/kick.json" "$WORK/err" "validate reports every broken file"
 expect_exit 2 "validate missing folder" "$KICKCHAIN" validate --content "$WORK/nowhere"
 
+# Without --quiet the log shows the level flow.
+expect_exit 0 "run with log" "$KICKCHAIN" run --content "$SOURCE_DIR/content" --prefs "$WORK/flow.sqlite" --seconds 4 --player idle
+expect_output "^\[[0-9.]+\] level 1 announced$" "$WORK/err" "the log shows the level announced"
+expect_output "^\[2\.[0-9]+\] level 1 started$" "$WORK/err" "the log shows the level started after its delay"
+expect_output "^Auto input registered: [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}$" "$WORK/err" "the automatic input's line"
+
 echo "kickchain_cli: $((checks - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]
