@@ -2,7 +2,8 @@
 // While a template is instantiated, maps each original object and component to its copy, so
 // references inside the copied tree can be pointed into the copy.
 
-#include <utility>
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Handle.h"
@@ -14,12 +15,11 @@ class Component;
 class CloneMap {
  public:
   /// Records that the target with slot `original` was copied to the target with slot `copy`.
-  void Add(SlotId original, SlotId copy) { entries_.emplace_back(original, copy); }
+  void Add(SlotId original, SlotId copy) { entries_[Key(original)] = copy; }
   /// The copy of `original`, or `original` itself when it lies outside the copied tree.
   SlotId Map(SlotId original) const {
-    for (const auto& [from, to] : entries_)
-      if (from == original) return to;
-    return original;
+    auto it = entries_.find(Key(original));
+    return it == entries_.end() ? original : it->second;
   }
   /// Points `handle` at the copy of its target when that target was copied.
   template <class T>
@@ -32,7 +32,8 @@ class CloneMap {
   }
 
  private:
-  std::vector<std::pair<SlotId, SlotId>> entries_;
+  static uint64_t Key(SlotId id) { return (static_cast<uint64_t>(id.index) << 32) | id.generation; }
+  std::unordered_map<uint64_t, SlotId> entries_;
 };
 
 /// Remaps the registered reference fields of a component (installed by the content registry,
