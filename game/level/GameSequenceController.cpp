@@ -63,7 +63,9 @@ engine::Routine GameSequenceController::AutoInputRoutine() {
   // One pass per input; passes follow each other in a loop rather than nesting, so a stream
   // that runs for hours holds one routine frame, not one per input.
   while (!tapKickCoroutineIsActive) {
-    engine::Log::Info(engine::Format("Auto input registered: {0}", engine::DateTime::NowText()));
+    engine::DateTime::NowTextInto(autoInputDate);
+    engine::FormatInto(autoInputLine, "Auto input registered: {0}", autoInputDate);
+    engine::Log::Info(autoInputLine);
     EventController::TriggerEvent(ObservedEventType::InputReceived);
     co_await Yield_Utilities::Get(autoInputInterval);
   }

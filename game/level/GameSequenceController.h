@@ -3,6 +3,8 @@
 // raises InputReceived at a fixed interval; a tap on the tap area replaces it by a burst of three
 // quicker inputs, after which the stream resumes. Also creates the first level at start-up.
 
+#include <string>
+
 #include "platform/core/Component.h"
 #include "platform/core/Routine.h"
 #include "platform/ui/UiButton.h"
@@ -50,4 +52,7 @@ class GameSequenceController : public engine::Component {
   engine::RoutineHandle autoKickCoroutine;
   /// Set while a burst runs, up to 0.1 s after its third input; cleared on LevelWon.
   bool tapKickCoroutineIsActive = false;
+  /// Reused text buffers of the automatic input's log line, so the stream allocates nothing.
+  std::string autoInputDate;
+  std::string autoInputLine;
 };

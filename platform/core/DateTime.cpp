@@ -1,6 +1,7 @@
 #include "platform/core/DateTime.h"
 
 #include <ctime>
+#include <iterator>
 
 #include <fmt/format.h>
 
@@ -29,6 +30,13 @@ std::string DateTime::NowText() { return ToText(Now()); }
 std::string DateTime::ToText(const LocalDateTime& m) {
   return fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02}", m.year, m.month, m.day, m.hour,
                      m.minute, m.second);
+}
+
+void DateTime::NowTextInto(std::string& out) {
+  LocalDateTime m = Now();
+  out.clear();
+  fmt::format_to(std::back_inserter(out), "{:04}-{:02}-{:02} {:02}:{:02}:{:02}", m.year, m.month, m.day, m.hour,
+                 m.minute, m.second);
 }
 
 void DateTime::SetSource(std::function<LocalDateTime()> source) { Source() = std::move(source); }

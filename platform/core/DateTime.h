@@ -18,6 +18,8 @@ class DateTime {
   /// The current moment as "YYYY-MM-DD HH:MM:SS".
   static std::string NowText();
   static std::string ToText(const LocalDateTime& moment);
+  /// The current moment's text into `out` (cleared first), reusing its capacity.
+  static void NowTextInto(std::string& out);
   /// Replaces the source; an empty function restores the system clock.
   static void SetSource(std::function<LocalDateTime()> source);
 };

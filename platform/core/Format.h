@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,14 @@ namespace engine {
 template <class... Args>
 std::string Format(std::string_view pattern, const Args&... args) {
   return fmt::format(fmt::runtime(pattern), args...);
+}
+
+/// Like Format, into `out` (cleared first): a buffer reused this way stops allocating once it
+/// has grown to the longest text, which keeps repeated log lines off the heap.
+template <class... Args>
+void FormatInto(std::string& out, std::string_view pattern, const Args&... args) {
+  out.clear();
+  fmt::format_to(std::back_inserter(out), fmt::runtime(pattern), args...);
 }
 
 /// The default text form of a value, as "{0}" would print it.
