@@ -5,6 +5,7 @@
 #include "platform/content/TypeRegistry.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/PhysicsLayerSettings.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/Shape.h"
@@ -21,7 +22,7 @@ namespace app {
 
 namespace {
 
-// Physics bodies and colliders, trails and animation controllers: what the balls and kickers
+// Physics bodies, colliders and layer rules, trails and animation controllers: what the balls and kickers
 // of the levels are made of.
 void RegisterBodiesAndEffects(engine::TypeRegistry& types) {
   using namespace engine;
@@ -45,6 +46,10 @@ void RegisterBodiesAndEffects(engine::TypeRegistry& types) {
       .Field("radius", &CapsuleCollider::radius)
       .Field("height", &CapsuleCollider::height)
       .Field("direction", &CapsuleCollider::direction);
+  types.AddRecordType<IgnoredLayerPair>("IgnoredLayerPair")
+      .Field("layerA", &IgnoredLayerPair::layerA)
+      .Field("layerB", &IgnoredLayerPair::layerB);
+  types.AddComponentType<PhysicsLayerSettings>().Field("ignoredLayerPairs", &PhysicsLayerSettings::ignoredLayerPairs);
   types.AddComponentType<TrailRenderer>()
       .Field("time", &TrailRenderer::time)
       .Field("startWidth", &TrailRenderer::startWidth)

@@ -5,11 +5,14 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/GameRun.h"
 #include "game/level/GameSequenceController.h"
 #include "game/level/LevelController.h"
 #include "game/progress/GameStatsController.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "tests/support/ShippedContentFixture.h"
 
 namespace {
@@ -83,4 +86,28 @@ TEST_F(ShippedContentTest, TheFirstFrameMakesALevelWhoseCameraTargetIsInsideTheC
   ASSERT_TRUE(level->cameraTargetTransform);
   EXPECT_EQ(level->cameraTargetTransform->Object().GetComponentInParent<Level>(true), level)
       << "the copy's own camera target, not the template's";
+}
+
+TEST_F(ShippedContentTest, PooledBallsPassThroughEachOtherButMeetEveryColliderOfTheLevels) {
+  ASSERT_TRUE(LoadMainScene());
+  const engine::PhysicsWorld& world = engine.System<engine::PhysicsWorld>();
+  const engine::SceneObject& balls = *engine.ActiveScene().Find("Balls");
+  ASSERT_FALSE(balls.Children().empty());
+  const int ballLayer = balls.Children().front()->Layer();
+  for (const auto& ball : balls.Children()) EXPECT_EQ(ball->Layer(), ballLayer) << ball->Name();
+  EXPECT_FALSE(world.LayersCollide(ballLayer, ballLayer));
+
+  // Kick points and decision volumes, goal volumes, keepers, defenders and the pitch.
+  int checked = 0;
+  for (const auto& level : LevelController::Instance()->levelPrefabs) {
+    ASSERT_NE(level.Get(), nullptr);
+    std::vector<engine::Collider*> colliders;
+    level.Get()->GetComponentsInChildren<engine::Collider>(colliders, true);
+    for (const engine::Collider* collider : colliders) {
+      ++checked;
+      EXPECT_TRUE(world.LayersCollide(collider->Object().Layer(), ballLayer)) << collider->Object().Path();
+    }
+  }
+  EXPECT_GT(checked, 0);
+  EXPECT_TRUE(log.Lines().empty()) << log.Lines().front().text;
 }
