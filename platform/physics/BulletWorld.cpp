@@ -98,22 +98,19 @@ const bool g_bulletAllocatorInstalled = [] {
 
 constexpr float kPi = 3.14159265358979f;
 
-btVector3 ToBt(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
-Vector3 FromBt(const btVector3& v) {
-  return Vector3(static_cast<float>(v.x()), static_cast<float>(v.y()), static_cast<float>(v.z()));
-}
-btQuaternion ToBt(const Quaternion& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
-Quaternion FromBt(const btQuaternion& q) {
-  return Quaternion(static_cast<float>(q.w()), static_cast<float>(q.x()), static_cast<float>(q.y()),
-                    static_cast<float>(q.z()));
-}
 btTransform Pose(const Vector3& position, const Quaternion& rotation) {
   return btTransform(ToBt(rotation), ToBt(position));
 }
 
-bool IsFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-bool IsFinite(const Quaternion& q) {
-  return std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z);
+// Puts an object at `pose` with no motion implied since the last step.
+void PlaceAt(btCollisionObject& object, const btTransform& pose) {
+  object.setWorldTransform(pose);
+  object.setInterpolationWorldTransform(pose);
+}
+
+// Where a static collider's shape sits: the pose it was placed at, offset by its scaled center.
+btTransform StaticPose(const ColliderRecord& c) {
+  return Pose(c.placedPosition + Rotate(c.placedRotation, c.key.scale * c.key.center), c.placedRotation);
 }
 // Equal, counting two NaNs as equal, so that a bad value is reported once and not every step.
 bool Same(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
@@ -640,9 +637,7 @@ void BulletWorld::PlaceStatic(ColliderRecord& c) {
   object.setCollisionFlags(flags);
   c.placedPosition = position;
   c.placedRotation = rotation;
-  const btTransform pose = Pose(position + Rotate(rotation, c.key.scale * c.key.center), rotation);
-  object.setWorldTransform(pose);
-  object.setInterpolationWorldTransform(pose);
+  PlaceAt(object, StaticPose(c));
   world_->addCollisionObject(&object, btBroadphaseProxy::StaticFilter,
                              btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
   object.forceActivationState(ISLAND_SLEEPING);
@@ -663,9 +658,7 @@ void BulletWorld::PlaceRidingTrigger(ColliderRecord& c, BodyRecord& b) {
 }
 
 void BulletWorld::MoveRidingTrigger(ColliderRecord& c, const btTransform& bodyPose) {
-  const btTransform pose = bodyPose * Pose(c.localPosition, c.localRotation);
-  c.object->setWorldTransform(pose);
-  c.object->setInterpolationWorldTransform(pose);
+  PlaceAt(*c.object, bodyPose * Pose(c.localPosition, c.localRotation));
 }
 
 void BulletWorld::MoveRidingTriggers(BodyRecord& b, bool updateBounds) {
@@ -740,9 +733,7 @@ void BulletWorld::RebuildBody(BodyRecord& b) {
   const Transform& t = b.component->GetTransform();
   b.syncedPosition = t.Position();
   b.syncedRotation = t.Rotation();
-  const btTransform pose = Pose(b.syncedPosition, b.syncedRotation);
-  b.body->setWorldTransform(pose);
-  b.body->setInterpolationWorldTransform(pose);
+  PlaceAt(*b.body, Pose(b.syncedPosition, b.syncedRotation));
   b.body->updateInertiaTensor();
   world_->addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
   b.inWorld = true;
@@ -816,11 +807,15 @@ btVector3 BulletWorld::Inertia(const BodyRecord& b, float mass) const {
 void BulletWorld::TeleportToTransform(BodyRecord& b) {
   if (!b.inWorld) return;
   const Transform& t = b.component->GetTransform();
-  b.syncedPosition = t.Position();
-  b.syncedRotation = t.Rotation();
-  const btTransform pose = Pose(b.syncedPosition, b.syncedRotation);
+  MoveBody(b, t.Position(), t.Rotation(), false);
+}
+
+void BulletWorld::MoveBody(BodyRecord& b, const Vector3& position, const Quaternion& rotation, bool sweep) {
+  b.syncedPosition = position;
+  b.syncedRotation = rotation;
+  const btTransform pose = Pose(position, rotation);
   b.body->setWorldTransform(pose);
-  b.body->setInterpolationWorldTransform(pose);
+  if (!sweep) b.body->setInterpolationWorldTransform(pose);
   b.body->updateInertiaTensor();
   world_->updateSingleAabb(b.body.get());
   MoveRidingTriggers(b, true);
@@ -944,17 +939,9 @@ void BulletWorld::ReadTransforms() {
       continue;
     }
     b.reportedBadPose = false;
-    b.syncedPosition = position;
-    b.syncedRotation = rotation;
-    const btTransform pose = Pose(position, rotation);
-    b.body->setWorldTransform(pose);
     // A kinematic body sweeps from where the last step left it (that gives it a velocity to
     // push with); a dynamic body moved by code jumps there.
-    if (!b.kinematic) b.body->setInterpolationWorldTransform(pose);
-    b.body->updateInertiaTensor();
-    world_->updateSingleAabb(b.body.get());
-    MoveRidingTriggers(b, true);
-    contactsStale_ = true;
+    MoveBody(b, position, rotation, b.kinematic);
   }
   for (auto& record : colliders_) {
     ColliderRecord& c = *record;
@@ -966,9 +953,7 @@ void BulletWorld::ReadTransforms() {
     if (!IsFinite(position) || !IsFinite(rotation)) continue;
     c.placedPosition = position;
     c.placedRotation = rotation;
-    const btTransform pose = Pose(position + Rotate(rotation, c.key.scale * c.key.center), rotation);
-    c.object->setWorldTransform(pose);
-    c.object->setInterpolationWorldTransform(pose);
+    PlaceAt(*c.object, StaticPose(c));
     world_->updateSingleAabb(c.object.get());
     contactsStale_ = true;
   }

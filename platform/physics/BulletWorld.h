@@ -10,6 +10,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -33,6 +34,22 @@ class Dispatcher;
 class DynamicsWorld;
 struct BodyRecord;
 struct ColliderRecord;
+
+/// Engine vector and rotation in Bullet's types, and back.
+inline btVector3 ToBt(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
+inline Vector3 FromBt(const btVector3& v) {
+  return Vector3(static_cast<float>(v.x()), static_cast<float>(v.y()), static_cast<float>(v.z()));
+}
+inline btQuaternion ToBt(const Quaternion& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline Quaternion FromBt(const btQuaternion& q) {
+  return Quaternion(static_cast<float>(q.w()), static_cast<float>(q.x()), static_cast<float>(q.y()),
+                    static_cast<float>(q.z()));
+}
+/// True when no component is NaN or infinite.
+inline bool IsFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+inline bool IsFinite(const Quaternion& q) {
+  return std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z);
+}
 
 /// What a Bullet collision object stands for; its user pointer points here.
 struct ObjectLink {
@@ -204,6 +221,8 @@ class BulletWorld {
   void PlaceRidingTrigger(ColliderRecord& c, BodyRecord& b);
   void MoveRidingTrigger(ColliderRecord& c, const btTransform& bodyPose);
   void MoveRidingTriggers(BodyRecord& b, bool updateBounds);
+  /// Moves a body in the world to a pose; with `sweep` it travels there during the next step.
+  void MoveBody(BodyRecord& b, const Vector3& position, const Quaternion& rotation, bool sweep);
   void RebuildBody(BodyRecord& b);
   void ApplySettings(BodyRecord& b);
   btVector3 Inertia(const BodyRecord& b, float mass) const;

@@ -9,15 +9,10 @@
 #include "platform/physics/PhysicsWorld.h"
 
 namespace engine {
-namespace {
 
-btVector3 ToBt(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
-Vector3 FromBt(const btVector3& v) {
-  return Vector3(static_cast<float>(v.x()), static_cast<float>(v.y()), static_cast<float>(v.z()));
-}
-bool IsFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
-}  // namespace
+using physics_detail::FromBt;
+using physics_detail::IsFinite;
+using physics_detail::ToBt;
 
 Rigidbody::Rigidbody(const Rigidbody& other)
     : Component(other),
