@@ -230,19 +230,7 @@ void ContentSession::EnsureOutline(ContentFile& file) {
   ctx.file = &file;
   const JsonNode& root = file.document.Root();
   if (file.kind == FileKind::Scene) {
-    if (const JsonNode* objects = root.Find("objects")) {
-      PointerScope objectsScope(ctx.pointer, "objects");
-      if (!objects->IsArray()) {
-        Expected(ctx, *objects, "a list of objects");
-      } else {
-        for (size_t i = 0; i < objects->items.size(); ++i) {
-          PointerScope item(ctx.pointer, i);
-          OutlineNode node;
-          OutlineObject(ctx, objects->items[i], node);
-          file.roots.push_back(std::move(node));
-        }
-      }
-    }
+    if (const JsonNode* objects = root.Find("objects")) OutlineObjectList(ctx, *objects, "objects", file.roots);
   } else if (file.kind == FileKind::Template) {
     OutlineNode node;
     OutlineObject(ctx, root, node);
@@ -314,18 +302,21 @@ void ContentSession::OutlineObject(ReadContext& ctx, const JsonNode& node, Outli
   if (const JsonNode* name = node.Find("name"); name && name->IsString()) out.name = name->text;
 
   if (const JsonNode* components = node.Find("components")) OutlineComponents(ctx, *components, out);
-  if (const JsonNode* children = node.Find("children")) {
-    PointerScope scope(ctx.pointer, "children");
-    if (!children->IsArray()) {
-      Expected(ctx, *children, "a list of objects");
-    } else {
-      for (size_t i = 0; i < children->items.size(); ++i) {
-        PointerScope item(ctx.pointer, i);
-        OutlineNode child;
-        OutlineObject(ctx, children->items[i], child);
-        out.children.push_back(std::move(child));
-      }
-    }
+  if (const JsonNode* children = node.Find("children")) OutlineObjectList(ctx, *children, "children", out.children);
+}
+
+void ContentSession::OutlineObjectList(ReadContext& ctx, const JsonNode& list, std::string_view key,
+                                       std::vector<OutlineNode>& out) {
+  PointerScope scope(ctx.pointer, key);
+  if (!list.IsArray()) {
+    Expected(ctx, list, "a list of objects");
+    return;
+  }
+  for (size_t i = 0; i < list.items.size(); ++i) {
+    PointerScope item(ctx.pointer, i);
+    OutlineNode node;
+    OutlineObject(ctx, list.items[i], node);
+    out.push_back(std::move(node));
   }
 }
 

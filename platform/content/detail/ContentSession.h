@@ -140,6 +140,8 @@ class ContentSession {
   // Object trees (checking). `ctx.pointer` is the pointer of `node`.
   void EnsureOutline(ContentFile& file);
   void OutlineObject(ReadContext& ctx, const JsonNode& node, OutlineNode& out);
+  /// Outlines the objects listed under `key` of the node being read into `out`.
+  void OutlineObjectList(ReadContext& ctx, const JsonNode& list, std::string_view key, std::vector<OutlineNode>& out);
   void OutlineComponents(ReadContext& ctx, const JsonNode& components, OutlineNode& out);
   void OutlineInstance(ReadContext& ctx, const JsonNode& node, OutlineNode& out);
   void CheckObjectFields(ReadContext& ctx, const JsonNode& node, bool instance);
