@@ -15,13 +15,17 @@ constexpr float kDegToRad = 0.017453292519943295f;
 // the projection finite.
 constexpr float kMinDepth = 1e-6f;
 
-Camera* FindCamera(const SceneObject& object, bool mainOnly) {
+// The first marked camera in scene order; on the way, notes the first enabled one, so that the
+// fallback needs no second walk (the window asks for the main camera every frame).
+Camera* FindMarkedCamera(const SceneObject& object, Camera*& firstEnabled) {
   if (!object.ActiveInHierarchy()) return nullptr;
   for (const auto& c : object.Components())
-    if (auto* camera = dynamic_cast<Camera*>(c.get()); camera && camera->Enabled())
-      if (!mainOnly || camera->isMainCamera) return camera;
+    if (auto* camera = dynamic_cast<Camera*>(c.get()); camera && camera->Enabled()) {
+      if (camera->isMainCamera) return camera;
+      if (!firstEnabled) firstEnabled = camera;
+    }
   for (const auto& child : object.Children())
-    if (Camera* found = FindCamera(*child, mainOnly)) return found;
+    if (Camera* found = FindMarkedCamera(*child, firstEnabled)) return found;
   return nullptr;
 }
 }  // namespace
@@ -29,10 +33,10 @@ Camera* FindCamera(const SceneObject& object, bool mainOnly) {
 Camera* Camera::Main() { return Engine::HasCurrent() ? Main(Engine::Current()) : nullptr; }
 
 Camera* Camera::Main(Engine& engine) {
-  for (bool mainOnly : {true, false})
-    for (const auto& root : engine.ActiveScene().Roots())
-      if (Camera* found = FindCamera(*root, mainOnly)) return found;
-  return nullptr;
+  Camera* firstEnabled = nullptr;
+  for (const auto& root : engine.ActiveScene().Roots())
+    if (Camera* marked = FindMarkedCamera(*root, firstEnabled)) return marked;
+  return firstEnabled;
 }
 
 int Camera::PixelWidth() const { return Screen::Width(); }
