@@ -4,6 +4,7 @@
 
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
+#include "platform/core/Math.h"
 
 #define STB_PERLIN_IMPLEMENTATION
 #include <stb_perlin.h>
@@ -23,8 +24,7 @@ float PerlinNoise(float x, float y) {
     return 0.5f;
   }
   float noise = stb_perlin_noise3(std::fmod(x, kPeriod), std::fmod(y, kPeriod), 0.0f, 0, 0, 0);
-  float mapped = 0.5f + 0.5f * noise;
-  return mapped < 0.0f ? 0.0f : (mapped > 1.0f ? 1.0f : mapped);
+  return Clamp01(0.5f + 0.5f * noise);
 }
 
 }  // namespace engine
