@@ -22,10 +22,11 @@ constexpr int kExitBadInput = 2;
 class ProgressLine {
  public:
   explicit ProgressLine(bool enabled) : enabled_(enabled), terminal_(isatty(STDERR_FILENO) != 0) {}
-  void Update(double gameSeconds, const RunSummary& s) {
-    if (!enabled_) return;
-    bool due = terminal_ ? gameSeconds - lastShown_ >= 1.0 : gameSeconds - lastShown_ >= 60.0;
-    if (!due) return;
+  /// Whether a line is due at `gameSeconds`: the figures need gathering only then.
+  bool Due(double gameSeconds) const {
+    return enabled_ && gameSeconds - lastShown_ >= (terminal_ ? 1.0 : 60.0);
+  }
+  void Show(double gameSeconds, const RunSummary& s) {
     lastShown_ = gameSeconds;
     std::fprintf(stderr, "%sprogress: %.0f s, levels won %d, goals %d, misses %d, gold %d%s",
                  terminal_ ? "\r" : "", gameSeconds, s.levelsWon, s.goals, s.misses, s.gold,
@@ -82,11 +83,13 @@ int RunHeadless(const RunOptions& options) {
     ProgressLine progress(!options.quiet);
     for (int64_t frame = 0; frame < frames; ++frame) {
       run.Frame(frameDelta);
-      summary.gameSeconds = run.GameTime();
+      if (!progress.Due(run.GameTime())) continue;
       run.Fill(summary);
-      progress.Update(summary.gameSeconds, summary);
+      progress.Show(run.GameTime(), summary);
     }
     progress.Finish();
+    summary.gameSeconds = run.GameTime();
+    run.Fill(summary);  // while the run's engine is still the running one
   }
   engine::PreferenceStore::SetActive(nullptr);
 

@@ -91,6 +91,9 @@ expect_exit 0 "run with log" "$KICKCHAIN" run --content "$SOURCE_DIR/content" --
 expect_output "^\[[0-9.]+\] level 1 announced$" "$WORK/err" "the log shows the level announced"
 expect_output "^\[2\.[0-9]+\] level 1 started$" "$WORK/err" "the log shows the level started after its delay"
 expect_output "^Auto input registered: [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}$" "$WORK/err" "the automatic input's line"
+# Off a terminal the progress line comes once a minute of game time, with the figures of then.
+expect_exit 0 "run with progress" "$KICKCHAIN" run --content "$SOURCE_DIR/content" --prefs "$WORK/progress.sqlite" --seconds 61
+expect_output "^progress: 60 s, levels won [0-9]+, goals [1-9][0-9]*, misses [0-9]+, gold [0-9]+$" "$WORK/err" "the progress line at a minute"
 
 echo "kickchain_cli: $((checks - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]
