@@ -1,5 +1,6 @@
 #pragma once
-// Registers the engine's own component types that content places: camera, shapes and the UI.
+// Registers the engine's own component types that content places: camera, shapes, the UI,
+// physics bodies and colliders, trails, particles and animators.
 
 namespace engine {
 class TypeRegistry;
@@ -7,8 +8,8 @@ class TypeRegistry;
 
 namespace app {
 
-/// Registers Camera, Shape, Canvas, UiRect, UiImage, UiText, UiButton and UiGroup with their
-/// authored fields, and the enumerations they use.
+/// Registers the engine's placeable component types with their authored fields, and the
+/// records and enumerations they use.
 void RegisterEngineTypes(engine::TypeRegistry& types);
 
 }  // namespace app
