@@ -1,69 +1,21 @@
 #pragma once
-// The events GameStatsController raises when gold or an upgrade changes. A subscriber is a
-// receiver's member operation, identified by (receiver, operation) alone, so a callback bound
-// afresh to the same pair unsubscribes the one bound earlier. Nothing here allocates per raise.
+// The typed events raised when gold or an upgrade changes (and by the kick points). A subscriber
+// is a receiver's member operation, identified by (receiver, operation) alone, so a callback
+// bound afresh to the same pair unsubscribes the one bound earlier. Nothing here allocates per
+// raise.
 //
 //   stats.OnGoldCountChanged.Subscribe(StatCallback<int32_t>::Bind<&Hud::ShowGold>(hud));
 //   stats.OnGoldCountChanged.Unsubscribe(StatCallback<int32_t>::Bind<&Hud::ShowGold>(hud));
 
 #include <cstdint>
-#include <functional>
 #include <limits>
-#include <type_traits>
 #include <vector>
 
-#include "platform/core/Component.h"
-#include "platform/core/Handle.h"
+#include "framework/core/events/BoundCallback.h"
 
-/// A member operation bound to a receiver, taking `Args`.
+/// A subscriber: a receiver's operation taking `Args`, as the bus binds its handlers.
 template <class... Args>
-class StatCallback {
- public:
-  /// A callback that does nothing and equals only other empty callbacks.
-  StatCallback() = default;
-
-  /// Binds `Method` of `receiver`. A component receiver is held by its handle and skipped once
-  /// destroyed; any other receiver is held by address and must unsubscribe before it goes.
-  template <auto Method, class Receiver>
-  static StatCallback Bind(Receiver& receiver) {
-    static_assert(std::is_invocable_v<decltype(Method), Receiver&, Args...>,
-                  "Method must be callable on the receiver with the event's arguments");
-    StatCallback callback;
-    if constexpr (std::is_base_of_v<engine::Component, Receiver>) {
-      callback.slot_ = static_cast<const engine::Component&>(receiver).Slot();
-      callback.invoke_ = &InvokeThroughHandle<Method, Receiver>;
-      if (!callback.slot_.IsNone()) return callback;
-    }
-    callback.receiver_ = &receiver;
-    callback.invoke_ = &InvokeAtAddress<Method, Receiver>;
-    return callback;
-  }
-
-  /// Calls the operation; does nothing when the receiver has been destroyed.
-  void operator()(Args... args) const {
-    if (invoke_) invoke_(*this, args...);
-  }
-
-  /// Same receiver and same operation.
-  bool operator==(const StatCallback&) const = default;
-
- private:
-  using Invoker = void (*)(const StatCallback& self, Args... args);
-
-  template <auto Method, class Receiver>
-  static void InvokeThroughHandle(const StatCallback& self, Args... args) {
-    if (Receiver* receiver = engine::Handle<Receiver>::FromId(self.slot_).Get())
-      std::invoke(Method, *receiver, args...);
-  }
-  template <auto Method, class Receiver>
-  static void InvokeAtAddress(const StatCallback& self, Args... args) {
-    std::invoke(Method, *static_cast<Receiver*>(self.receiver_), args...);
-  }
-
-  Invoker invoke_ = nullptr;
-  void* receiver_ = nullptr;
-  engine::SlotId slot_;
-};
+using StatCallback = D_Framework::Events::BoundCallback<Args...>;
 
 /// An ordered list of callbacks, called in order of subscription. A raise calls the callbacks
 /// as the list stood when it began: one subscribed during the raise runs from the next raise,
