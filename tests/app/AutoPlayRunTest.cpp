@@ -2,46 +2,29 @@
 // automatic player, tapping through the HUD, wins levels and moves on, and the summary says so.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <map>
-#include <sstream>
 #include <string>
 
 #include "app/RunCommand.h"
+#include "tests/support/HeadlessRun.h"
+#include "tests/support/ShippedContentFixture.h"
 #include "tests/support/TestLog.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-std::map<std::string, std::string> RunAndReadSummary(app::RunOptions options) {
-  testing::internal::CaptureStdout();
-  const int code = app::RunHeadless(options);
-  std::istringstream out(testing::internal::GetCapturedStdout());
-  EXPECT_EQ(code, 0);
-  std::map<std::string, std::string> summary;
-  for (std::string line; std::getline(out, line);) {
-    const size_t colon = line.find(": ");
-    if (colon != std::string::npos) summary[line.substr(0, colon)] = line.substr(colon + 2);
-  }
-  return summary;
+std::map<std::string, std::string> RunAndReadSummary(const app::RunOptions& options) {
+  testing_support::HeadlessRunResult result = testing_support::RunHeadlessCaptured(options);
+  EXPECT_EQ(result.exitCode, 0);
+  return result.summary;
 }
 
 class AutoPlayRunTest : public ::testing::Test {
  protected:
-  AutoPlayRunTest() : prefsFile(fs::temp_directory_path() / ("kickchain_autoplay_" + std::to_string(getpid()) + ".sqlite")) {
-    Remove();
-  }
-  ~AutoPlayRunTest() override { Remove(); }
-  void Remove() {
-    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(prefsFile.string() + suffix);
-  }
   app::RunOptions Options(app::PlayerKind player) const {
     app::RunOptions options;  // everything else as the command line leaves it
-    options.contentDir = std::string(KC_SOURCE_DIR) + "/content";
-    options.prefsFile = prefsFile.string();
+    options.contentDir = testing_support::ShippedContentDir();
+    options.prefsFile = prefs.Path().string();
     options.seconds = 600;
     options.quiet = true;
     options.player = player;
@@ -49,7 +32,7 @@ class AutoPlayRunTest : public ::testing::Test {
   }
 
   testing_support::QuietCapture log;
-  fs::path prefsFile;
+  testing_support::TemporaryPrefsFile prefs{"kickchain_autoplay"};
 };
 
 }  // namespace

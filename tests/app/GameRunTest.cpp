@@ -1,39 +1,28 @@
 #include "app/GameRun.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/RunCommand.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "tests/support/HeadlessRun.h"
+#include "tests/support/ShippedContentFixture.h"
 #include "tests/support/TestLog.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using Summary = std::map<std::string, std::string>;
 
 // Headless runs of the shipped content on one preference file, as separate runs of the program
 // would make them.
 class GameRunTest : public ::testing::Test {
  protected:
-  GameRunTest() : prefsFile(fs::temp_directory_path() / ("kickchain_gamerun_" + std::to_string(getpid()) + ".sqlite")) {
-    RemovePrefs();
-  }
-  ~GameRunTest() override { RemovePrefs(); }
-
-  void RemovePrefs() {
-    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(prefsFile.string() + suffix);
-  }
-
   /// Writes `values` into the preference file, as an earlier run would have left them.
   void Seed(const std::map<std::string, int>& values) {
-    auto store = engine::PreferenceStore::Open(prefsFile);
+    auto store = engine::PreferenceStore::Open(prefs.Path());
     for (const auto& [key, value] : values) store->SetInt(key, value);
   }
 
@@ -42,8 +31,8 @@ class GameRunTest : public ::testing::Test {
   Summary Run(double seconds, const std::vector<std::string>& calls = {}, int* exitCode = nullptr,
               std::string* output = nullptr) {
     app::RunOptions options;
-    options.contentDir = std::string(KC_SOURCE_DIR) + "/content";
-    options.prefsFile = prefsFile.string();
+    options.contentDir = testing_support::ShippedContentDir();
+    options.prefsFile = prefs.Path().string();
     options.seconds = seconds;
     options.quiet = true;
     options.trace = output != nullptr;
@@ -54,22 +43,14 @@ class GameRunTest : public ::testing::Test {
       EXPECT_TRUE(app::ParseTimedCall(text, call, error)) << error;
       options.calls.push_back(call);
     }
-    testing::internal::CaptureStdout();
-    int code = app::RunHeadless(options);
-    const std::string text = testing::internal::GetCapturedStdout();
-    std::istringstream out(text);
-    if (exitCode) *exitCode = code;
-    if (output) *output = text;
-    Summary summary;
-    for (std::string line; std::getline(out, line);) {
-      size_t colon = line.find(": ");
-      if (colon != std::string::npos) summary[line.substr(0, colon)] = line.substr(colon + 2);
-    }
-    return summary;
+    testing_support::HeadlessRunResult result = testing_support::RunHeadlessCaptured(options);
+    if (exitCode) *exitCode = result.exitCode;
+    if (output) *output = result.output;
+    return result.summary;
   }
 
   testing_support::QuietCapture log;
-  fs::path prefsFile;
+  testing_support::TemporaryPrefsFile prefs{"kickchain_gamerun"};
 };
 
 Summary Economy(const Summary& s) {
