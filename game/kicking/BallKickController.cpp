@@ -1,6 +1,5 @@
 #include "game/kicking/BallKickController.h"
 
-#include "framework/core/SingletonRegistry.h"
 #include "framework/core/events/EventController.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
@@ -38,9 +37,7 @@ void BallKickController::OnDisable() {
     foot->OnHittableDetected.Unsubscribe(KickPointCallback::Bind<&BallKickController::EnableFootKickAnimation>(*this));
   if (BallKickPoint* head = ballHeadKickPoint.Get())
     head->OnHittableDetected.Unsubscribe(KickPointCallback::Bind<&BallKickController::EnableHeadKickAnimation>(*this));
-  // Not through Instance(): at teardown that would make a new bus.
-  if (D_Framework::SingletonRegistry<EventController>::Registered())
-    EventController::RemoveListener(ObservedEventType::UpgradeBought, cheerEmoteAction);
+  EventController::RemoveListener(ObservedEventType::UpgradeBought, cheerEmoteAction);
 }
 
 void BallKickController::InitializeKickTarget(const engine::Transform* kickTarget,

@@ -53,16 +53,14 @@ void LevelKickController::OnFirstFrame() {
 }
 
 void LevelKickController::OnDestroy() {
-  // Looked up without Instance(): at teardown that would make new singletons.
+  // Looked up without Instance(): at teardown that would make a new GameStatsController.
   if (GameStatsController* stats = SingletonRegistry<GameStatsController>::Registered(); stats && subscribedToStats) {
     stats->OnForceValueChanged.Unsubscribe(StatChanged::Bind<&LevelKickController::UpdateForceMultiplier>(*this));
     stats->OnAccuracyValueChanged.Unsubscribe(StatChanged::Bind<&LevelKickController::UpdateAccuracyMultiplier>(*this));
     stats->OnPartnerValueChanged.Unsubscribe(StatChanged::Bind<&LevelKickController::UpdatePartnerCount>(*this));
   }
-  if (SingletonRegistry<EventController>::Registered()) {
-    EventController::RemoveListener(ObservedEventType::InputReceived, generateBallAction);
-    EventController::RemoveListener(ObservedEventType::LevelWon, toggleWonFlagAction);
-  }
+  EventController::RemoveListener(ObservedEventType::InputReceived, generateBallAction);
+  EventController::RemoveListener(ObservedEventType::LevelWon, toggleWonFlagAction);
 }
 
 bool LevelKickController::CheckAuthoring() const {

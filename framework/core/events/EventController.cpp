@@ -30,7 +30,9 @@ void EventController::AddListener(ObservedEventType observedEventType, D_EventHa
 }
 
 void EventController::RemoveListener(ObservedEventType observedEventType, D_EventHandler callback) {
-  EventController* bus = Instance();
+  // Only a registered bus can hold handlers; looking one up here would make a new bus when a
+  // listener leaves during teardown.
+  EventController* bus = SingletonRegistry<EventController>::Registered();
   if (!bus) return;
   auto stored = bus->listeners.find(observedEventType);
   if (stored == bus->listeners.end()) return;

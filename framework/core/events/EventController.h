@@ -16,8 +16,9 @@
 
 namespace D_Framework::Events {
 
-/// The bus singleton. The static operations act on the bus that `Instance()` gives and do
-/// nothing once it has been destroyed (only while the scene is torn down).
+/// The bus singleton. The static operations act on the bus that `Instance()` gives (a removal
+/// only on one already live) and do nothing once it has been destroyed (only while the scene is
+/// torn down).
 class EventController : public Singleton<EventController> {
   ENGINE_COMPONENT(EventController)
 
@@ -29,7 +30,7 @@ class EventController : public Singleton<EventController> {
   /// more than once and then runs once per addition.
   static void AddListener(ObservedEventType observedEventType, D_EventHandler callback);
   /// Removes the last occurrence of `callback` (same receiver and operation), if any. A type that
-  /// never had a handler is left without a list.
+  /// never had a handler is left without a list; without a live bus it does nothing and makes none.
   static void RemoveListener(ObservedEventType observedEventType, D_EventHandler callback);
   /// Calls the handlers of `observedEventType` as the list stood now, in order, each with
   /// `param`; handlers added or removed meanwhile take effect from the next raise. Handlers of a

@@ -173,6 +173,14 @@ TEST_F(EventControllerTest, AHandlerOfADestroyedComponentIsSkipped) {
   EXPECT_EQ(Raise(ObservedEventType::LevelWon), (Calls{"stays"}));
 }
 
+TEST_F(EventControllerTest, ARemovalWithoutALiveBusMakesNone) {
+  Listener& a = MakeListener("a");
+  EventController::RemoveListener(ObservedEventType::LevelWon, OnEvent(a));
+  EXPECT_EQ(engine.ActiveScene().FindFirstActive<EventController>(), nullptr) << "a listener leaving made a bus";
+  EventController::AddListener(ObservedEventType::LevelWon, OnEvent(a));
+  EXPECT_EQ(Raise(ObservedEventType::LevelWon), (Calls{"a"})) << "the bus is still made on the first addition";
+}
+
 TEST_F(EventControllerTest, OnceTheBusIsDestroyedItsOperationsDoNothing) {
   Listener& a = MakeListener("a");
   EventController::AddListener(ObservedEventType::LevelWon, OnEvent(a));
