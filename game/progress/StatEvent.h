@@ -57,12 +57,18 @@ class StatEvent {
   void Invoke(Args... args) {
     const uint64_t startedAt = ++clock_;
     const size_t count = entries_.size();
-    ++raising_;
+    // Ends the raise also when a callback throws, so removed entries are still erased later.
+    struct RaiseScope {
+      StatEvent& event;
+      explicit RaiseScope(StatEvent& e) : event(e) { ++event.raising_; }
+      ~RaiseScope() {
+        if (--event.raising_ == 0) event.DropRemoved();
+      }
+    } scope(*this);
     for (size_t i = 0; i < count; ++i) {
       Entry entry = entries_[i];  // a callback may subscribe and so move the list
       if (entry.subscribedAt < startedAt && entry.removedAt > startedAt) entry.callback(args...);
     }
-    if (--raising_ == 0) DropRemoved();
   }
 
  private:
