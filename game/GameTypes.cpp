@@ -2,6 +2,7 @@
 
 #include "game/kicking/KickingTypes.h"
 #include "game/level/LevelFlowTypes.h"
+#include "game/opponents/OpponentTypes.h"
 #include "game/progress/ProgressTypes.h"
 #include "game/ui/UiTypes.h"
 
@@ -10,4 +11,5 @@ void RegisterGameTypes(engine::TypeRegistry& types) {
   RegisterLevelFlowTypes(types);
   RegisterUiTypes(types);
   RegisterKickingTypes(types);
+  RegisterOpponentTypes(types);
 }
