@@ -5,7 +5,7 @@ BUILD_TYPE ?= RelWithDebInfo
 SANITIZE ?= OFF
 RUN_ARGS ?=
 
-.PHONY: all setup configure build test run bench sanitize clean
+.PHONY: all setup configure build test run bench sanitize clean report-check
 
 all: build
 
@@ -23,6 +23,11 @@ test: build
 
 run: build
 	./$(BUILD)/app/kickchain run --content content $(RUN_ARGS)
+
+# A small balance sweep's report.html opened in headless Chromium: its charts in the DOM and on screen.
+report-check: build
+	bash scripts/setup.sh --browser
+	python3 tests/report/report_in_browser.py $(BUILD)/app/kickchain content $(BUILD)/report-check
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done

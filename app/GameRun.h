@@ -38,6 +38,9 @@ class GameRun {
   /// by then run right after it.
   void Frame(float frameDelta);
 
+  /// The engine the game runs in.
+  engine::Engine& Engine() { return engine_; }
+
   /// The engine's game time.
   double GameTime() const { return engine_.GameTime(); }
 

@@ -9,6 +9,7 @@
 
 #include "app/RunCommand.h"
 #include "app/ValidateCommand.h"
+#include "app/balance/BalanceCommand.h"
 #include "app/window/RunWindow.h"
 
 namespace {
@@ -27,6 +28,25 @@ const CLI::Validator kHabitSeconds(
     },
     "SECONDS>=0");
 
+// The automatic player's kind and habits, shared by run and balance.
+void AddPlayerOptions(CLI::App& command, app::RunOptions& options, std::string& player) {
+  command.add_option("--player", player, "automatic player: auto (taps, buys upgrades) or idle")
+      ->check(CLI::IsMember({"auto", "idle"}))
+      ->capture_default_str();
+  command.add_option("--player-tap-interval", options.habits.pitchTapInterval,
+                 "automatic player: seconds between two taps on the pitch")
+      ->check(kHabitSeconds)
+      ->capture_default_str();
+  command.add_option("--player-upgrade-interval", options.habits.upgradeTapInterval,
+                 "automatic player: seconds between two upgrade purchases")
+      ->check(kHabitSeconds)
+      ->capture_default_str();
+  command.add_option("--player-reaction", options.habits.winReactionTime,
+                 "automatic player: seconds from the win panel showing to tapping its next-level button")
+      ->check(kHabitSeconds)
+      ->capture_default_str();
+}
+
 void AddRunOptions(CLI::App& run, app::RunOptions& options, std::vector<std::string>& calls,
                    std::string& player) {
   run.add_option("--content", options.contentDir, "content folder (scenes/, templates/, assets/)")
@@ -40,27 +60,34 @@ void AddRunOptions(CLI::App& run, app::RunOptions& options, std::vector<std::str
       ->check(CLI::Range(1, 1000))
       ->capture_default_str();
   run.add_option("--seed", options.seed, "seed of the engine's random source")->capture_default_str();
-  run.add_option("--player", player, "automatic player: auto (taps, buys upgrades) or idle")
-      ->check(CLI::IsMember({"auto", "idle"}))
-      ->capture_default_str();
-  run.add_option("--player-tap-interval", options.habits.pitchTapInterval,
-                 "automatic player: seconds between two taps on the pitch")
-      ->check(kHabitSeconds)
-      ->capture_default_str();
-  run.add_option("--player-upgrade-interval", options.habits.upgradeTapInterval,
-                 "automatic player: seconds between two upgrade purchases")
-      ->check(kHabitSeconds)
-      ->capture_default_str();
-  run.add_option("--player-reaction", options.habits.winReactionTime,
-                 "automatic player: seconds from the win panel showing to tapping its next-level button")
-      ->check(kHabitSeconds)
-      ->capture_default_str();
+  AddPlayerOptions(run, options, player);
   run.add_flag("--quiet", options.quiet, "print only the summary");
   run.add_flag("--trace", options.trace, "print every bus and stats event with its game time");
   run.add_option("--tap", options.taps, "a pointer tap at the screen centre at this game time (repeatable)")
       ->check(CLI::NonNegativeNumber);
   run.add_option("--call", calls,
                  "run a designer button at a game time: TIME:OBJECT:Component.Operation (repeatable)");
+}
+
+// `balance`: the sweep's size and shards, and how each play runs.
+void AddBalanceOptions(CLI::App& balance, app::balance::BalanceOptions& options, std::string& player) {
+  balance.add_option("--runs", options.runs, "number of plays, seeds --seed-from onwards")
+      ->check(CLI::Range(1, 1000000))
+      ->capture_default_str();
+  balance.add_option("--seconds", options.play.seconds, "game seconds each play lasts")
+      ->check(CLI::Range(1.0, 1.0e7))
+      ->capture_default_str();
+  balance.add_option("--jobs", options.jobs, "plays at once (default: one per core)")->check(CLI::Range(1, 4096));
+  balance.add_option("--seed-from", options.seedFrom, "seed of the first play")->capture_default_str();
+  balance.add_option("--content", options.play.contentDir, "content folder")->capture_default_str();
+  balance.add_option("--fps", options.play.fps, "frames per game second")
+      ->check(CLI::Range(1, 1000))
+      ->capture_default_str();
+  balance.add_option("--gold-sample-interval", options.goldSampleInterval, "game seconds between gold samples")
+      ->check(CLI::Range(0.1, 3600.0))
+      ->capture_default_str();
+  balance.add_option("--out", options.outDir, "folder for levels.csv, purchases.csv, summary.json, report.html");
+  AddPlayerOptions(balance, options.play, player);
 }
 
 }  // namespace
@@ -89,6 +116,17 @@ int main(int argc, char** argv) {
   std::string validateContent = "content";
   CLI::App* validate = cli.add_subcommand("validate", "check the content and print what it holds");
   validate->add_option("--content", validateContent, "content folder")->capture_default_str();
+
+
+  app::balance::BalanceOptions balanceOptions;
+  std::string balancePlayer = "auto";
+  CLI::App* balance = cli.add_subcommand("balance", "many seeded plays from empty stores: CSV tables, summary.json, report.html");
+  AddBalanceOptions(*balance, balanceOptions, balancePlayer);
+  std::vector<std::string> mergeShards;
+  std::string mergeOut;
+  CLI::App* merge = balance->add_subcommand("merge", "merge the outputs of shards of one sweep into one report");
+  merge->add_option("shards", mergeShards, "output folders of the shards")->required()->check(CLI::ExistingDirectory);
+  merge->add_option("--out", mergeOut, "folder for the merged output")->required();
 
   try {
     cli.parse(argc, argv);
@@ -121,6 +159,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kickchain play: this build has no window (configured with KC_WINDOW=OFF)\n");
     return 1;
 #endif
+  }
+  if (*merge) return app::balance::MergeBalance(mergeShards, mergeOut);
+  if (*balance) {
+    if (balanceOptions.outDir.empty()) {
+      std::fprintf(stderr, "kickchain balance: --out DIR is required\n");
+      return kExitBadInput;
+    }
+    balanceOptions.play.player = balancePlayer == "idle" ? app::PlayerKind::Idle : app::PlayerKind::Auto;
+    return app::balance::RunBalance(balanceOptions);
   }
   if (*validate) return app::ValidateContentFolder(validateContent);
   return kExitBadInput;

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing.
+# Usage: scripts/setup.sh [--browser]
 set -euo pipefail
 
 PACKAGES=(
@@ -8,6 +9,11 @@ PACKAGES=(
   libsdl2-dev libglew-dev libgl-dev libimgui-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
+
+# --browser: also what the report's browser check needs (heavy, so only for that target).
+if [ "${1:-}" = "--browser" ]; then
+  PACKAGES+=(chromium python3)
+fi
 
 missing=()
 for pkg in "${PACKAGES[@]}"; do

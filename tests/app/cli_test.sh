@@ -42,6 +42,13 @@ expect_exit 2 "player habit that is not a number" "$KICKCHAIN" run --player-reac
 expect_output "player-reaction: expected a number of seconds, 0 or more, got \"nan\"" "$WORK/err" "the bad habit is named"
 expect_exit 2 "bad call" "$KICKCHAIN" run --call 12.5:LevelController
 expect_exit 2 "bad call time" "$KICKCHAIN" run --call abc:LevelController:LevelController.WinLevel
+expect_exit 2 "balance without an output folder" "$KICKCHAIN" balance --runs 2
+expect_output "out DIR is required" "$WORK/err" "the missing folder is named"
+expect_exit 2 "balance with no runs" "$KICKCHAIN" balance --runs 0 --out "$WORK/balance"
+expect_exit 2 "balance with bad content" "$KICKCHAIN" balance --runs 1 --content "$WORK/nowhere" --out "$WORK/balance"
+expect_output "cannot be played" "$WORK/err" "bad content is refused before any run"
+expect_exit 2 "balance seeds past the largest" "$KICKCHAIN" balance --runs 3 --seed-from 4294967295 --out "$WORK/balance"
+expect_exit 2 "merge of a missing shard" "$KICKCHAIN" balance merge "$WORK/no-shard" --out "$WORK/merged"
 
 expect_exit 0 "run" "$KICKCHAIN" run --content "$SOURCE_DIR/content" --prefs "$WORK/prefs.sqlite" --seconds 5 --quiet
 for key in "game seconds" "wall seconds" "levels won" "goals" "misses" "gold" "level index" \

@@ -1,0 +1,169 @@
+#include "app/balance/BalanceRecorder.h"
+
+#include "framework/core/SingletonRegistry.h"
+#include "framework/core/events/EventController.h"
+#include "game/level/LevelController.h"
+#include "game/level/LevelEventData.h"
+#include "game/progress/GameStatsController.h"
+
+namespace app::balance {
+
+using D_Framework::SingletonRegistry;
+using D_Framework::Events::D_EventHandler;
+using D_Framework::Events::EventController;
+using D_Framework::Events::EventPayload;
+using D_Framework::Events::ObservedEventType;
+using StatHandler = GameStatsController::OnStatChangedEventHandler;
+using GoldHandler = GameStatsController::OnGoldCountChangedEventHandler;
+
+BalanceRecorder::BalanceRecorder(engine::Engine& engine, uint32_t seed, double goldSampleInterval, SweepRecords& out)
+    : engine_(engine),
+      stats_(SingletonRegistry<GameStatsController>::Registered()),
+      seed_(seed),
+      goldSampleInterval_(goldSampleInterval),
+      out_(out),
+      lastCounts_(BallLoopCounts::Current()) {
+  EventController::AddListener(ObservedEventType::LevelInitialized,
+                               D_EventHandler::Bind<&BalanceRecorder::OnLevelInitialized>(*this));
+  EventController::AddListener(ObservedEventType::LevelProgressChanged,
+                               D_EventHandler::Bind<&BalanceRecorder::OnLevelProgressChanged>(*this));
+  EventController::AddListener(ObservedEventType::LevelWon, D_EventHandler::Bind<&BalanceRecorder::OnLevelWon>(*this));
+  if (!stats_) return;
+  stats_->OnGoldCountChanged.Subscribe(GoldHandler::Bind<&BalanceRecorder::OnGold>(*this));
+  stats_->OnForceValueChanged.Subscribe(StatHandler::Bind<&BalanceRecorder::OnForce>(*this));
+  stats_->OnAccuracyValueChanged.Subscribe(StatHandler::Bind<&BalanceRecorder::OnAccuracy>(*this));
+  stats_->OnPartnerValueChanged.Subscribe(StatHandler::Bind<&BalanceRecorder::OnPartner>(*this));
+  SyncWithStats();
+}
+
+BalanceRecorder::~BalanceRecorder() {
+  EventController::RemoveListener(ObservedEventType::LevelInitialized,
+                                  D_EventHandler::Bind<&BalanceRecorder::OnLevelInitialized>(*this));
+  EventController::RemoveListener(ObservedEventType::LevelProgressChanged,
+                                  D_EventHandler::Bind<&BalanceRecorder::OnLevelProgressChanged>(*this));
+  EventController::RemoveListener(ObservedEventType::LevelWon,
+                                  D_EventHandler::Bind<&BalanceRecorder::OnLevelWon>(*this));
+  if (GameStatsController* stats = SingletonRegistry<GameStatsController>::Registered(); stats && stats == stats_) {
+    stats->OnGoldCountChanged.Unsubscribe(GoldHandler::Bind<&BalanceRecorder::OnGold>(*this));
+    stats->OnForceValueChanged.Unsubscribe(StatHandler::Bind<&BalanceRecorder::OnForce>(*this));
+    stats->OnAccuracyValueChanged.Unsubscribe(StatHandler::Bind<&BalanceRecorder::OnAccuracy>(*this));
+    stats->OnPartnerValueChanged.Unsubscribe(StatHandler::Bind<&BalanceRecorder::OnPartner>(*this));
+  }
+}
+
+void BalanceRecorder::SyncWithStats() {
+  // The win's reset changes the stats without announcing it: take them as they stand.
+  if (!stats_) return;
+  const GameStatsController::StatsState& state = stats_->State();
+  lastGold_ = state.goldCount;
+  forceLevel_ = state.forceMultiplierLevel;
+  accuracyLevel_ = state.accuracyMultiplierLevel;
+  partnerLevel_ = state.partnerCountLevel;
+}
+
+void BalanceRecorder::OnLevelInitialized(const EventPayload& payload) {
+  TakeBallOutcomes();  // what the last level's balls did before this one was made
+  CloseLevel();
+  SyncWithStats();
+  level_ = OpenLevel();
+  levelOpen_ = true;
+  level_.announcedAt = engine_.GameTime();
+  level_.row.seed = seed_;
+  const auto* data = payload.TryGet<LevelInitializedData>();
+  level_.row.level = (data ? data->levelIndex : 0) + 1;
+  if (const LevelController* levels = SingletonRegistry<LevelController>::Registered())
+    level_.row.templateIndex = levels->CurrentLevelIndex();
+  SnapshotUpgradeLevels();
+}
+
+void BalanceRecorder::OnLevelProgressChanged(const EventPayload&) {
+  // A win is raised right after its progress: the upgrade levels here are those it was won with,
+  // before the win's reset. Goals after the win raise it again, after that reset.
+  if (levelOpen_ && !level_.row.won) SnapshotUpgradeLevels();
+}
+
+void BalanceRecorder::SnapshotUpgradeLevels() {
+  level_.row.force = forceLevel_;
+  level_.row.accuracy = accuracyLevel_;
+  level_.row.partner = partnerLevel_;
+}
+
+void BalanceRecorder::OnLevelWon(const EventPayload&) {
+  if (!levelOpen_ || level_.row.won) return;  // goals past the requirement raise it again
+  TakeBallOutcomes();
+  level_.row.won = true;
+  level_.row.timeToWin = engine_.GameTime() - level_.announcedAt;
+  ++levelsWon_;
+  SyncWithStats();
+}
+
+void BalanceRecorder::OnGold(int32_t count) {
+  lastGoldDelta_ = count - lastGold_;
+  lastGold_ = count;
+  if (!levelOpen_) return;
+  if (lastGoldDelta_ > 0) level_.row.goldEarned += lastGoldDelta_;
+  if (lastGoldDelta_ < 0) level_.row.goldSpent -= lastGoldDelta_;
+}
+
+void BalanceRecorder::OnStat(const char* stat, int32_t& tracked, int32_t level) {
+  // A purchase takes the gold, then announces every stat again; only the bought one moved up.
+  if (level == tracked + 1 && levelOpen_) {
+    PurchaseRow purchase;
+    purchase.seed = seed_;
+    purchase.level = level_.row.level;
+    purchase.time = engine_.GameTime();
+    purchase.stat = stat;
+    purchase.upgradeLevel = level;
+    purchase.price = lastGoldDelta_ < 0 ? -lastGoldDelta_ : 0;
+    out_.purchases.push_back(purchase);
+    lastGoldDelta_ = 0;
+  }
+  tracked = level;
+}
+
+void BalanceRecorder::TakeBallOutcomes() {
+  const BallLoopCounts now = BallLoopCounts::Current();
+  const int32_t goals = now.goals - lastCounts_.goals;
+  const int32_t misses = now.misses - lastCounts_.misses;
+  const int32_t saves = 0;
+  const int32_t balls = goals + misses + saves;
+  lastCounts_ = now;
+  if (!levelOpen_ || (balls == 0 && goals == 0 && misses == 0 && saves == 0)) return;
+  level_.row.balls += balls;
+  level_.row.goals += goals;
+  level_.row.misses += misses;
+  level_.row.saves += saves;
+  ShotRow& shots = level_.shotsByAccuracy[accuracyLevel_];
+  shots.goals += goals;
+  shots.misses += misses;
+  shots.saves += saves;
+}
+
+void BalanceRecorder::AfterFrame() {
+  TakeBallOutcomes();
+  while (engine_.GameTime() + 1e-6 >= nextGoldSample_) {
+    out_.gold.push_back({seed_, nextGoldSample_, stats_ ? stats_->State().goldCount : 0});
+    nextGoldSample_ += goldSampleInterval_;
+  }
+}
+
+void BalanceRecorder::CloseLevel() {
+  if (!levelOpen_) return;
+  if (!level_.row.won) SnapshotUpgradeLevels();
+  out_.levels.push_back(level_.row);
+  for (auto& [accuracy, shots] : level_.shotsByAccuracy) {
+    shots.seed = seed_;
+    shots.level = level_.row.level;
+    shots.accuracy = accuracy;
+    out_.shots.push_back(shots);
+  }
+  levelOpen_ = false;
+}
+
+void BalanceRecorder::Finish() {
+  TakeBallOutcomes();
+  CloseLevel();
+  out_.runs.push_back({seed_, engine_.GameTime(), levelsWon_});
+}
+
+}  // namespace app::balance

@@ -1,0 +1,253 @@
+#include "app/balance/ReportPage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace app::balance {
+namespace {
+
+std::string Num(double value, int decimals = 1) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+// A round step for about `ticks` ticks over [0, span].
+double TickStep(double span, int ticks) {
+  if (span <= 0) return 1;
+  const double raw = span / ticks;
+  const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+  for (double factor : {1.0, 2.0, 2.5, 5.0, 10.0})
+    if (raw <= factor * magnitude) return factor * magnitude;
+  return 10 * magnitude;
+}
+
+const char* const kSeriesColours[] = {"#1f77b4", "#ff7f0e", "#2ca02c", "#d62728", "#9467bd", "#8c564b", "#e377c2"};
+
+// One chart: a plot area with value axes, drawn into an <svg> element.
+class SvgChart {
+ public:
+  SvgChart(std::string id, std::string title, std::string xLabel, std::string yLabel, double xMin, double xMax,
+           double yMax)
+      : id_(std::move(id)), title_(std::move(title)), xLabel_(std::move(xLabel)), yLabel_(std::move(yLabel)),
+        xMin_(xMin), xMax_(xMax > xMin ? xMax : xMin + 1) {
+    yStep_ = TickStep(yMax > 0 ? yMax : 1, 5);
+    yMax_ = std::ceil((yMax > 0 ? yMax : 1) / yStep_) * yStep_;
+  }
+
+  double X(double value) const { return kLeft + (value - xMin_) / (xMax_ - xMin_) * kPlotWidth; }
+  double Y(double value) const { return kTop + kPlotHeight - value / yMax_ * kPlotHeight; }
+  double XUnit() const { return kPlotWidth / (xMax_ - xMin_); }
+
+  void Add(const std::string& element) { body_ += element + "\n"; }
+  void Line(double x1, double y1, double x2, double y2, const char* colour, double width = 1.5) {
+    Add("<line x1=\"" + Num(X(x1)) + "\" y1=\"" + Num(Y(y1)) + "\" x2=\"" + Num(X(x2)) + "\" y2=\"" + Num(Y(y2)) +
+        "\" stroke=\"" + colour + "\" stroke-width=\"" + Num(width) + "\"/>");
+  }
+  void Polyline(const std::vector<std::pair<double, double>>& points, const char* colour, const std::string& cls) {
+    std::string list;
+    for (const auto& [x, y] : points) list += Num(X(x)) + "," + Num(Y(y)) + " ";
+    Add("<polyline class=\"" + cls + "\" fill=\"none\" stroke=\"" + colour + "\" stroke-width=\"2\" points=\"" + list +
+        "\"/>");
+  }
+  void Band(const std::vector<std::pair<double, double>>& lower, const std::vector<std::pair<double, double>>& upper,
+            const char* colour) {
+    std::string list;
+    for (const auto& [x, y] : upper) list += Num(X(x)) + "," + Num(Y(y)) + " ";
+    for (auto it = lower.rbegin(); it != lower.rend(); ++it) list += Num(X(it->first)) + "," + Num(Y(it->second)) + " ";
+    Add("<polygon class=\"band\" fill=\"" + std::string(colour) + "\" fill-opacity=\"0.25\" stroke=\"none\" points=\"" +
+        list + "\"/>");
+  }
+  void Rect(double x, double width, double yLow, double yHigh, const char* colour, const std::string& cls,
+            const std::string& tip) {
+    Add("<rect class=\"" + cls + "\" x=\"" + Num(X(x)) + "\" y=\"" + Num(Y(yHigh)) + "\" width=\"" +
+        Num(width * XUnit()) + "\" height=\"" + Num(std::max(1.0, Y(yLow) - Y(yHigh))) + "\" fill=\"" + colour +
+        "\" stroke=\"#333\"><title>" + tip + "</title></rect>");
+  }
+  void Dot(double x, double y, const char* colour, const std::string& tip) {
+    Add("<circle class=\"point\" cx=\"" + Num(X(x)) + "\" cy=\"" + Num(Y(y)) + "\" r=\"3.5\" fill=\"" + colour +
+        "\"><title>" + tip + "</title></circle>");
+  }
+  void XTick(double value, const std::string& label) {
+    Add("<text x=\"" + Num(X(value)) + "\" y=\"" + Num(kTop + kPlotHeight + 16) + "\" text-anchor=\"middle\">" +
+        label + "</text>");
+  }
+  void Legend(int index, const std::string& label, const char* colour) {
+    const double x = kLeft + kPlotWidth + 14, y = kTop + 8 + index * 18;
+    Add("<rect x=\"" + Num(x) + "\" y=\"" + Num(y - 9) + "\" width=\"12\" height=\"12\" fill=\"" + colour + "\"/>");
+    Add("<text x=\"" + Num(x + 18) + "\" y=\"" + Num(y + 1) + "\">" + label + "</text>");
+  }
+
+  std::string Svg() const {
+    std::string svg = "<figure><figcaption>" + title_ + "</figcaption>\n<svg id=\"" + id_ +
+                      "\" class=\"chart\" xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Num(kWidth, 0) +
+                      "\" height=\"" + Num(kHeight, 0) + "\" viewBox=\"0 0 " + Num(kWidth, 0) + " " +
+                      Num(kHeight, 0) + "\">\n";
+    for (double y = 0; y <= yMax_ + 1e-9; y += yStep_) {
+      svg += "<line x1=\"" + Num(kLeft) + "\" x2=\"" + Num(kLeft + kPlotWidth) + "\" y1=\"" + Num(Y(y)) + "\" y2=\"" +
+             Num(Y(y)) + "\" stroke=\"#ddd\"/>\n";
+      svg += "<text x=\"" + Num(kLeft - 6) + "\" y=\"" + Num(Y(y) + 4) + "\" text-anchor=\"end\">" +
+             Num(y, yStep_ < 1 ? 2 : 0) + "</text>\n";
+    }
+    svg += "<rect x=\"" + Num(kLeft) + "\" y=\"" + Num(kTop) + "\" width=\"" + Num(kPlotWidth) + "\" height=\"" +
+           Num(kPlotHeight) + "\" fill=\"none\" stroke=\"#555\"/>\n";
+    svg += body_;
+    svg += "<text x=\"" + Num(kLeft + kPlotWidth / 2) + "\" y=\"" + Num(kHeight - 6) + "\" text-anchor=\"middle\">" +
+           xLabel_ + "</text>\n";
+    svg += "<text transform=\"translate(14," + Num(kTop + kPlotHeight / 2) +
+           ") rotate(-90)\" text-anchor=\"middle\">" + yLabel_ + "</text>\n";
+    return svg + "</svg></figure>\n";
+  }
+
+ private:
+  static constexpr double kWidth = 640, kHeight = 300, kLeft = 56, kTop = 14, kPlotWidth = 460, kPlotHeight = 236;
+  std::string id_, title_, xLabel_, yLabel_, body_;
+  double xMin_, xMax_, yMax_ = 1, yStep_ = 1;
+};
+
+std::string TimeToWinChart(const SweepSummary& s) {
+  double top = 1;
+  int32_t lastLevel = 1;
+  for (const LevelFigures& l : s.levels) {
+    if (l.won > 0) top = std::max(top, l.timeToWin.max);
+    lastLevel = std::max(lastLevel, l.level);
+  }
+  SvgChart chart("time-to-win", "Time to win per level (box: quartiles, whiskers: 10th to 90th percentile, dots: "
+                                "fastest and slowest)",
+                 "level", "game seconds", 0.5, lastLevel + 0.5, top);
+  for (const LevelFigures& l : s.levels) {
+    chart.XTick(l.level, std::to_string(l.level));
+    if (l.won == 0) continue;
+    const Spread& t = l.timeToWin;
+    const double x = l.level;
+    chart.Line(x, t.p10, x, t.q1, "#333");
+    chart.Line(x, t.q3, x, t.p90, "#333");
+    chart.Line(x - 0.15, t.p10, x + 0.15, t.p10, "#333");
+    chart.Line(x - 0.15, t.p90, x + 0.15, t.p90, "#333");
+    chart.Rect(x - 0.3, 0.6, t.q1, t.q3, "#9ecae1", "box",
+               "level " + std::to_string(l.level) + ": median " + Num(t.median) + " s over " +
+                   std::to_string(t.count) + " wins");
+    chart.Line(x - 0.3, t.median, x + 0.3, t.median, "#08519c", 2.5);
+    chart.Dot(x, t.min, "#555", "fastest " + Num(t.min) + " s");
+    chart.Dot(x, t.max, "#555", "slowest " + Num(t.max) + " s");
+  }
+  return chart.Svg();
+}
+
+std::string GoalRateChart(const SweepSummary& s) {
+  int32_t topAccuracy = 1;
+  for (const LevelFigures& l : s.levels)
+    for (const auto& [accuracy, rate] : l.goalRateByAccuracy) topAccuracy = std::max(topAccuracy, accuracy);
+  SvgChart chart("goal-rate", "Goal rate against accuracy level (one line per level; shots that scored)",
+                 "accuracy level", "goals per shot", -0.5, topAccuracy + 0.5, 1.0);
+  for (int32_t a = 0; a <= topAccuracy; ++a) chart.XTick(a, std::to_string(a));
+  const size_t shown = std::min<size_t>(s.levels.size(), std::size(kSeriesColours));
+  for (size_t i = 0; i < shown; ++i) {
+    const LevelFigures& l = s.levels[i];
+    const char* colour = kSeriesColours[i];
+    std::vector<std::pair<double, double>> points;
+    for (const auto& [accuracy, rate] : l.goalRateByAccuracy) {
+      if (rate.shots == 0) continue;
+      points.emplace_back(accuracy, rate.Rate());
+      chart.Dot(accuracy, rate.Rate(), colour,
+                "level " + std::to_string(l.level) + ", accuracy " + std::to_string(accuracy) + ": " +
+                    std::to_string(rate.goals) + " of " + std::to_string(rate.shots));
+    }
+    chart.Polyline(points, colour, "series");
+    chart.Legend(static_cast<int>(i), "level " + std::to_string(l.level), colour);
+  }
+  return chart.Svg();
+}
+
+std::string GoldChart(const SweepSummary& s) {
+  double top = 1, end = 1;
+  for (const GoldPoint& p : s.gold) {
+    top = std::max(top, p.gold.p90);
+    end = std::max(end, p.time);
+  }
+  SvgChart chart("gold", "Gold held over game time (median, band: 10th to 90th percentile over seeds)",
+                 "game seconds", "gold", 0, end, top);
+  const double step = TickStep(end, 6);
+  for (double t = 0; t <= end + 1e-9; t += step) chart.XTick(t, Num(t, step < 1 ? 1 : 0));
+  std::vector<std::pair<double, double>> median, low, high;
+  for (const GoldPoint& p : s.gold) {
+    median.emplace_back(p.time, p.gold.median);
+    low.emplace_back(p.time, p.gold.p10);
+    high.emplace_back(p.time, p.gold.p90);
+  }
+  chart.Band(low, high, "#fdae6b");
+  chart.Polyline(median, "#e6550d", "series");
+  return chart.Svg();
+}
+
+std::string UpgradeChart(const SweepSummary& s) {
+  double top = 1;
+  int32_t lastLevel = 1;
+  for (const LevelFigures& l : s.levels) {
+    top = std::max({top, l.force.max, l.accuracy.max, l.partner.max});
+    lastLevel = std::max(lastLevel, l.level);
+  }
+  SvgChart chart("upgrades", "Upgrade levels at each win (median over the runs that won it; bars: force, accuracy, "
+                             "partner)",
+                 "level", "upgrade level", 0.5, lastLevel + 0.5, top);
+  const char* names[] = {"force", "accuracy", "partner"};
+  for (int i = 0; i < 3; ++i) chart.Legend(i, names[i], kSeriesColours[i]);
+  for (const LevelFigures& l : s.levels) {
+    chart.XTick(l.level, std::to_string(l.level));
+    if (l.won == 0) continue;
+    const Spread* spreads[] = {&l.force, &l.accuracy, &l.partner};
+    for (int i = 0; i < 3; ++i)
+      chart.Rect(l.level - 0.33 + i * 0.22, 0.2, 0, spreads[i]->median, kSeriesColours[i], "bar",
+                 std::string(names[i]) + " at the win of level " + std::to_string(l.level) + ": median " +
+                     Num(spreads[i]->median) + " (" + Num(spreads[i]->min, 0) + " to " + Num(spreads[i]->max, 0) + ")");
+  }
+  return chart.Svg();
+}
+
+std::string FiguresTable(const SweepSummary& s) {
+  std::string html =
+      "<table id=\"figures\">\n<thead><tr><th>level</th><th>played</th><th>won</th><th>time to win: median</th>"
+      "<th>10th</th><th>90th</th><th>goals / run</th><th>misses / run</th><th>saves / run</th>"
+      "<th>goal rate by accuracy level</th><th>purchases / run (F, A, P)</th><th>levels at win (F, A, P)</th>"
+      "</tr></thead>\n<tbody>\n";
+  for (const LevelFigures& l : s.levels) {
+    std::string rates;
+    for (const auto& [accuracy, rate] : l.goalRateByAccuracy)
+      rates += (rates.empty() ? "" : ", ") + std::to_string(accuracy) + ": " + Num(rate.Rate() * 100, 0) + "%";
+    const bool won = l.won > 0;
+    html += "<tr><td>" + std::to_string(l.level) + "</td><td>" + std::to_string(l.played) + "</td><td>" +
+            std::to_string(l.won) + "</td><td>" + (won ? Num(l.timeToWin.median) : "-") + "</td><td>" +
+            (won ? Num(l.timeToWin.p10) : "-") + "</td><td>" + (won ? Num(l.timeToWin.p90) : "-") + "</td><td>" +
+            Num(l.goalsPerRun) + "</td><td>" + Num(l.missesPerRun) + "</td><td>" + Num(l.savesPerRun) +
+            "</td><td>" + rates + "</td><td>" + Num(l.purchasesPerRun.at("force")) + ", " +
+            Num(l.purchasesPerRun.at("accuracy")) + ", " + Num(l.purchasesPerRun.at("partner")) + "</td><td>" +
+            (won ? Num(l.force.median, 0) + ", " + Num(l.accuracy.median, 0) + ", " + Num(l.partner.median, 0) : "-") +
+            "</td></tr>\n";
+  }
+  return html + "</tbody></table>\n";
+}
+
+}  // namespace
+
+std::string ReportPage(const SweepSummary& s) {
+  std::string page =
+      "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+      "<title>kickchain balance report</title>\n<style>\n"
+      "body{font:14px sans-serif;margin:24px;color:#222;max-width:1100px}\n"
+      "figure{margin:18px 0}figcaption{font-weight:bold;margin-bottom:4px}\n"
+      "svg text{font:11px sans-serif;fill:#333}\n"
+      "table{border-collapse:collapse;margin-top:12px}td,th{border:1px solid #bbb;padding:3px 7px;text-align:right}\n"
+      "th{background:#eee}\n</style></head><body>\n<h1>kickchain balance report</h1>\n";
+  page += "<p id=\"about\">" + std::to_string(s.runs) + " runs, seeds " + std::to_string(s.firstSeed) + " to " +
+          std::to_string(s.lastSeed) + ", " + Num(s.gameSeconds, 0) +
+          " game seconds each; every run starts from an empty store. Time to win counts from the level's "
+          "announcement to its first win.</p>\n";
+  page += TimeToWinChart(s) + GoalRateChart(s) + GoldChart(s) + UpgradeChart(s);
+  page += "<h2>Figures per level</h2>\n" + FiguresTable(s);
+  return page + "</body></html>\n";
+}
+
+}  // namespace app::balance
