@@ -1,5 +1,6 @@
 #include "game/GameTypes.h"
 
+#include "framework/effects/EffectsTypes.h"
 #include "game/kicking/KickingTypes.h"
 #include "game/level/LevelFlowTypes.h"
 #include "game/opponents/OpponentTypes.h"
@@ -7,6 +8,7 @@
 #include "game/ui/UiTypes.h"
 
 void RegisterGameTypes(engine::TypeRegistry& types) {
+  D_Framework::RegisterEffectsTypes(types);  // framework effects the game's content places
   RegisterProgressTypes(types);
   RegisterLevelFlowTypes(types);
   RegisterUiTypes(types);

@@ -1,0 +1,22 @@
+#include "framework/effects/D_Rotator.h"
+
+#include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+
+namespace D_Framework {
+
+void D_Rotator::OnCreate() {
+  rotationValue = rotateBetweenValues ? rotationVectorData.GetRandomValue() : rotationVector;
+}
+
+void D_Rotator::OnFrame() {
+  const float delta = engine::Time::Delta();
+  const engine::Vector3 angles((rotationValue.x * rotationSpeed) * delta, (rotationValue.y * rotationSpeed) * delta,
+                               (rotationValue.z * rotationSpeed) * delta);
+  engine::Transform& transform = GetTransform();
+  // Renormalised, so that hours of small turns do not drift away from a unit rotation.
+  transform.SetLocalRotation(glm::normalize(transform.LocalRotation() * engine::FromEuler(angles)));
+}
+
+}  // namespace D_Framework
