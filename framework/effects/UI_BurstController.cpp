@@ -16,6 +16,7 @@ void UI_BurstController::InitializePool() {
   for (std::size_t kind = 0; kind < itemsToPool.size(); ++kind) {
     const UI_BurstObjectPoolItem& item = itemsToPool[kind];
     std::vector<engine::ObjectRef> copies;
+    std::vector<engine::Handle<UI_BurstEntity>> entities;
     const engine::SceneObject* original = item.pooledObject.Get();
     if (item.pooledAmount < 0) {
       engine::Log::Error(engine::Format("UI_BurstController: itemsToPool[{0}] on \"{1}\" has a negative pooledAmount ({2}); "
@@ -27,17 +28,20 @@ void UI_BurstController::InitializePool() {
                                         kind, Object().Path()));
     } else if (original != nullptr) {
       copies.reserve(static_cast<std::size_t>(item.pooledAmount));
+      entities.reserve(static_cast<std::size_t>(item.pooledAmount));
       for (int32_t i = 0; i < item.pooledAmount; ++i) {
         engine::SceneObject& copy = running.Instantiate(*original, &GetTransform());
         copy.SetActive(false);
         copies.emplace_back(&copy);
+        entities.emplace_back(copy.GetComponent<UI_BurstEntity>());
       }
       if (item.pooledAmount > 0 && original->GetComponent<UI_BurstEntity>() == nullptr)
         engine::Log::Error(engine::Format("UI_BurstController: itemsToPool[{0}] on \"{1}\": the template \"{2}\" has no "
-                                          "UI_BurstEntity; its images appear but do not fly",
+                                          "UI_BurstEntity; its images show but are neither placed nor flown",
                                           kind, Object().Path(), original->Name()));
     }
     AddPool(std::move(copies));
+    burstEntities.push_back(std::move(entities));
   }
 }
 
@@ -64,13 +68,15 @@ void UI_BurstController::Burst(int32_t burstEntityIndex) {
   std::span<const engine::ObjectRef> images = GetAllPooledObjects(burstEntityIndex);
   UI_BurstObjectPoolItem& item = itemsToPool[static_cast<std::size_t>(burstEntityIndex)];
   const engine::Vector2 target = TargetCentre(item);
-  for (const engine::ObjectRef& image : images) {
+  const std::vector<engine::Handle<UI_BurstEntity>>& entities = burstEntities[static_cast<std::size_t>(burstEntityIndex)];
+  for (std::size_t slot = 0; slot < images.size(); ++slot) {
+    const engine::ObjectRef& image = images[slot];
     engine::SceneObject* object = image.Get();
     if (object == nullptr) continue;
     Utilities::With(*object, [&](engine::SceneObject& copy) {
-      copy.SetActive(true);
-      UI_BurstEntity* entity = copy.GetComponent<UI_BurstEntity>();
-      engine::UiRect* rect = entity ? entity->rectTransform.Get() : copy.GetComponent<engine::UiRect>();
+      copy.SetActive(true);  // an image's entity finds its rectangle at its first activation
+      UI_BurstEntity* entity = entities[slot].Get();
+      engine::UiRect* rect = entity ? entity->rectTransform.Get() : nullptr;
       const engine::Vector3 position = GetImagePosition(item);
       if (rect) rect->SetAnchoredPosition(engine::Vector2(position.x, position.y));
       const float lifetime = randomData.GetRandomValue(item.transitionTime + item.transitionTimeOffset,

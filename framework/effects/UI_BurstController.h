@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "framework/effects/UI_BurstEntity.h"
 #include "framework/pooling/PoolingObjectBase.h"
 #include "framework/random/RandomFloatData.h"
 #include "platform/content/WiredEvent.h"
@@ -82,6 +83,9 @@ class UI_BurstController : public PoolingObjectBase {
   bool CheckKind(int32_t burstEntityIndex) const;
   /// Designer button: Burst(previewIndex).
   void PreviewBurst();
+
+  /// Per kind, the UI_BurstEntity of each copy in pool order (none where a copy has none).
+  std::vector<std::vector<engine::Handle<UI_BurstEntity>>> burstEntities;
 };
 
 }  // namespace D_Framework
