@@ -264,6 +264,9 @@ void GameRun::Fill(RunSummary& summary) const {
   const BallLoopCounts& counts = BallLoopCounts::Current();  // engine_ is the running engine
   summary.goals = counts.goals;
   summary.misses = counts.misses;
+  summary.saves = counts.saves;
+  summary.balls = counts.balls;
+  summary.ballsInFlight = counts.ballsInFlight;
   if (const GameStatsController* stats = SingletonRegistry<GameStatsController>::Registered()) {
     const GameStatsController::StatsState& state = stats->State();
     summary.gold = state.goldCount;

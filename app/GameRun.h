@@ -44,7 +44,7 @@ class GameRun {
   /// The engine's game time.
   double GameTime() const { return engine_.GameTime(); }
 
-  /// Writes levels won, gold, level index and upgrade levels as they stand into `summary`.
+  /// Writes levels won, the ball counts, gold, level index and upgrade levels as they stand into `summary`.
   void Fill(RunSummary& summary) const;
 
  private:

@@ -52,6 +52,9 @@ void PrintSummary(const RunSummary& s) {
   std::printf("levels won: %d\n", s.levelsWon);
   std::printf("goals: %d\n", s.goals);
   std::printf("misses: %d\n", s.misses);
+  std::printf("saves: %d\n", s.saves);
+  std::printf("balls: %d\n", s.balls);
+  std::printf("balls in flight: %d\n", s.ballsInFlight);
   std::printf("gold: %d\n", s.gold);
   std::printf("level index: %d\n", s.levelIndex);
   std::printf("force level: %d\n", s.forceLevel);

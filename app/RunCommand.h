@@ -12,6 +12,12 @@ struct RunSummary {
   int levelsWon = 0;
   int goals = 0;
   int misses = 0;
+  /// Balls hit back by an opponent and not scored afterwards.
+  int saves = 0;
+  /// Balls brought into play: each counts in exactly one of goals, misses, saves and balls in flight.
+  int balls = 0;
+  /// Balls whose flight was not decided by the end (in the air, or given back by the win button).
+  int ballsInFlight = 0;
   int gold = 0;
   int levelIndex = 0;
   int forceLevel = 0;

@@ -42,6 +42,7 @@ void Ball::ResetBallState() {
   // A flight of an earlier take must not pull the ball back onto its old path.
   KillFlights();
   wasScored = false;
+  outcome = BallOutcome::NotInPlay;
   engine::Rigidbody* body = rb.Get();
   if (!body) return;
   body->SetVelocity(Vector3(0, 0, 0));
@@ -52,9 +53,14 @@ void Ball::ResetBallState() {
 bool Ball::TryScore() {
   if (wasScored) return false;
   wasScored = true;
+  Record(BallOutcome::Goal);
   engine::TweenSystem::Current().Kill(transitionTween);
   return true;
 }
+
+void Ball::BringIntoPlay() { Record(BallOutcome::InFlight); }
+
+void Ball::TimeOut() { Record(BallOutcome::Lost); }
 
 Ball::FlightPath Ball::ShotPath(const Vector3& position, const Vector3& target, float archMultiplier, float archOffset,
                                 float spreadMultiplier, float heightJitter) {
@@ -78,6 +84,7 @@ void Ball::Hit(bool isHitBack) {
   engine::Rigidbody* body = rb.Get();
   if (!body) return;
   if (isHitBack) {
+    Record(BallOutcome::Save);
     // Read after the kills: a live shot's kill callback has already zeroed the velocity.
     const Vector3 velocity = body->Velocity();
     const float speed = engine::Length(velocity);
@@ -120,7 +127,7 @@ void Ball::StopBallMovement(bool spawnPopup) {
 
 bool Ball::TrySpawnMissPopup() {
   if (wasScored) return false;
-  ++BallLoopCounts::Current().misses;
+  Record(BallOutcome::Miss);
   PoolController* pools = PoolController::Instance();
   MissPopup* popup =
       pools ? pools->GetPooledComponent<MissPopup>(PoolController::PooledObjectType::MissPopup, *this, "miss popup")

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+#include "game/kicking/BallLoopCounts.h"
 #include "game/kicking/IHittable.h"
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
@@ -37,11 +38,18 @@ class Ball : public engine::Component, public IHittable {
   /// Makes the ball fresh for a new take: unscored, still, a dynamic body under gravity, with no
   /// flight of an earlier take left running.
   void ResetBallState();
-  /// Claims a goal: true the first time after a reset, which also stops the shot; false later.
+  /// Claims a goal: true the first time after a reset, which also stops the shot and counts
+  /// the goal; false later.
   bool TryScore();
+  /// Counts this take as a ball brought into play (the spawner calls it after the reset).
+  void BringIntoPlay();
+  /// The take's time is up and the ball goes back to its pool: undecided, it is lost.
+  void TimeOut();
+  /// Where this take stands in the counts.
+  BallOutcome Outcome() const { return outcome; }
 
   /// Shoots at the target on a Catmull-Rom arc (`isHitBack` false), or pushes the ball back
-  /// against its velocity (true).
+  /// against its velocity (true: an opponent saved it, unless it scores afterwards).
   void Hit(bool isHitBack) override;
   /// Passes to `passPosition` on an arc raised by up to 2 units, in 0.9 to 1.25 s; earlier
   /// flights are left running.
@@ -85,6 +93,7 @@ class Ball : public engine::Component, public IHittable {
   /// Shows a miss popup at the ball unless it scored; false when scored or no popup is free.
   bool TrySpawnMissPopup();
   void KillFlights();
+  void Record(BallOutcome reached) { outcome = BallLoopCounts::Current().Record(outcome, reached); }
 
   engine::Handle<engine::Rigidbody> rb;
   engine::Vector3 torqueVector{0, 0, 0};
@@ -98,4 +107,5 @@ class Ball : public engine::Component, public IHittable {
   engine::TweenHandle passTween;
   engine::TweenHandle transitionTween;
   uint32_t takeCount = 0;
+  BallOutcome outcome = BallOutcome::NotInPlay;
 };

@@ -87,7 +87,9 @@ void LevelKickController::GenerateBall() {
         MB_Utilities::Execute(delay, [object = engine::ObjectRef(object), owner = engine::Handle<Ball>(ball), take] {
           engine::SceneObject* live = object.Get();
           if (!live || !live->ActiveInHierarchy()) return;
-          if (const Ball* current = owner.Get(); current && current->TakeCount() != take) return;
+          Ball* current = owner.Get();
+          if (current && current->TakeCount() != take) return;
+          if (current) current->TimeOut();
           live->SetActive(false);
         });
       });
@@ -104,6 +106,7 @@ void LevelKickController::GenerateBall() {
 void LevelKickController::PrepareBall(Ball& ball) {
   KickData& kick = *levelKickData;
   ball.ResetBallState();
+  ball.BringIntoPlay();
   ball.InitializeTargetPosition(ballTarget->Position());
   const engine::Vector3 torque = kick.GetTorqueVector();
   const float height = kick.GetArcHeightValue(accuracyMultiplier);

@@ -1,7 +1,6 @@
 #include "game/kicking/ScoreTrigger.h"
 
 #include "game/kicking/Ball.h"
-#include "game/kicking/BallLoopCounts.h"
 #include "game/kicking/PoolController.h"
 #include "game/level/LevelController.h"
 #include "game/progress/GameStatsController.h"
@@ -12,7 +11,6 @@
 void ScoreTrigger::OnTriggerEnter(engine::Collider& other) {
   Ball* ball = other.Object().GetComponent<Ball>();
   if (!ball || !ball->TryScore()) return;
-  ++BallLoopCounts::Current().goals;
   TriggerScore(ball->GetTransform().Position());
   OnBallScored.Invoke();
 }

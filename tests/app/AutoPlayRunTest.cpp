@@ -55,3 +55,33 @@ TEST_F(AutoPlayRunTest, TheIdlePlayerNeverLeavesTheFirstLevel) {
   EXPECT_EQ(summary["accuracy level"], "0");
   EXPECT_EQ(summary["partner level"], "0");
 }
+
+namespace {
+
+class WholeRunAccountingTest : public AutoPlayRunTest, public ::testing::WithParamInterface<uint32_t> {};
+
+}  // namespace
+
+TEST_P(WholeRunAccountingTest, FifteenMinutesAccountForEveryBallInExactlyOneFigure) {
+  app::RunOptions options = Options(app::PlayerKind::Auto);
+  options.seconds = 900;
+  options.seed = GetParam();
+  std::map<std::string, std::string> summary = RunAndReadSummary(options);
+  for (const char* key : {"balls", "goals", "misses", "saves", "balls in flight"})
+    ASSERT_TRUE(summary.count(key)) << "the summary has no \"" << key << "\"";
+  const int balls = std::stoi(summary["balls"]);
+  const int goals = std::stoi(summary["goals"]);
+  const int misses = std::stoi(summary["misses"]);
+  const int saves = std::stoi(summary["saves"]);
+  const int inFlight = std::stoi(summary["balls in flight"]);
+  EXPECT_GT(balls, 300) << "about one ball a second was asked for";
+  EXPECT_GT(goals, 0);
+  EXPECT_GE(misses, 0);
+  EXPECT_GE(saves, 0);
+  EXPECT_GE(inFlight, 0);
+  EXPECT_EQ(balls, goals + misses + saves + inFlight)
+      << goals << " goals, " << misses << " misses, " << saves << " saves and " << inFlight << " in flight";
+  EXPECT_GE(std::stoi(summary["levels won"]), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, WholeRunAccountingTest, ::testing::Values(1u, 2u, 3u));

@@ -51,7 +51,7 @@ expect_exit 2 "balance seeds past the largest" "$KICKCHAIN" balance --runs 3 --s
 expect_exit 2 "merge of a missing shard" "$KICKCHAIN" balance merge "$WORK/no-shard" --out "$WORK/merged"
 
 expect_exit 0 "run" "$KICKCHAIN" run --content "$SOURCE_DIR/content" --prefs "$WORK/prefs.sqlite" --seconds 5 --quiet
-for key in "game seconds" "wall seconds" "levels won" "goals" "misses" "gold" "level index" \
+for key in "game seconds" "wall seconds" "levels won" "goals" "misses" "saves" "balls" "balls in flight" "gold" "level index" \
            "force level" "accuracy level" "partner level"; do
   expect_output "^$key: " "$WORK/out" "summary has $key"
 done

@@ -97,4 +97,41 @@ TEST_F(BallRoadTest, TheLevelIsWonAtItsRequirementAndThenMakesNoBalls) {
   EXPECT_EQ(InUseCount(PooledType::Ball), 2) << "the two scored balls, no third";
 }
 
+TEST_F(BallRoadTest, EveryBallBroughtIntoPlayCountsInExactlyOneFigure) {
+  Start(12, 2, 100);  // two passes, then kicker 2 shoots
+  const BallLoopCounts& counts = BallLoopCounts::Current();
+  auto sum = [&counts] { return counts.goals + counts.misses + counts.saves + counts.ballsInFlight; };
+
+  RaiseInput();
+  Ball& saved = OnlyBall();
+  EXPECT_EQ(counts.balls, 1);
+  EXPECT_EQ(counts.ballsInFlight, 1);
+  saved.Hit(true);  // an opponent hits it back
+  EXPECT_EQ(counts.saves, 1);
+  EXPECT_EQ(counts.ballsInFlight, 0);
+  EXPECT_TRUE(saved.TryScore()) << "the saved ball still goes in";
+  EXPECT_EQ(counts.saves, 0);
+  EXPECT_EQ(counts.goals, 1);
+  saved.Object().SetActive(false);
+
+  RaiseInput();
+  Ball& lost = OnlyBall();
+  lost.Body()->SetPosition({100, 3, 0});  // far from every kicker: it falls until its time runs out
+  RaiseInput();
+  std::vector<SceneObject*> inUse = InUse(PooledType::Ball);
+  ASSERT_EQ(inUse.size(), 2u);
+  Ball& leftInFlight = *(inUse[0]->GetComponent<Ball>() == &lost ? inUse[1] : inUse[0])->GetComponent<Ball>();
+  Frames(10);
+  // The win button gives every ball back: the one still on its way stays counted in flight.
+  leftInFlight.Object().SetActive(false);
+  EXPECT_EQ(counts.ballsInFlight, 2);
+  EXPECT_EQ(counts.balls, sum());
+  RunFor(layoutUsed.ballDisableDelay + 0.1);
+  EXPECT_EQ(lost.Outcome(), BallOutcome::Lost);
+  EXPECT_EQ(counts.lost, 1);
+  EXPECT_EQ(counts.balls, 3);
+  EXPECT_EQ(counts.balls, sum() + 1) << "a ball given back undecided by its delay counts in no figure";
+  EXPECT_EQ(counts.ballsInFlight, 1);
+}
+
 }  // namespace
