@@ -122,17 +122,20 @@ void BalanceRecorder::OnStat(const char* stat, int32_t& tracked, int32_t level) 
 }
 
 void BalanceRecorder::TakeBallOutcomes() {
+  // Outcomes count where they are decided: a miss or a save that turns into a goal later moves
+  // from one figure to the other, so a frame's change of one figure may be negative.
   const BallLoopCounts now = BallLoopCounts::Current();
+  const int32_t balls = now.balls - lastCounts_.balls;
   const int32_t goals = now.goals - lastCounts_.goals;
   const int32_t misses = now.misses - lastCounts_.misses;
-  const int32_t saves = 0;
-  const int32_t balls = goals + misses + saves;
+  const int32_t saves = now.saves - lastCounts_.saves;
   lastCounts_ = now;
   if (!levelOpen_ || (balls == 0 && goals == 0 && misses == 0 && saves == 0)) return;
   level_.row.balls += balls;
   level_.row.goals += goals;
   level_.row.misses += misses;
   level_.row.saves += saves;
+  if (goals == 0 && misses == 0 && saves == 0) return;
   ShotRow& shots = level_.shotsByAccuracy[accuracyLevel_];
   shots.goals += goals;
   shots.misses += misses;
