@@ -61,7 +61,15 @@ void RegisterBodiesAndEffects(engine::TypeRegistry& types) {
   types.AddRecordType<AnimatorBoolParameter>("AnimatorBoolParameter")
       .Field("name", &AnimatorBoolParameter::name)
       .Field("defaultValue", &AnimatorBoolParameter::defaultValue);
-  types.AddComponentType<Animator>().Field("boolParameters", &Animator::boolParameters);
+  types.AddRecordType<AnimatorPose>("AnimatorPose")
+      .Field("trigger", &AnimatorPose::trigger)
+      .Field("rotation", &AnimatorPose::rotation)
+      .Field("offset", &AnimatorPose::offset)
+      .Field("blendTime", &AnimatorPose::blendTime)
+      .Field("holdTime", &AnimatorPose::holdTime);
+  types.AddComponentType<Animator>()
+      .Field("boolParameters", &Animator::boolParameters)
+      .Field("poses", &Animator::poses);
 }
 
 }  // namespace

@@ -1,12 +1,31 @@
 #include "platform/animation/Animator.h"
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "platform/core/Engine.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
 
 namespace engine {
 
-Animator::Animator(const Animator& other) : Component(other), boolParameters(other.boolParameters) {}
+namespace {
+
+PoseTransform Mix(const PoseTransform& from, const PoseTransform& to, float t) {
+  return {glm::slerp(from.rotation, to.rotation, t), Lerp(from.offset, to.offset, t)};
+}
+
+float Progress(double elapsed, float duration) {
+  return duration > 0 ? Clamp01(static_cast<float>(elapsed / duration)) : 1.0f;
+}
+
+}  // namespace
+
+glm::mat4 PoseTransform::Matrix() const {
+  return glm::translate(glm::mat4(1.0f), offset) * glm::mat4_cast(rotation);
+}
+
+Animator::Animator(const Animator& other)
+    : Component(other), boolParameters(other.boolParameters), poses(other.poses) {}
 
 Animator::BoolValue* Animator::FindBool(std::string_view name) {
   for (BoolValue& b : bools_)
@@ -26,12 +45,33 @@ void Animator::SetTrigger(std::string_view name) {
   slot.time = Engine::HasCurrent() ? Engine::Current().GameTime() : 0;
   slot.whileEnabled = IsActiveAndEnabled();
   ++firedTotal_;
+  StartPose(name, slot.time);
   for (NameCount& entry : triggerCounts_)
     if (entry.name == name) {
       ++entry.count;
       return;
     }
   triggerCounts_.push_back({std::string(name), 1});
+}
+
+void Animator::StartPose(std::string_view name, double time) {
+  for (size_t i = 0; i < poses.size(); ++i) {
+    if (poses[i].trigger != name) continue;
+    poseFrom_ = PoseAt(time);
+    poseIndex_ = static_cast<int>(i);
+    poseStartedAt_ = time;
+    return;
+  }
+}
+
+PoseTransform Animator::PoseAt(double time) const {
+  if (!IsActiveAndEnabled() || poseIndex_ < 0 || static_cast<size_t>(poseIndex_) >= poses.size()) return {};
+  const AnimatorPose& pose = poses[static_cast<size_t>(poseIndex_)];
+  const PoseTransform target{FromEuler(pose.rotation), pose.offset};
+  const double elapsed = time - poseStartedAt_;
+  const double heldUntil = static_cast<double>(pose.blendTime) + pose.holdTime;
+  if (pose.holdTime >= 0 && elapsed > heldUntil) return Mix(target, {}, Progress(elapsed - heldUntil, pose.blendTime));
+  return Mix(poseFrom_, target, Progress(elapsed, pose.blendTime));
 }
 
 void Animator::SetBool(std::string_view name, bool value) {

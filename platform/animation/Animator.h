@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Math.h"
 
 namespace engine {
 
@@ -18,6 +19,32 @@ struct AnimatorBoolParameter {
   std::string name;
   /// Its value until first set.
   bool defaultValue = false;
+};
+
+/// How a drawn character stands when a trigger fires: its shapes turned and moved about the
+/// controller's object, in that object's own axes. Headless runs keep it as data; the window
+/// draws it. Only drawing changes: transforms and colliders stay where they are.
+struct AnimatorPose {
+  /// The trigger that starts the pose.
+  std::string trigger;
+  /// Euler angles in degrees, about the object's origin.
+  Vector3 rotation{0, 0, 0};
+  /// Offset along the object's axes, applied after the rotation.
+  Vector3 offset{0, 0, 0};
+  /// Seconds to blend from the pose before to this one.
+  float blendTime = 0.2f;
+  /// Seconds the pose is held before it blends back to rest; below 0, held until another posed
+  /// trigger fires.
+  float holdTime = -1;
+};
+
+/// A pose as drawn at one moment.
+struct PoseTransform {
+  Quaternion rotation{1, 0, 0, 0};
+  Vector3 offset{0, 0, 0};
+
+  /// Object space of the posed drawing to object space.
+  glm::mat4 Matrix() const;
 };
 
 /// One trigger that was fired.
@@ -35,6 +62,8 @@ class Animator : public Component {
 
   /// The controller's boolean parameters with their starting values (authored).
   std::vector<AnimatorBoolParameter> boolParameters;
+  /// The poses its triggers start (authored); triggers without one leave the pose as it is.
+  std::vector<AnimatorPose> poses;
 
   /// How many fired triggers the record keeps; older ones drop out (the counts stay).
   static constexpr int kRecordCapacity = 32;
@@ -59,6 +88,10 @@ class Animator : public Component {
   /// The recorded trigger `index`, 0 the oldest kept; an index outside 0..RecordedCount()-1
   /// logs an error and gives an empty record.
   const AnimatorTrigger& Recorded(int index) const;
+  /// The pose drawn at game time `time`: rest before any posed trigger and while the controller
+  /// is disabled (a disabled controller plays nothing).
+  PoseTransform PoseAt(double time) const;
+
   /// The last fired trigger, or nullptr.
   const AnimatorTrigger* LastTrigger() const;
   /// The names of the recorded triggers, oldest first (for tests and tools; allocates).
@@ -75,12 +108,17 @@ class Animator : public Component {
   };
 
   BoolValue* FindBool(std::string_view name);
+  /// Starts the pose of trigger `name`, if it has one, at game time `time`.
+  void StartPose(std::string_view name, double time);
   const BoolValue* FindBool(std::string_view name) const;
 
   std::vector<BoolValue> bools_;
   std::vector<NameCount> triggerCounts_;
   std::array<AnimatorTrigger, kRecordCapacity> record_;
   int firedTotal_ = 0;
+  int poseIndex_ = -1;
+  double poseStartedAt_ = 0;
+  PoseTransform poseFrom_;
 };
 
 }  // namespace engine

@@ -25,7 +25,8 @@ struct ShapeDraw {
 };
 
 /// Clears `out`, then adds the pieces of every enabled shape on an active object whose colour
-/// is not fully transparent, depth-first, roots in order. `out` keeps its capacity, so a frame
+/// is not fully transparent, depth-first, roots in order. Shapes on and below an object with an
+/// animation controller are drawn in the controller's current pose. `out` keeps its capacity, so a frame
 /// that draws no more than an earlier one allocates nothing.
 void CollectShapeDraws(const Scene& scene, std::vector<ShapeDraw>& out);
 

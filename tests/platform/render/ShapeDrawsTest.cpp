@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/animation/Animator.h"
 #include "platform/core/Engine.h"
 
 using namespace engine;
@@ -38,4 +39,24 @@ TEST(ShapeDrawsTest, OnlyVisibleShapesOnActiveObjectsAreDrawnInSceneOrder) {
   body.SetActive(false);
   CollectShapeDraws(engine.ActiveScene(), draws);
   EXPECT_EQ(draws.size(), 1u) << "collecting again starts from an empty list";
+}
+
+TEST(ShapeDrawsTest, ShapesOnAndBelowAnAnimatorAreDrawnInItsPose) {
+  Engine engine;
+  SceneObject& keeper = engine.CreateObject("Keeper");
+  keeper.GetTransform().SetPosition({2, 0, 5});
+  Animator& animator = keeper.AddComponent<Animator>();
+  animator.poses.push_back({"Knocked", {0, 0, 90}, {0, 0.5f, 0}, 0, -1});
+  SceneObject& body = keeper.CreateChild("Body");
+  body.GetTransform().SetLocalPosition({0, 1, 0});
+  body.AddComponent<Shape>(ShapeKind::Box, Vector3(0.5f, 2, 0.5f), Color{});
+  std::vector<ShapeDraw> draws;
+  CollectShapeDraws(engine.ActiveScene(), draws);
+  ASSERT_EQ(draws.size(), 1u);
+  EXPECT_TRUE(ApproximatelyEqual(Vector3(draws[0].model[3]), Vector3(2, 1, 5))) << "standing";
+
+  animator.SetTrigger("Knocked");  // turned about the keeper's feet: the body lies towards -x
+  CollectShapeDraws(engine.ActiveScene(), draws);
+  EXPECT_TRUE(ApproximatelyEqual(Vector3(draws[0].model[3]), Vector3(1, 0.5f, 5))) << Vector3(draws[0].model[3]).x;
+  EXPECT_EQ(body.GetTransform().Position(), Vector3(2, 1, 5)) << "only the drawing moves";
 }
