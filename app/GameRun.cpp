@@ -10,6 +10,7 @@
 #include "game/kicking/BallLoopCounts.h"
 #include "game/level/LevelController.h"
 #include "game/level/LevelEventData.h"
+#include "game/opponents/OpponentActions.h"
 #include "game/progress/GameStatsController.h"
 #include "platform/camera/Screen.h"
 #include "platform/content/AssetLibrary.h"
@@ -103,6 +104,9 @@ class GameRun::Tracer {
       stats->OnAccuracyValueChanged.Subscribe(StatHandler::Bind<&Tracer::OnAccuracy>(*this));
       stats->OnPartnerValueChanged.Subscribe(StatHandler::Bind<&Tracer::OnPartner>(*this));
     }
+    // The engine goes before the tracer (GameRun's member order), and the event with it.
+    OpponentActions::Current().OnAction.Subscribe(
+        StatCallback<OpponentAction, const engine::SceneObject&>::Bind<&Tracer::OnOpponent>(*this));
   }
 
   int LevelsWon() const { return levelsWon_; }
@@ -149,6 +153,9 @@ class GameRun::Tracer {
   void OnForce(int32_t level, const UpgradeData& entry) { PrintStat("OnForceValueChanged", level, entry); }
   void OnAccuracy(int32_t level, const UpgradeData& entry) { PrintStat("OnAccuracyValueChanged", level, entry); }
   void OnPartner(int32_t level, const UpgradeData& entry) { PrintStat("OnPartnerValueChanged", level, entry); }
+  void OnOpponent(OpponentAction action, const engine::SceneObject& character) {
+    Print(engine::Format("{0} {1}", OpponentActionName(action), character.Path()));
+  }
   void PrintStat(const char* event, int32_t level, const UpgradeData& entry) {
     Print(engine::Format("{0} level={1} data={2} price={3}", event, level, entry.data, entry.price));
   }
