@@ -88,7 +88,7 @@ TEST_F(ShippedContentTest, TheFirstFrameMakesALevelWhoseCameraTargetIsInsideTheC
       << "the copy's own camera target, not the template's";
 }
 
-TEST_F(ShippedContentTest, PooledBallsPassThroughEachOtherButMeetEveryColliderOfTheLevels) {
+TEST_F(ShippedContentTest, PooledBallsPassThroughEachOtherAndTheRagdollGroundButMeetEveryOtherColliderOfTheLevels) {
   ASSERT_TRUE(LoadMainScene());
   const engine::PhysicsWorld& world = engine.System<engine::PhysicsWorld>();
   const engine::SceneObject& balls = *engine.ActiveScene().Find("Balls");
@@ -105,7 +105,9 @@ TEST_F(ShippedContentTest, PooledBallsPassThroughEachOtherButMeetEveryColliderOf
     level.Get()->GetComponentsInChildren<engine::Collider>(colliders, true);
     for (const engine::Collider* collider : colliders) {
       ++checked;
-      EXPECT_TRUE(world.LayersCollide(collider->Object().Layer(), ballLayer)) << collider->Object().Path();
+      // The ground under the pitch is there for fallen ragdolls only: balls keep falling.
+      const bool ragdollGround = collider->Object().Name() == "RagdollGround";
+      EXPECT_EQ(world.LayersCollide(collider->Object().Layer(), ballLayer), !ragdollGround) << collider->Object().Path();
     }
   }
   EXPECT_GT(checked, 0);
