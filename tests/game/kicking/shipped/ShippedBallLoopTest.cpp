@@ -32,6 +32,8 @@ constexpr int32_t kTopLevel = 4;
 struct Outcome {
   bool decided = false;
   bool scored = false;
+  /// Hit back by an opponent (the first level's defenders stand before its goal).
+  bool saved = false;
   /// Game seconds from the kick request to the goal or the end of the shot.
   double seconds = 0;
   /// Where along x the ball was when its shot began.
@@ -65,7 +67,7 @@ class ShippedBallLoopTest : public testing_support::ShippedContentFixture {
     return active;
   }
 
-  /// Sends one kick request and plays until its ball scores or its shot ends.
+  /// Sends one kick request and plays until its ball scores, is saved or its shot ends.
   Outcome PlayOneBall(double limit = 12) {
     const BallLoopCounts before = BallLoopCounts::Current();
     const double start = engine.GameTime();
@@ -87,9 +89,10 @@ class ShippedBallLoopTest : public testing_support::ShippedContentFixture {
         outcome.shotFromX = ball->GetTransform().Position().x;
       }
       const BallLoopCounts& now = BallLoopCounts::Current();
-      if (now.goals != before.goals || now.misses != before.misses) {
+      if (now.goals != before.goals || now.misses != before.misses || now.saves != before.saves) {
         outcome.decided = true;
         outcome.scored = now.goals != before.goals;
+        outcome.saved = now.saves != before.saves;
         outcome.seconds = engine.GameTime() - start;
         return outcome;
       }
@@ -106,7 +109,7 @@ class ShippedBallLoopTest : public testing_support::ShippedContentFixture {
     std::vector<Outcome> outcomes;
     for (int i = 0; i < count; ++i) {
       outcomes.push_back(PlayOneBall());
-      EXPECT_TRUE(outcomes.back().decided) << "ball " << i << " neither scored nor ended its shot";
+      EXPECT_TRUE(outcomes.back().decided) << "ball " << i << " neither scored, was saved nor ended its shot";
       engine.Tick(kFrame);
     }
     return outcomes;
