@@ -510,7 +510,7 @@ void BulletWorld::CheckBody(BodyRecord& b) {
 void BulletWorld::SyncSettings(BodyRecord& b) {
   const Rigidbody& rb = *b.component;
   if (b.settingsKnown && Same(rb.mass, b.mass) && Same(rb.drag, b.drag) && Same(rb.angularDrag, b.angularDrag) &&
-      rb.useGravity == b.useGravity && rb.isKinematic == b.kinematic)
+      rb.useGravity == b.useGravity && rb.isKinematic == b.kinematic && rb.IsDriven() == b.driven)
     return;
   ApplySettings(b);
 }
@@ -753,6 +753,7 @@ void BulletWorld::ApplySettings(BodyRecord& b) {
   b.drag = rb.drag;
   b.angularDrag = rb.angularDrag;
   b.useGravity = rb.useGravity;
+  b.driven = rb.IsDriven();
   const bool kinematicChanged = b.settingsKnown && b.kinematic != rb.isKinematic;
   b.kinematic = rb.isKinematic;
   b.settingsKnown = true;
@@ -779,7 +780,7 @@ void BulletWorld::ApplySettings(BodyRecord& b) {
   body.setCollisionFlags(flags);
   body.updateInertiaTensor();
   // After the mass: Bullet keeps gravity as a force and scales it by the current mass.
-  body.setGravity(!b.kinematic && b.useGravity ? ToBt(gravity_) : btVector3(0, 0, 0));
+  body.setGravity(!b.kinematic && b.useGravity && !b.driven ? ToBt(gravity_) : btVector3(0, 0, 0));
   body.setDamping(Fraction(rb.drag), Fraction(rb.angularDrag));
   if (kinematicChanged) contactsStale_ = true;
 }

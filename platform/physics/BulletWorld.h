@@ -128,6 +128,8 @@ struct BodyRecord {
   float angularDrag = 0;
   bool useGravity = true;
   bool kinematic = false;
+  /// A path moves the body: gravity is held off.
+  bool driven = false;
   bool settingsKnown = false;
   float reportedBadMass = 1;
 

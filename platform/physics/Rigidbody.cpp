@@ -83,6 +83,21 @@ void Rigidbody::SetKinematic(bool kinematic) {
   if (record_) world_->impl_->SyncSettings(*record_);
 }
 
+void Rigidbody::BeginDriven() {
+  ++drivers_;
+  SetVelocity(Vector3(0, 0, 0));
+  if (record_) world_->impl_->SyncSettings(*record_);
+}
+
+void Rigidbody::EndDriven() {
+  if (drivers_ == 0) {
+    Log::Error(Format("Rigidbody.EndDriven on '{0}': no path drives the body; ignored", Object().Path()));
+    return;
+  }
+  --drivers_;
+  if (record_) world_->impl_->SyncSettings(*record_);
+}
+
 Vector3 Rigidbody::Position() const { return GetTransform().Position(); }
 
 void Rigidbody::SetPosition(const Vector3& position) {

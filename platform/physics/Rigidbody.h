@@ -58,6 +58,16 @@ class Rigidbody final : public Component {
   /// Turns the body to `rotation` at once, keeping its angular velocity.
   void SetRotation(const Quaternion& rotation);
 
+  /// Hands the body's position over to code that moves it along a path (a path tween) until the
+  /// matching EndDriven: the velocity is set to zero and gravity stops acting, so the body stays
+  /// exactly where it is put and its contacts are tested there. Calls nest (two paths at once);
+  /// the authored `useGravity` is left as it is.
+  void BeginDriven();
+  /// Ends one BeginDriven; after the last one gravity acts again, from the velocity the body has.
+  void EndDriven();
+  /// Whether some path moves the body now.
+  bool IsDriven() const { return drivers_ > 0; }
+
   /// Changes the velocity by impulse / mass at once. Kinematic bodies ignore impulses.
   void AddImpulseForce(const Vector3& impulse);
   /// Changes the angular velocity by the inverse inertia times `impulse` at once.
@@ -80,6 +90,7 @@ class Rigidbody final : public Component {
   Vector3 velocity_{0, 0, 0};
   Vector3 angularVelocity_{0, 0, 0};
   Vector3 pendingTorqueImpulse_{0, 0, 0};
+  int drivers_ = 0;
 };
 
 }  // namespace engine

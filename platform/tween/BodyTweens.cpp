@@ -7,13 +7,24 @@ namespace engine {
 
 Tween TweenBodyPath(Rigidbody& body, std::span<const Vector3> points, float duration, int resolution) {
   Handle<Rigidbody> target(body);
-  return TweenSystem::Current()
-      .AlongPath(
-          [target](const Vector3& position) {
-            if (Rigidbody* live = target.Get()) live->SetPosition(position);
-          },
-          points, duration, resolution)
-      .SetTarget(body.Object().GetHandle());
+  TweenSystem& tweens = TweenSystem::Current();
+  Tween tween = tweens
+                    .AlongPath(
+                        [target](const Vector3& position) {
+                          if (Rigidbody* live = target.Get()) {
+                            live->SetPosition(position);
+                            // A contact may have pushed it since the last update: the path alone moves it.
+                            live->SetVelocity(Vector3(0, 0, 0));
+                          }
+                        },
+                        points, duration, resolution)
+                    .SetTarget(body.Object().GetHandle());
+  if (tween.Handle().IsEmpty()) return tween;  // refused: nothing drives the body
+  body.BeginDriven();
+  tweens.OnRelease(tween, [target] {
+    if (Rigidbody* live = target.Get()) live->EndDriven();
+  });
+  return tween;
 }
 
 }  // namespace engine

@@ -67,6 +67,7 @@ struct TweenSystem::Node {
   CatmullRomPath path;
   TweenCallback onComplete;
   TweenCallback onKill;
+  TweenCallback onRelease;
   ObjectRef target;
   // Sequences: parts are linked in timeline order.
   uint32_t parent = kNone;
@@ -338,6 +339,10 @@ void TweenSystem::OnKill(TweenHandle tween, TweenCallback callback) {
   if (Node* node = Resolve(tween)) node->onKill = std::move(callback);
 }
 
+void TweenSystem::OnRelease(TweenHandle tween, TweenCallback callback) {
+  if (Node* node = Resolve(tween)) node->onRelease = std::move(callback);
+}
+
 // --- Sequences ------------------------------------------------------------------------------
 
 bool TweenSystem::Append(TweenHandle sequence, TweenHandle tween) { return Insert(sequence, tween, false); }
@@ -582,6 +587,7 @@ void TweenSystem::Finish(uint32_t index, bool completed) {
   if (completed && node.onComplete) node.onComplete();
   RunPartKillCallbacks(node);
   if (node.onKill) node.onKill();
+  if (node.onRelease) node.onRelease();
   if (node.busy == 0) FreeTree(index);
 }
 
@@ -598,6 +604,7 @@ void TweenSystem::RunPartKillCallbacks(const Node& sequence) {
     Node& part = At(i);
     RunPartKillCallbacks(part);
     if (part.onKill) part.onKill();
+    if (part.onRelease) part.onRelease();
   }
 }
 
@@ -613,6 +620,7 @@ void TweenSystem::FreeTree(uint32_t index) {
   node.setter.Reset();
   node.onComplete.Reset();
   node.onKill.Reset();
+  node.onRelease.Reset();
   node.target.Reset();
   node.firstPart = node.lastPart = node.next = node.previous = node.parent = kNone;
   free_.push_back(index);

@@ -93,6 +93,10 @@ class TweenSystem : public EngineSystem {
   void SetTarget(TweenHandle tween, ObjectRef target);
   void OnComplete(TweenHandle tween, TweenCallback callback);
   void OnKill(TweenHandle tween, TweenCallback callback);
+  /// Runs last when the tween dies, however it dies (after its kill callback, or with its
+  /// sequence). For helpers that take hold of what they animate and must let go of it, so that
+  /// OnKill stays free for the caller.
+  void OnRelease(TweenHandle tween, TweenCallback callback);
 
   /// Places `tween` at the current end of `sequence`. Refused, with an error line, when the
   /// sequence already plays or is itself part of another one, or when the tween plays already,

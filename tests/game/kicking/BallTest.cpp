@@ -130,7 +130,7 @@ TEST_F(BallTest, HitBackPushesAgainstTheVelocityReadAfterTheKills) {
   ball.InitializeHitData({0, 0, 0}, 1, 0, 0, 1.0f);
   ball.Hit(false);
   Frames(10);
-  ASSERT_NE(ball.Body()->Velocity(), Vector3(0, 0, 0)) << "gravity acts during the flight";
+  ball.Body()->SetVelocity({3, 0, 4});  // say a contact pushed it just now
   ball.Hit(true);
   EXPECT_FALSE(Alive(ball.TransitionTween()));
   EXPECT_EQ(ball.Body()->Velocity(), Vector3(0, 0, 0)) << "the kill zeroed the velocity before it was read";

@@ -37,6 +37,33 @@ TEST_F(PhysicsTest, WithoutGravityABodyKeepsItsVelocity) {
   ExpectNear(ball.GetTransform().Position(), {0.2f, 10.4f, 0});
 }
 
+TEST_F(PhysicsTest, ADrivenBodyRestsWithoutGravityUntilItsLastDriverLetsGo) {
+  testing_support::QuietCapture log;
+  SceneObject& ball = Ball("Ball", {0, 10, 0});
+  Rigidbody& body = Body(ball);
+  body.SetVelocity({0, -5, 0});
+  body.BeginDriven();
+  body.BeginDriven();
+  EXPECT_EQ(body.Velocity(), Vector3(0, 0, 0));
+  Steps(5);
+  ExpectNear(ball.GetTransform().Position(), {0, 10, 0}, 0);
+  ball.SetActive(false);  // a pooled ball given back while a path still drives it
+  ball.SetActive(true);
+  body.EndDriven();
+  Steps(5);
+  ExpectNear(ball.GetTransform().Position(), {0, 10, 0}, 0);
+  body.EndDriven();
+  EXPECT_TRUE(body.UseGravity());
+  Steps(1);
+  ExpectNear(body.Velocity(), {0, -kG * kDt, 0});
+  EXPECT_TRUE(log.Lines().empty());
+  body.EndDriven();
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_EQ(log.Lines()[0].text, "Rigidbody.EndDriven on 'Ball': no path drives the body; ignored");
+  Steps(1);
+  ExpectNear(body.Velocity(), {0, -kG * kDt * 2, 0});
+}
+
 TEST_F(PhysicsTest, KinematicBodyIgnoresGravityAndImpulsesAndFollowsItsTransform) {
   SceneObject& ball = Ball("Ball", {0, 10, 0});
   Rigidbody& body = Body(ball);
