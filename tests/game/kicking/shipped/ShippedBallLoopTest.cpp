@@ -38,6 +38,8 @@ struct Outcome {
   double seconds = 0;
   /// Where along x the ball was when its shot began.
   float shotFromX = 0;
+  /// Game seconds from the kick request to the start of the shot.
+  double shotAt = 0;
 };
 
 class ShippedBallLoopTest : public testing_support::ShippedContentFixture {
@@ -87,6 +89,7 @@ class ShippedBallLoopTest : public testing_support::ShippedContentFixture {
       if (!shot && !ball->TransitionTween().IsEmpty()) {
         shot = true;
         outcome.shotFromX = ball->GetTransform().Position().x;
+        outcome.shotAt = engine.GameTime() - start;
       }
       const BallLoopCounts& now = BallLoopCounts::Current();
       if (now.goals != before.goals || now.misses != before.misses || now.saves != before.saves) {
@@ -123,6 +126,18 @@ class ShippedBallLoopTest : public testing_support::ShippedContentFixture {
     double sum = 0;
     for (const Outcome& o : outcomes) sum += o.seconds;
     return outcomes.empty() ? 0 : sum / static_cast<double>(outcomes.size());
+  }
+  /// The mean flight time of the shots that scored, from the shot to the goal: the drop and the
+  /// passes, whose times are drawn, are left out.
+  static double MeanShotSeconds(const std::vector<Outcome>& outcomes) {
+    double sum = 0;
+    int goals = 0;
+    for (const Outcome& o : outcomes)
+      if (o.scored) {
+        sum += o.seconds - o.shotAt;
+        ++goals;
+      }
+    return goals == 0 ? 0 : sum / goals;
   }
   std::vector<SceneObject*> ShownPopups(const char* namePrefix) {
     std::vector<SceneObject*> shown;
@@ -166,10 +181,14 @@ TEST_F(ShippedBallLoopTest, HigherForceShortensTheFlights) {
   ASSERT_TRUE(stats.TryChangeGoldCount(1000));
   for (int step = 0; step < kTopLevel; ++step) ASSERT_TRUE(stats.TryBuyStatUpgrade(GameStatType::Force, 0));
   const std::vector<Outcome> fast = PlayBalls(8);
-  RecordProperty("secondsAtForceZero", std::to_string(MeanSeconds(slow)));
-  RecordProperty("secondsAtTopForce", std::to_string(MeanSeconds(fast)));
-  EXPECT_LT(MeanSeconds(fast), MeanSeconds(slow) - 0.4)
-      << "force 0: " << MeanSeconds(slow) << " s from request to goal; top force: " << MeanSeconds(fast) << " s";
+  ASSERT_GE(Goals(slow), 3);
+  ASSERT_GE(Goals(fast), 3);
+  RecordProperty("shotSecondsAtForceZero", std::to_string(MeanShotSeconds(slow)));
+  RecordProperty("shotSecondsAtTopForce", std::to_string(MeanShotSeconds(fast)));
+  // The shot takes 1.5 s at force 0 and 0.9 s at the top (data 12): 0.6 s less for the whole
+  // arc, a little less up to the goal volume.
+  EXPECT_LT(MeanShotSeconds(fast), MeanShotSeconds(slow) - 0.4)
+      << "force 0: " << MeanShotSeconds(slow) << " s from shot to goal; top force: " << MeanShotSeconds(fast) << " s";
 }
 
 TEST_F(ShippedBallLoopTest, APartnerUpgradeLengthensTheChain) {
