@@ -4,6 +4,7 @@
 
 #include "framework/core/MB_Utilities.h"
 #include "framework/core/events/EventController.h"
+#include "game/level/LevelController.h"
 #include "game/level/LevelEventData.h"
 #include "platform/core/Engine.h"
 
@@ -25,7 +26,7 @@ bool Level::TryWin() {
   EventController::TriggerEvent(ObservedEventType::LevelProgressChanged,
                                 LevelProgressChangedData(currentScore, scoreRequirement));
   if (currentScore < scoreRequirement) return false;
-  EventController::TriggerEvent(ObservedEventType::LevelWon);
+  LevelController::RaiseLevelWon();
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
 
+using D_Framework::Events::D_EventHandler;
 using D_Framework::Events::EventController;
 using D_Framework::Events::ObservedEventType;
 
@@ -15,6 +16,7 @@ void LevelController::OnCreate() {
   Singleton::OnCreate();
   if (WasRejected()) return;
   LoadData();
+  EventController::AddListener(ObservedEventType::LevelWon, D_EventHandler::Bind<&LevelController::SaveWonLevel>(*this));
 }
 
 const engine::SceneObject* LevelController::ChooseTemplate() const {
@@ -54,10 +56,21 @@ void LevelController::CreateLevel() {
 }
 
 void LevelController::IncreaseCurrentLevelIndex() {
-  // The index has no upper bound in play; it stops at the largest int rather than wrapping.
-  if (currentLevelIndex < std::numeric_limits<int32_t>::max()) ++currentLevelIndex;
-  SaveData();
+  currentLevelIndex = NextLevelIndex();
+  SaveData();  // after a win the store holds this index already, and nothing is written
 }
+
+int32_t LevelController::NextLevelIndex() const {
+  // The index has no upper bound in play; it stops at the largest int rather than wrapping.
+  return currentLevelIndex < std::numeric_limits<int32_t>::max() ? currentLevelIndex + 1 : currentLevelIndex;
+}
+
+void LevelController::RaiseLevelWon() {
+  PrefsWrapper::Save save;
+  EventController::TriggerEvent(ObservedEventType::LevelWon);
+}
+
+void LevelController::SaveWonLevel() { PrefsWrapper::SetInt(CURRENT_LEVEL_INDEX_PREFS_KEY, NextLevelIndex()); }
 
 void LevelController::DestroyCurrentLevel() {
   if (Level* level = currentLevel.Get()) level->DestroyLevel();
@@ -86,4 +99,4 @@ void LevelController::ResetLevelState() {
   PrefsWrapper::SetInt(CURRENT_LEVEL_INDEX_PREFS_KEY, 0);
 }
 
-void LevelController::WinLevel() { EventController::TriggerEvent(ObservedEventType::LevelWon); }
+void LevelController::WinLevel() { RaiseLevelWon(); }

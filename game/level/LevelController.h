@@ -38,6 +38,9 @@ class LevelController : public D_Framework::Singleton<LevelController>, public I
   void CreateLevel();
   /// Adds 1 to the level index and saves it at once.
   void IncreaseCurrentLevelIndex();
+  /// Raises LevelWon inside one save, so that what its listeners write (the economy's reset, the
+  /// next level's index) commits together: a quit or a kill at any moment after the win keeps it.
+  static void RaiseLevelWon();
   /// Destroys the current level, if there is a live one, and forgets it.
   void DestroyCurrentLevel();
 
@@ -54,6 +57,8 @@ class LevelController : public D_Framework::Singleton<LevelController>, public I
   int32_t CurrentLevelIndex() const;
   /// The level index: 0 for the first level, +1 per level advanced, without upper bound.
   int32_t LevelIndex() const { return currentLevelIndex; }
+  /// The index the next advance gives; it stops at the largest int rather than wrapping.
+  int32_t NextLevelIndex() const;
 
  protected:
   void OnCreate() override;
@@ -66,6 +71,10 @@ class LevelController : public D_Framework::Singleton<LevelController>, public I
   void ResetLevelState();
   /// Designer button: raises LevelWon without scoring.
   void WinLevel();
+  /// The LevelWon handler: saves the next level's index at once, so that a restart after the win
+  /// starts the next level instead of replaying the won one from nothing. The running index
+  /// changes only with the advance.
+  void SaveWonLevel();
 
   /// The template CreateLevel makes now, or nullptr with an error line.
   const engine::SceneObject* ChooseTemplate() const;

@@ -81,6 +81,14 @@ bool GameStatsController::HasEnoughGold(int32_t value) const { return statsState
 
 bool GameStatsController::TryBuyStatUpgrade(GameStatType statType, int32_t price) {
   if (CheckIsStatMaxed(statType)) return false;
+  if (price < 0) {
+    engine::Log::Error(engine::Format(
+        "GameStatsController: refused to sell the next {0} level for {1} gold: a price below 0 would pay the buyer",
+        StatName(statType), price));
+    return false;
+  }
+  // The gold spent and the level bought commit together, or not at all.
+  PrefsWrapper::Save save;
   if (!TryChangeGold(-static_cast<int64_t>(price))) return false;
   ChangeStatValue(statType);
   return true;
@@ -192,6 +200,7 @@ void GameStatsController::ResetUpgradesLevel() {
 void GameStatsController::AddGoldTest() { TryChangeGoldCount(100); }
 
 void GameStatsController::SaveData() {
+  PrefsWrapper::Save save;
   PrefsWrapper::SetInt(GOLD_COUNT_PREFS_KEY, statsState.goldCount);
   PrefsWrapper::SetInt(FORCE_MULTIPLIER_PREFS_KEY, statsState.forceMultiplierLevel);
   PrefsWrapper::SetInt(ACCURACY_MULTIPLIER_PREFS_KEY, statsState.accuracyMultiplierLevel);

@@ -81,13 +81,14 @@ class GameStatsController : public D_Framework::Singleton<GameStatsController>, 
   /// Whether at least `value` gold is held.
   bool HasEnoughGold(int32_t value) const;
   /// Buys the next level of `statType` for `price` gold (the caller's price, not looked up);
-  /// refused at the maximum level or without enough gold, taking nothing then.
+  /// refused at the maximum level, without enough gold, or for a price below 0 (with an error
+  /// line), taking nothing then. Gold and level are saved together, in one save.
   bool TryBuyStatUpgrade(GameStatType statType, int32_t price);
   /// Raises the three stat events and then the gold event with the current state (each only
   /// when it has subscribers).
   void ForceReloadStatState();
 
-  /// Writes gold and the three levels under their keys, in that order.
+  /// Writes gold and the three levels under their keys, in that order, as one save.
   void SaveData() override;
   /// Reads gold and the three levels (0 when absent); values out of range are brought into
   /// range with one error line each. Raises nothing.

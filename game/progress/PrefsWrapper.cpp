@@ -69,3 +69,23 @@ void PrefsWrapper::DeleteKey(std::string_view key) {
   if (showPrefsChange) engine::Log::Info(engine::Format("PP.DeleteKey({0})", key));
   Store().DeleteKey(key);
 }
+
+void PrefsWrapper::BeginSave() {
+  if (showPrefsChange) engine::Log::Info("PP.BeginSave()");
+  Store().BeginSave();
+}
+
+void PrefsWrapper::EndSave() {
+  if (showPrefsChange) engine::Log::Info("PP.EndSave()");
+  Store().EndSave();
+}
+
+PrefsWrapper::Save::Save() : store_(Store()) {
+  if (showPrefsChange) engine::Log::Info("PP.BeginSave()");
+  store_.BeginSave();
+}
+
+PrefsWrapper::Save::~Save() {
+  if (showPrefsChange) engine::Log::Info("PP.EndSave()");
+  store_.EndSave();
+}

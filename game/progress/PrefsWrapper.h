@@ -5,6 +5,10 @@
 #include <string>
 #include <string_view>
 
+namespace engine {
+class PreferenceStore;
+}
+
 /// Static mirror of the active engine preference store; logs every access while showPrefsChange is set.
 class PrefsWrapper {
  public:
@@ -33,4 +37,23 @@ class PrefsWrapper {
   static float GetFloat(std::string_view key);
   /// Removes `key`; an absent key is no error.
   static void DeleteKey(std::string_view key);
+
+  /// Opens a save of the active store: the writes until the matching EndSave commit together, in
+  /// one transaction. Saves nest; the outermost EndSave commits and returns once they are durable.
+  static void BeginSave();
+  /// Closes the save opened by the matching BeginSave.
+  static void EndSave();
+
+  /// The writes made during its lifetime form one save (BeginSave ... EndSave), on the store that
+  /// was active when it began.
+  class Save {
+   public:
+    Save();
+    ~Save();
+    Save(const Save&) = delete;
+    Save& operator=(const Save&) = delete;
+
+   private:
+    engine::PreferenceStore& store_;
+  };
 };

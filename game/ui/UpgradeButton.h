@@ -69,16 +69,21 @@ class UpgradeButton : public engine::Component {
   /// Shows the upgrade at `levelIndex` (0 reads "Level 1") with the price of its next step;
   /// `upgradePrice` -1 marks the maximum. The cost becomes the price truncated toward zero
   /// (a price outside the 32-bit range, or not a number, costs the smallest 32-bit integer).
+  /// A price that no purchase may have (below 0 other than the mark, not finite, beyond the
+  /// 32-bit range) is refused with an error line: the button then stays unclickable.
   /// Clickability waits for the next gold change.
   void UpdateState(int32_t levelIndex, float upgradePrice);
   /// Clickable (full alpha, taps reach it) when `currentGoldCount` covers the cost and the
-  /// upgrade is not at its maximum; dimmed and refusing taps otherwise. Until the first
+  /// upgrade is not at its maximum and its price is one a purchase may have; dimmed and refusing
+  /// taps otherwise. Until the first
   /// UpdateState the button stays unclickable: its cost of 0 is not a price yet.
   void UpdateButtonClickability(int32_t currentGoldCount);
   /// Gold the next purchase costs; -1 at the maximum level.
   int32_t CurrentUpgradeGoldCost() const { return currentUpgradeGoldCost; }
   /// Whether the upgrade is at its maximum level.
   bool IsMaxLevel() const { return isMaxLevel; }
+  /// Whether the last price was refused (it would pay the buyer or is no number of gold).
+  bool IsPriceRefused() const { return priceRefused; }
 
   /// The 32-bit cost of a float price: truncated toward zero, the smallest 32-bit integer when
   /// the price lies outside the range or is not a number.
@@ -97,5 +102,6 @@ class UpgradeButton : public engine::Component {
   engine::Handle<engine::UiButton> button;
   int32_t currentUpgradeGoldCost = 0;
   bool isMaxLevel = false;
+  bool priceRefused = false;
   bool stateKnown = false;  // set by the first UpdateState
 };

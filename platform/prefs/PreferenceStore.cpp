@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
+#include <cmath>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -9,6 +12,8 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/core/DateTime.h"
+#include "platform/core/Format.h"
 #include "platform/core/Log.h"
 
 namespace engine {
@@ -25,9 +30,19 @@ constexpr const char* kUpsert =
     "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) "
     "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
 constexpr const char* kDelete = "DELETE FROM prefs WHERE key = ?1";
+// IMMEDIATE takes the write lock at once, so a save never fails half-way for a lock.
+constexpr const char* kBegin = "BEGIN IMMEDIATE";
+constexpr const char* kCommit = "COMMIT";
+constexpr const char* kRollback = "ROLLBACK";
+// Our table, with the columns we read; a database without it and with tables of its own is not ours.
+constexpr const char* kOurTable = "SELECT key, kind, value FROM prefs LIMIT 0";
+constexpr const char* kTableNames =
+    "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+    "ORDER BY name";
 
-// Why a file could not be used: its content is bad (move it aside) or it cannot be written.
-enum class OpenFailure { None, Damaged, Unwritable };
+// Why a file could not be used: its content is bad (move it aside), it belongs to another
+// program (leave it alone) or it cannot be written.
+enum class OpenFailure { None, Damaged, Foreign, Unwritable };
 
 bool IsDamage(int code) {
   int primary = code & 0xff;
@@ -67,16 +82,42 @@ struct PreferenceDatabase {
   sqlite3_stmt* has = nullptr;
   sqlite3_stmt* upsert = nullptr;
   sqlite3_stmt* remove = nullptr;
+  sqlite3_stmt* begin = nullptr;
+  sqlite3_stmt* commit = nullptr;
+  sqlite3_stmt* rollback = nullptr;
 
   PreferenceDatabase() = default;
   PreferenceDatabase(const PreferenceDatabase&) = delete;
   PreferenceDatabase& operator=(const PreferenceDatabase&) = delete;
   ~PreferenceDatabase() {
-    for (sqlite3_stmt* statement : {select, has, upsert, remove}) sqlite3_finalize(statement);
+    for (sqlite3_stmt* statement : {select, has, upsert, remove, begin, commit, rollback})
+      sqlite3_finalize(statement);
     sqlite3_close(db);
   }
 
-  std::string Error() const { return db ? sqlite3_errmsg(db) : "out of memory"; }
+  /// SQLite's message, with what the system said when a file operation failed ("unable to open
+  /// database file: permission denied").
+  std::string Error() const {
+    if (!db) return "out of memory";
+    std::string message = sqlite3_errmsg(db);
+    int primary = sqlite3_errcode(db) & 0xff;
+    bool fromSystem = primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR || primary == SQLITE_FULL ||
+                      primary == SQLITE_READONLY || primary == SQLITE_PERM;
+    if (int code = sqlite3_system_errno(db); fromSystem && code != 0) {
+      std::string said = std::generic_category().message(code);
+      if (!said.empty()) said[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(said[0])));
+      message += ": " + said;
+    }
+    return message;
+  }
+
+  /// Runs a prepared statement without results; returns the SQLite code.
+  static int Step(sqlite3_stmt* statement) {
+    if (statement == nullptr) return SQLITE_MISUSE;
+    int rc = sqlite3_step(statement);
+    sqlite3_reset(statement);
+    return rc;
+  }
 
   /// Runs one statement without results; returns the SQLite code.
   int Execute(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
@@ -85,8 +126,10 @@ struct PreferenceDatabase {
   int Prepare() {
     int rc = Execute(kCreateTable);
     if (rc != SQLITE_OK) return rc;
-    for (auto [sql, target] : {std::pair{kSelect, &select}, std::pair{kHas, &has},
-                               std::pair{kUpsert, &upsert}, std::pair{kDelete, &remove}}) {
+    for (auto [sql, target] :
+         {std::pair{kSelect, &select}, std::pair{kHas, &has}, std::pair{kUpsert, &upsert},
+          std::pair{kDelete, &remove}, std::pair{kBegin, &begin}, std::pair{kCommit, &commit},
+          std::pair{kRollback, &rollback}}) {
       rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, target, nullptr);
       if (rc != SQLITE_OK) return rc;
     }
@@ -149,13 +192,70 @@ bool HasForeignHeader(const std::filesystem::path& path) {
   return in.gcount() != sizeof header || std::memcmp(header, kMagic, sizeof header) != 0;
 }
 
+// Why `path` cannot hold a file at all (a folder is there, or a part of the path above it is a
+// file), or empty.
+std::string PathProblem(const std::filesystem::path& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) return "it is a folder, not a file";
+  for (fs::path above = path.parent_path(); !above.empty() && above != above.parent_path();
+       above = above.parent_path()) {
+    if (fs::exists(above, ec) && !fs::is_directory(above, ec)) return Quoted(above) + " is a file, not a folder";
+  }
+  return {};
+}
+
+// The tables of a SQLite database that has tables of its own and no prefs table of ours, listed
+// ("a, b"); empty for our own files, empty ones and files SQLite cannot read. Looked at through a
+// read-only connection, which changes nothing in the file.
+std::string ForeignTables(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec) || std::filesystem::file_size(path, ec) == 0) return {};
+  // A read-only connection to a database in WAL mode still makes its -wal and -shm files; those
+  // it made go again, so that the folder is as it was.
+  std::vector<std::filesystem::path> made;
+  for (const char* companion : {"-wal", "-shm"}) {
+    std::filesystem::path file = std::filesystem::path(path) += companion;
+    if (!std::filesystem::exists(file, ec)) made.push_back(file);
+  }
+  sqlite3* db = nullptr;
+  std::string tables;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* ours = nullptr;
+    bool isOurs = sqlite3_prepare_v2(db, kOurTable, -1, &ours, nullptr) == SQLITE_OK;
+    sqlite3_finalize(ours);
+    sqlite3_stmt* names = nullptr;
+    if (!isOurs && sqlite3_prepare_v2(db, kTableNames, -1, &names, nullptr) == SQLITE_OK) {
+      while (sqlite3_step(names) == SQLITE_ROW) {
+        const unsigned char* name = sqlite3_column_text(names, 0);
+        if (!tables.empty()) tables += ", ";
+        tables += name ? reinterpret_cast<const char*>(name) : "";
+      }
+    }
+    sqlite3_finalize(names);
+  }
+  sqlite3_close(db);
+  for (const std::filesystem::path& file : made) std::filesystem::remove(file, ec);
+  return tables;
+}
+
 // Opens the file and checks that it is a sound preference database that can be written.
 FileOpen OpenFileDatabase(const std::filesystem::path& path) {
   FileOpen attempt;
   attempt.database = std::make_unique<PreferenceDatabase>();
+  if (std::string problem = PathProblem(path); !problem.empty()) {
+    attempt.failure = OpenFailure::Unwritable;
+    attempt.reason = problem;
+    return attempt;
+  }
   if (HasForeignHeader(path)) {
     attempt.failure = OpenFailure::Damaged;
     attempt.reason = "it does not start with a SQLite header";
+    return attempt;
+  }
+  if (std::string tables = ForeignTables(path); !tables.empty()) {
+    attempt.failure = OpenFailure::Foreign;
+    attempt.reason = "its tables are " + tables + ", and it has no prefs table";
     return attempt;
   }
   PreferenceDatabase& database = *attempt.database;
@@ -171,7 +271,7 @@ FileOpen OpenFileDatabase(const std::filesystem::path& path) {
     attempt.reason = "the file is read-only";
     return attempt;
   }
-  // Each write is its own transaction, and FULL makes its commit durable before it returns.
+  // FULL makes each save's commit durable (the write-ahead log synced) before it returns.
   int rc = database.Execute("PRAGMA journal_mode = WAL");
   if (rc == SQLITE_OK) rc = database.Execute("PRAGMA synchronous = FULL");
   if (rc != SQLITE_OK) {
@@ -240,11 +340,44 @@ PreferenceStore*& ActiveSlot() {
 
 }  // namespace
 
+struct PreferenceStore::Write {
+  std::string_view key;
+  bool removes = false;
+  ValueKind kind = ValueKind::Int;
+  std::int64_t integer = 0;
+  double real = 0;  // a NaN is stored as NULL
+  std::string_view text;
+};
+
+struct PreferenceStore::PendingWrite {
+  std::string key;
+  bool removes = false;
+  ValueKind kind = ValueKind::Int;
+  std::int64_t integer = 0;
+  double real = 0;
+  std::string text;
+
+  /// Copies `write`, reusing the capacity of the strings.
+  void Keep(const Write& write) {
+    key.assign(write.key);
+    removes = write.removes;
+    kind = write.kind;
+    integer = write.integer;
+    real = write.real;
+    text.assign(write.text);
+  }
+  Write View() const { return Write{key, removes, kind, integer, real, text}; }
+};
+
 PreferenceStore::PreferenceStore(std::filesystem::path path,
                                  std::unique_ptr<PreferenceDatabase> database)
     : path_(std::move(path)), database_(std::move(database)) {}
 
 PreferenceStore::~PreferenceStore() {
+  if (saveDepth_ > 0) {
+    saveDepth_ = 1;
+    EndSave();
+  }
   if (ActiveSlot() == this) ActiveSlot() = nullptr;
 }
 
@@ -275,6 +408,11 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::filesystem::pa
     }
     Log::Error(problem + "; moved it to " + Quoted(aside) + " and started with no saved values");
     return std::unique_ptr<PreferenceStore>(new PreferenceStore(path, std::move(fresh.database)));
+  }
+  if (attempt.failure == OpenFailure::Foreign) {
+    Log::Error("Preference file " + Quoted(path) + " is a SQLite database of another program (" +
+               attempt.reason + "); leaving it untouched" + memoryNote + ", starting empty");
+    return std::unique_ptr<PreferenceStore>(new PreferenceStore(path, OpenMemoryDatabase()));
   }
   if (attempt.failure == OpenFailure::Unwritable) {
     // A readable file that cannot be written still holds the player's progress: keep reading it.
@@ -314,11 +452,66 @@ void PreferenceStore::SetActive(PreferenceStore* store) { ActiveSlot() = store; 
 
 bool PreferenceStore::IsPersistent() const { return database_->persistent; }
 
+namespace {
+
+// Runs one write (an upsert or a delete) on `database`; returns the SQLite code.
+template <class WriteT>
+int RunWrite(PreferenceDatabase& database, const WriteT& write) {
+  sqlite3_stmt* statement = write.removes ? database.remove : database.upsert;
+  if (statement == nullptr) return SQLITE_MISUSE;
+  StatementUse use(statement);
+  BindText(statement, 1, write.key);
+  if (!write.removes) {
+    sqlite3_bind_int(statement, 2, static_cast<int>(write.kind));
+    switch (write.kind) {
+      case ValueKind::Int:
+        sqlite3_bind_int64(statement, 3, write.integer);
+        break;
+      case ValueKind::Float:
+        sqlite3_bind_double(statement, 3, write.real);  // exact for a float; NaN becomes NULL
+        break;
+      case ValueKind::String:
+        BindText(statement, 3, write.text);
+        break;
+    }
+  }
+  return sqlite3_step(statement);
+}
+
+// What a row holds, for an error line: "the float 2.5", "the text 'abc'", "a blob of 3 bytes".
+std::string DescribeStored(ValueKind kind, sqlite3_stmt* row) {
+  switch (sqlite3_column_type(row, 1)) {
+    case SQLITE_INTEGER:
+      return (kind == ValueKind::Int ? "the int " : "the number ") + ToText(sqlite3_column_int64(row, 1));
+    case SQLITE_FLOAT:
+      return (kind == ValueKind::Float ? "the float " : "the number ") + ToText(sqlite3_column_double(row, 1));
+    case SQLITE_TEXT: {
+      constexpr int kShown = 40;
+      const char* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 1));
+      int size = sqlite3_column_bytes(row, 1);
+      std::string shown(text ? text : "", static_cast<size_t>(size < kShown ? size : kShown));
+      return (kind == ValueKind::String ? "the string '" : "the text '") + shown + (size > kShown ? "...'" : "'");
+    }
+    case SQLITE_BLOB:
+      return "a blob of " + ToText(sqlite3_column_bytes(row, 1)) + " bytes";
+    default:
+      return kind == ValueKind::Float ? "the float nan" : "NULL";
+  }
+}
+
+}  // namespace
+
 void PreferenceStore::ReportReadFailure(std::string_view reason) const {
   if (readFailureReported_) return;
   readFailureReported_ = true;
   Log::Error("Cannot read preference file " + Quoted(path_) + " (" + std::string(reason) +
              "); missing values read as their defaults");
+}
+
+void PreferenceStore::ReportWrongType(std::string_view key, const char* wanted, std::string_view found,
+                                      std::string_view fallback) const {
+  Log::Error("Preference '" + std::string(key) + "' in " + Quoted(path_) + " holds " + std::string(found) +
+             ", not " + wanted + "; using " + std::string(fallback));
 }
 
 template <class Read>
@@ -335,66 +528,113 @@ bool PreferenceStore::Lookup(std::string_view key, Read&& read) const {
   return false;
 }
 
-template <class Bind>
-void PreferenceStore::Write(std::string_view key, bool removes, Bind&& bind) {
-  auto run = [&](PreferenceDatabase& database) {
-    sqlite3_stmt* statement = removes ? database.remove : database.upsert;
-    if (statement == nullptr) return SQLITE_MISUSE;
-    StatementUse use(statement);
-    BindText(statement, 1, key);
-    if (!removes) bind(statement);
-    return sqlite3_step(statement);
-  };
-  if (run(*database_) == SQLITE_DONE) return;
-  std::string reason = database_->Error();
-  if (!database_->persistent) {
-    Log::Error("Cannot store preference '" + std::string(key) + "' in memory (" + reason + ")");
+bool PreferenceStore::Holds(const Write& write) const {
+  bool same = false;
+  bool found = Lookup(write.key, [&](ValueKind kind, sqlite3_stmt* row) {
+    if (write.removes || kind != write.kind) return;
+    int type = sqlite3_column_type(row, 1);
+    switch (kind) {
+      case ValueKind::Int:
+        same = type == SQLITE_INTEGER && sqlite3_column_int64(row, 1) == write.integer;
+        break;
+      case ValueKind::Float:
+        if (std::isnan(write.real)) {
+          same = type == SQLITE_NULL;
+        } else if (type == SQLITE_FLOAT) {
+          double stored = sqlite3_column_double(row, 1);
+          same = std::memcmp(&stored, &write.real, sizeof stored) == 0;  // -0 differs from 0
+        }
+        break;
+      case ValueKind::String: {
+        if (type != SQLITE_TEXT) break;
+        const void* text = sqlite3_column_text(row, 1);
+        size_t size = static_cast<size_t>(sqlite3_column_bytes(row, 1));
+        same = size == write.text.size() && (size == 0 || std::memcmp(text, write.text.data(), size) == 0);
+        break;
+      }
+    }
+  });
+  return write.removes ? !found : same;
+}
+
+void PreferenceStore::BeginSave() { ++saveDepth_; }
+
+void PreferenceStore::EndSave() {
+  if (saveDepth_ == 0 || --saveDepth_ > 0) return;
+  if (!transactionOpen_) {
+    pendingCount_ = 0;
     return;
   }
-  // The file stopped taking writes (disk full, removed, read-only): keep this run's values.
+  transactionOpen_ = false;
+  if (PreferenceDatabase::Step(database_->commit) != SQLITE_DONE) {
+    StopSaving(database_->Error());
+    return;
+  }
+  pendingCount_ = 0;
+}
+
+void PreferenceStore::Apply(const Write& write) {
+  if (Holds(write)) return;
+  Save save(*this);
+  if (!database_->persistent) {
+    if (RunWrite(*database_, write) != SQLITE_DONE)
+      Log::Error("Cannot store preference '" + std::string(write.key) + "' in memory (" + database_->Error() + ")");
+    return;
+  }
+  if (pendingCount_ == pending_.size()) pending_.emplace_back();
+  pending_[pendingCount_++].Keep(write);
+  if (!transactionOpen_) {
+    if (PreferenceDatabase::Step(database_->begin) != SQLITE_DONE) {
+      StopSaving(database_->Error());
+      return;
+    }
+    transactionOpen_ = true;
+  }
+  if (RunWrite(*database_, write) != SQLITE_DONE) StopSaving(database_->Error());
+}
+
+void PreferenceStore::StopSaving(const std::string& reason) {
+  // The file keeps the last save that committed whole; this run goes on in memory from there,
+  // with the failed save's writes, so that nothing the game wrote is lost before the run ends.
+  sqlite3* db = database_->db;
+  if (db != nullptr && sqlite3_get_autocommit(db) == 0) PreferenceDatabase::Step(database_->rollback);
+  transactionOpen_ = false;
   bool copied = false;
-  database_ = CopyToMemory(database_->db, &copied);
-  Log::Error("Cannot save preference '" + std::string(key) + "' to " + Quoted(path_) + " (" +
-             reason + "); keeping preferences in memory for this run" +
-             (copied ? "" : ", starting empty"));
-  run(*database_);
+  database_ = CopyToMemory(db, &copied);
+  for (size_t i = 0; i < pendingCount_; ++i) RunWrite(*database_, pending_[i]);
+  pendingCount_ = 0;
+  savesStoppedAt_ = DateTime::NowText();
+  savesStoppedBecause_ = reason;
+  Log::Error("Preference file " + Quoted(path_) + " stopped taking saves at " + savesStoppedAt_ + " (" + reason +
+             "); keeping preferences in memory for the rest of this run" +
+             (copied ? "" : ", without the values saved before"));
 }
 
 void PreferenceStore::SetInt(std::string_view key, std::int32_t value) {
-  Write(key, false, [value](sqlite3_stmt* statement) {
-    sqlite3_bind_int(statement, 2, static_cast<int>(ValueKind::Int));
-    sqlite3_bind_int64(statement, 3, value);
-  });
+  Apply(Write{key, false, ValueKind::Int, value, 0, {}});
 }
 
 void PreferenceStore::SetFloat(std::string_view key, float value) {
-  Write(key, false, [value](sqlite3_stmt* statement) {
-    sqlite3_bind_int(statement, 2, static_cast<int>(ValueKind::Float));
-    sqlite3_bind_double(statement, 3, static_cast<double>(value));  // exact; NaN becomes NULL
-  });
+  Apply(Write{key, false, ValueKind::Float, 0, static_cast<double>(value), {}});
 }
 
 void PreferenceStore::SetString(std::string_view key, std::string_view value) {
-  Write(key, false, [value](sqlite3_stmt* statement) {
-    sqlite3_bind_int(statement, 2, static_cast<int>(ValueKind::String));
-    BindText(statement, 3, value);
-  });
+  Apply(Write{key, false, ValueKind::String, 0, 0, value});
 }
 
-void PreferenceStore::DeleteKey(std::string_view key) {
-  Write(key, true, [](sqlite3_stmt*) {});
-}
+void PreferenceStore::DeleteKey(std::string_view key) { Apply(Write{key, true, ValueKind::Int, 0, 0, {}}); }
 
 std::int32_t PreferenceStore::GetInt(std::string_view key, std::int32_t fallback) const {
   std::int32_t result = fallback;
   Lookup(key, [&](ValueKind kind, sqlite3_stmt* row) {
-    if (kind != ValueKind::Int || sqlite3_column_type(row, 1) != SQLITE_INTEGER) return;
     sqlite3_int64 stored = sqlite3_column_int64(row, 1);
     // Only an edited file holds more than 32 bits here; such a value is not ours.
-    if (stored >= std::numeric_limits<std::int32_t>::min() &&
-        stored <= std::numeric_limits<std::int32_t>::max()) {
+    if (kind == ValueKind::Int && sqlite3_column_type(row, 1) == SQLITE_INTEGER &&
+        stored >= std::numeric_limits<std::int32_t>::min() && stored <= std::numeric_limits<std::int32_t>::max()) {
       result = static_cast<std::int32_t>(stored);
+      return;
     }
+    ReportWrongType(key, "a 32-bit int", DescribeStored(kind, row), ToText(fallback));
   });
   return result;
 }
@@ -402,10 +642,20 @@ std::int32_t PreferenceStore::GetInt(std::string_view key, std::int32_t fallback
 float PreferenceStore::GetFloat(std::string_view key, float fallback) const {
   float result = fallback;
   Lookup(key, [&](ValueKind kind, sqlite3_stmt* row) {
-    if (kind != ValueKind::Float) return;
     int type = sqlite3_column_type(row, 1);
-    if (type == SQLITE_FLOAT) result = static_cast<float>(sqlite3_column_double(row, 1));
-    if (type == SQLITE_NULL) result = std::numeric_limits<float>::quiet_NaN();
+    if (kind == ValueKind::Float && type == SQLITE_NULL) {
+      result = std::numeric_limits<float>::quiet_NaN();
+      return;
+    }
+    if (kind == ValueKind::Float && type == SQLITE_FLOAT) {
+      // What a float was stored as; a double beyond the float range was not written by us.
+      double stored = sqlite3_column_double(row, 1);
+      if (!(std::fabs(stored) > std::numeric_limits<float>::max()) || std::isinf(stored)) {
+        result = static_cast<float>(stored);
+        return;
+      }
+    }
+    ReportWrongType(key, "a float", DescribeStored(kind, row), ToText(fallback));
   });
   return result;
 }
@@ -413,7 +663,10 @@ float PreferenceStore::GetFloat(std::string_view key, float fallback) const {
 std::string PreferenceStore::GetString(std::string_view key, std::string_view fallback) const {
   std::string result(fallback);
   Lookup(key, [&](ValueKind kind, sqlite3_stmt* row) {
-    if (kind != ValueKind::String || sqlite3_column_type(row, 1) != SQLITE_TEXT) return;
+    if (kind != ValueKind::String || sqlite3_column_type(row, 1) != SQLITE_TEXT) {
+      ReportWrongType(key, "a string", DescribeStored(kind, row), "'" + std::string(fallback) + "'");
+      return;
+    }
     const unsigned char* text = sqlite3_column_text(row, 1);
     int size = sqlite3_column_bytes(row, 1);
     result.assign(reinterpret_cast<const char*>(text), static_cast<size_t>(size));

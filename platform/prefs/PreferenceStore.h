@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -16,14 +17,19 @@ struct PreferenceDatabase;
 /// A persistent map from string keys to 32-bit ints, 32-bit floats and strings.
 ///
 /// Each key holds one value of one type; setting a key replaces its value and its type. A read of
-/// the wrong type answers the default, as an absent key does (a float stored under "k" reads as the
-/// default through GetInt). Every write is committed to the file before the call returns.
+/// the wrong type answers the default with one error line naming the key and the value found (a
+/// float stored under "k" reads as the default through GetInt). Writes are grouped into saves: the
+/// writes between BeginSave and the matching EndSave (or of one Save's lifetime) commit together in
+/// one transaction, durable on the disk before the outermost EndSave returns; a write outside any
+/// save is a save of its own. A write of the value a key already holds writes nothing.
 ///
 /// The store never fails to open: a damaged file or one that is not a database is moved aside
-/// ("<file>.corrupt-<n>", with its -wal/-shm companions) and the store starts empty; a location
-/// that cannot be written, or a file that stops taking writes during the run (a full disk), makes
-/// the store keep its values in memory for the rest of the run, starting from what the file held.
-/// Each case writes one error line naming the file. Main thread only.
+/// ("<file>.corrupt-<n>", with its -wal/-shm companions) and the store starts empty; a SQLite
+/// database of another program is left untouched and the store starts empty in memory; a location
+/// that cannot be written, or a file that stops taking saves during the run (a full disk), makes
+/// the store keep its values in memory for the rest of the run, starting from what the file held
+/// (a save that failed half-way is kept whole). Each case writes one error line naming the file.
+/// Main thread only.
 class PreferenceStore {
  public:
   /// The path that keeps the store in memory only, for the run.
@@ -43,6 +49,18 @@ class PreferenceStore {
   /// destroyed, which clears it). nullptr goes back to the lazy in-memory store.
   static void SetActive(PreferenceStore* store);
 
+  /// Groups the writes of its lifetime into one save of `store` (see BeginSave).
+  class Save {
+   public:
+    explicit Save(PreferenceStore& store) : store_(store) { store_.BeginSave(); }
+    ~Save() { store_.EndSave(); }
+    Save(const Save&) = delete;
+    Save& operator=(const Save&) = delete;
+
+   private:
+    PreferenceStore& store_;
+  };
+
   ~PreferenceStore();
   PreferenceStore(const PreferenceStore&) = delete;
   PreferenceStore& operator=(const PreferenceStore&) = delete;
@@ -61,6 +79,13 @@ class PreferenceStore {
   /// The string under `key`; `fallback` when the key is absent or holds another type.
   std::string GetString(std::string_view key, std::string_view fallback = {}) const;
 
+  /// Opens a save: the writes until the matching EndSave commit as one transaction. Saves nest;
+  /// only the outermost EndSave commits.
+  void BeginSave();
+  /// Closes the save opened by the matching BeginSave; the outermost one commits and returns once
+  /// the writes are durable (or kept in memory, with an error line, when the file failed).
+  void EndSave();
+
   /// Whether `key` holds a value of any type.
   bool HasKey(std::string_view key) const;
   /// Removes `key`; an absent key is no error.
@@ -70,21 +95,43 @@ class PreferenceStore {
   const std::filesystem::path& Path() const { return path_; }
   /// False when the values live in memory only (asked for, or the file could not be used).
   bool IsPersistent() const;
+  /// When the file stopped taking saves during this run ("YYYY-MM-DD HH:MM:SS", local time), and
+  /// why; both empty while saves reach the file (or when it was never used).
+  const std::string& SavesStoppedAt() const { return savesStoppedAt_; }
+  const std::string& SavesStoppedBecause() const { return savesStoppedBecause_; }
 
  private:
+  /// One write as data, so that a save that fails half-way can be replayed into memory.
+  struct Write;
+  struct PendingWrite;
+
   PreferenceStore(std::filesystem::path path, std::unique_ptr<PreferenceDatabase> database);
 
   /// Finds `key` and hands its row to `read`; false when the key is absent.
   template <class Read>
   bool Lookup(std::string_view key, Read&& read) const;
-  /// Runs one write through `bind`; a failing file is swapped for memory and the write retried.
-  template <class Bind>
-  void Write(std::string_view key, bool removes, Bind&& bind);
+  /// Whether the store already holds exactly what `write` would leave.
+  bool Holds(const Write& write) const;
+  /// Runs `write` as part of the current save (a save of its own outside one).
+  void Apply(const Write& write);
+  /// Rolls back the open transaction, goes on in memory from what the file holds and replays the
+  /// writes of the failed save there; one error line.
+  void StopSaving(const std::string& reason);
   void ReportReadFailure(std::string_view reason) const;
+  /// One error line for a value under `key` that a read of `wanted` cannot use.
+  void ReportWrongType(std::string_view key, const char* wanted, std::string_view found,
+                       std::string_view fallback) const;
 
   std::filesystem::path path_;
   std::unique_ptr<PreferenceDatabase> database_;
   mutable bool readFailureReported_ = false;
+  int saveDepth_ = 0;
+  bool transactionOpen_ = false;
+  /// The writes of the open transaction; entries are reused, so steady saves allocate nothing.
+  std::vector<PendingWrite> pending_;
+  std::size_t pendingCount_ = 0;
+  std::string savesStoppedAt_;
+  std::string savesStoppedBecause_;
 };
 
 }  // namespace engine

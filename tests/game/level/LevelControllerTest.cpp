@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -132,6 +134,28 @@ TEST_F(LevelControllerTest, TheAdvanceSavesTheNewIndexBeforeTheNextLevelIsAnnoun
   levels->DestroyCurrentLevel();
   levels->DestroyCurrentLevel();  // without a live level: nothing
   EXPECT_EQ(levels->CurrentLevel(), nullptr);
+}
+
+TEST_F(LevelControllerTest, AWinSavesTheNextIndexAtOnceSoThatARestartStartsTheNextLevel) {
+  AddTemplate("T0", 1);
+  AddTemplate("T1", 1);
+  SaveLevelIndex(4);
+  StartLevelController();
+  levels->CreateLevel();
+  ASSERT_TRUE(levels->CurrentLevel()->TryWin());
+  EXPECT_EQ(SavedLevelIndex(), 5) << "saved with the win, before any advance";
+  EXPECT_EQ(levels->LevelIndex(), 4) << "the running level stays the won one until the advance";
+  ASSERT_TRUE(levels->CurrentLevel()->TryWin());  // a late goal wins again: still the next one
+  EXPECT_EQ(SavedLevelIndex(), 5);
+  levels->IncreaseCurrentLevelIndex();
+  EXPECT_EQ(levels->LevelIndex(), 5);
+  EXPECT_EQ(SavedLevelIndex(), 5);
+
+  // At the largest index the next one is the same: nothing overflows.
+  SaveLevelIndex(std::numeric_limits<int32_t>::max());
+  levels->LoadData();
+  RunButton(*levels, "WinLevel");
+  EXPECT_EQ(SavedLevelIndex(), std::numeric_limits<int32_t>::max());
 }
 
 TEST_F(LevelControllerTest, ResetLevelStateSavesZeroAndKeepsTheRunningIndex) {

@@ -172,6 +172,24 @@ TEST_F(GameStatsControllerTest, ANoTablePurchaseIsRefusedWithoutTakingGold) {
   EXPECT_EQ(log.CountPrefix("GameStatsController: no force table"), 1);
 }
 
+TEST_F(GameStatsControllerTest, APriceBelowZeroIsRefusedWithOneErrorLineAndPaysNothing) {
+  StartWithFourStepTables();
+  SetGold(5);
+  Record();
+  for (int32_t price : {-1, -12, std::numeric_limits<int32_t>::min()}) {
+    log.Clear();
+    EXPECT_FALSE(stats->TryBuyStatUpgrade(GameStatType::Force, price)) << price;
+    ASSERT_EQ(log.Lines().size(), 1u) << price;
+    EXPECT_EQ(log.Lines()[0].level, engine::LogLevel::Error);
+    EXPECT_NE(log.Lines()[0].text.find("for " + std::to_string(price) + " gold"), std::string::npos)
+        << log.Lines()[0].text;
+  }
+  EXPECT_EQ(stats->State().goldCount, 5);
+  EXPECT_EQ(Saved(GameStatsController::GOLD_COUNT_PREFS_KEY), 5);
+  EXPECT_EQ(stats->GetStatLevel(GameStatType::Force), 0);
+  EXPECT_TRUE(recorder.events.empty());
+}
+
 TEST_F(GameStatsControllerTest, LevelWonResetsEverythingAndSavesWithoutRaising) {
   StartWithFourStepTables();
   SetGold(500);

@@ -72,6 +72,8 @@ TEST_F(PrefsWrapperTest, OperationsReachTheActiveStoreAndReturnItsResults) {
 
 TEST_F(PrefsWrapperTest, WithTheSwitchOnEachOperationLogsItsCall) {
   store_->SetInt("k", 1);
+  store_->SetString("s", "x");
+  store_->SetFloat("f", 1.0f);
   struct Case {
     std::function<void()> call;
     const char* line;
@@ -86,11 +88,13 @@ TEST_F(PrefsWrapperTest, WithTheSwitchOnEachOperationLogsItsCall) {
       {[] { PrefsWrapper::HasKey("k"); }, "PP.HasKey(k)"},
       {[] { PrefsWrapper::GetInt(CURRENT_LEVEL_INDEX_PREFS_KEY); }, "PP.GetInt(CurrentLevel)"},
       {[] { PrefsWrapper::GetInt("k", 7); }, "PP.GetInt(k,7)"},
-      {[] { PrefsWrapper::GetString("k", "d"); }, "PP.GetString(k,d)"},
-      {[] { PrefsWrapper::GetString("k"); }, "PP.GetString(k)"},
-      {[] { PrefsWrapper::GetFloat("k", 1.0f); }, "PP.GetFloat(k,1)"},
-      {[] { PrefsWrapper::GetFloat("k"); }, "PP.GetFloat(k)"},
+      {[] { PrefsWrapper::GetString("s", "d"); }, "PP.GetString(s,d)"},
+      {[] { PrefsWrapper::GetString("s"); }, "PP.GetString(s)"},
+      {[] { PrefsWrapper::GetFloat("f", 1.0f); }, "PP.GetFloat(f,1)"},
+      {[] { PrefsWrapper::GetFloat("f"); }, "PP.GetFloat(f)"},
       {[] { PrefsWrapper::DeleteKey("k"); }, "PP.DeleteKey(k)"},
+      {[] { PrefsWrapper::BeginSave(); }, "PP.BeginSave()"},
+      {[] { PrefsWrapper::EndSave(); }, "PP.EndSave()"},
   };
   PrefsWrapper::showPrefsChange = true;
   for (const Case& c : cases) {

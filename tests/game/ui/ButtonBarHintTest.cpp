@@ -8,7 +8,9 @@
 #include "game/ui/TapTextController.h"
 #include "game/ui/UpgradeButton.h"
 #include "platform/ui/UiImage.h"
+#include "platform/core/Format.h"
 #include "tests/game/ui/HudTestScene.h"
+#include "tests/support/TestLog.h"
 
 using engine::SceneObject;
 using engine::UiImage;
@@ -139,9 +141,29 @@ TEST_F(UpgradeButtonTest, ClickableExactlyWhenTheGoldCoversTheCostBelowTheMaximu
     EXPECT_FALSE(Clickable()) << gold;
   }
 
-  button->UpdateState(1, std::numeric_limits<float>::infinity());  // costs the smallest integer
+}
+
+TEST_F(UpgradeButtonTest, APriceThatWouldPayTheBuyerIsRefusedWithOneErrorLineAndNeverClickable) {
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  const float refused[] = {-12.7f, -0.5f, -2, kInf, -kInf, std::nanf(""), 2147483648.0f, 3e9f};
+  for (float price : refused) {
+    testing_support::QuietCapture log;
+    button->UpdateState(1, price);
+    ASSERT_EQ(log.Lines().size(), 1u) << price;
+    EXPECT_EQ(log.Lines()[0].level, engine::LogLevel::Error);
+    EXPECT_NE(log.Lines()[0].text.find("refused the price " + engine::ToText(price)), std::string::npos)
+        << log.Lines()[0].text;
+    EXPECT_TRUE(button->IsPriceRefused());
+    for (int32_t gold : {0, 1000, std::numeric_limits<int32_t>::max()}) {
+      button->UpdateButtonClickability(gold);
+      EXPECT_FALSE(Clickable()) << price << " at " << gold;
+    }
+  }
+  testing_support::QuietCapture log;
+  button->UpdateState(1, 0);  // a price of its own clears the refusal
   button->UpdateButtonClickability(0);
   EXPECT_TRUE(Clickable());
+  EXPECT_TRUE(log.Lines().empty());
 }
 
 TEST_F(UpgradeButtonTest, TheDimmedAlphaIsTheAuthoredOneCopiedAtCreation) {

@@ -1,6 +1,7 @@
 #include "platform/prefs/PreferenceStore.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -36,12 +37,19 @@ int WritePastTheFileSizeLimit(PreferenceStore& store, const std::string& key) {
   const rlimit fileSize{limit, limit};
   if (setrlimit(RLIMIT_FSIZE, &fileSize) != 0) return 6;
   const std::string big(64 * 1024, 'b');
-  store.SetString(key, big);
-  store.SetInt("after", 2);
-  bool kept = store.GetInt("before", -1) == 1 && store.GetString(key) == big &&
-              store.GetInt("after", -1) == 2 && !store.IsPersistent();
+  {
+    PreferenceStore::Save save(store);  // fails half-way: all three stay together, in memory
+    store.SetInt("first", 1);
+    store.SetString(key, big);
+    store.SetInt("after", 2);
+  }
+  store.SetInt("later", 3);
+  bool kept = store.GetInt("before", -1) == 1 && store.GetInt("first", -1) == 1 && store.GetString(key) == big &&
+              store.GetInt("after", -1) == 2 && store.GetInt("later", -1) == 3 && !store.IsPersistent();
   bool oneError = log.Lines().size() == 1 && log.Lines()[0].level == engine::LogLevel::Error &&
-                  log.Lines()[0].text.find(store.Path().string()) != std::string::npos;
+                  log.Lines()[0].text.find(store.Path().string()) != std::string::npos &&
+                  log.Lines()[0].text.find("stopped taking saves at " + store.SavesStoppedAt()) != std::string::npos &&
+                  store.SavesStoppedAt().size() == 19 && !store.SavesStoppedBecause().empty();
   return kept ? (oneError ? 0 : 5) : 3;
 }
 
@@ -137,8 +145,68 @@ TEST_F(PreferenceStoreTest, EachWriteIsVisibleToAnotherProcessBeforeTheStoreClos
 
 TEST_F(PreferenceStoreTest, AFileThatStopsTakingWritesKeepsTheRunsValuesInMemory) {
   EXPECT_EQ(RunChild("write-past-limit", path_, "big", 0), 0);
-  // What was committed before the failure is still in the file.
-  EXPECT_EQ(PreferenceStore::Open(path_)->GetInt("before", -1), 1);
+  // What was committed before the failure is still in the file, and nothing of the failed save.
+  auto store = PreferenceStore::Open(path_);
+  EXPECT_EQ(store->GetInt("before", -1), 1);
+  EXPECT_FALSE(store->HasKey("first"));
+  EXPECT_FALSE(store->HasKey("big"));
+}
+
+TEST_F(PreferenceStoreTest, TheWritesOfASaveCommitTogetherWhenTheOutermostSaveEnds) {
+  auto store = PreferenceStore::Open(path_);
+  {
+    PreferenceStore::Save save(*store);
+    store->SetInt("GoldCount", 15);
+    {
+      PreferenceStore::Save inner(*store);
+      store->SetInt("ForceMultiplier", 1);
+    }
+    EXPECT_EQ(store->GetInt("ForceMultiplier", -1), 1) << "the store reads its own save";
+    // Another process sees neither write yet, not even the inner save's.
+    EXPECT_EQ(RunChild("read", path_, "GoldCount", -1), 0);
+    EXPECT_EQ(RunChild("read", path_, "ForceMultiplier", -1), 0);
+  }
+  EXPECT_EQ(RunChild("read", path_, "GoldCount", 15), 0);
+  EXPECT_EQ(RunChild("read", path_, "ForceMultiplier", 1), 0);
+  store->EndSave();  // unmatched: nothing happens
+  store->SetInt("GoldCount", 16);
+  EXPECT_EQ(RunChild("read", path_, "GoldCount", 16), 0) << "a write outside a save commits at once";
+}
+
+TEST_F(PreferenceStoreTest, AWriteOfTheValueAlreadyStoredWritesNothing) {
+  auto store = PreferenceStore::Open(path_);
+  store->SetInt("i", 5);
+  store->SetFloat("f", 0.0f);
+  store->SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+  store->SetString("s", std::string("a\0b", 3));
+  const fs::path wal = fs::path(path_) += "-wal";
+  const auto size = fs::file_size(wal);
+  store->SetInt("i", 5);
+  store->SetFloat("f", 0.0f);
+  store->SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+  store->SetString("s", std::string("a\0b", 3));
+  store->DeleteKey("absent");
+  { PreferenceStore::Save save(*store); }
+  EXPECT_EQ(fs::file_size(wal), size) << "nothing was committed";
+
+  struct Change {
+    const char* what;
+    void (*apply)(PreferenceStore&);
+  };
+  const Change changes[] = {
+      {"another int", [](PreferenceStore& s) { s.SetInt("i", 6); }},
+      {"the int as a float", [](PreferenceStore& s) { s.SetFloat("i", 6.0f); }},
+      {"-0 over 0", [](PreferenceStore& s) { s.SetFloat("f", -0.0f); }},
+      {"a number over NaN", [](PreferenceStore& s) { s.SetFloat("nan", 1.0f); }},
+      {"a longer string", [](PreferenceStore& s) { s.SetString("s", std::string("a\0bc", 4)); }},
+      {"a delete", [](PreferenceStore& s) { s.DeleteKey("s"); }},
+  };
+  for (const Change& change : changes) {
+    const auto before = fs::file_size(wal);
+    change.apply(*store);
+    EXPECT_GT(fs::file_size(wal), before) << change.what;
+  }
+  EXPECT_TRUE(std::signbit(store->GetFloat("f")));
 }
 
 TEST_F(PreferenceStoreTest, ReadsOfAnotherTypeOrAbsentKeysGiveTheDefault) {
@@ -159,11 +227,20 @@ TEST_F(PreferenceStoreTest, ReadsOfAnotherTypeOrAbsentKeysGiveTheDefault) {
       {"string", -1, -1.0f, "7"},
       {"absent", -1, -1.0f, "-"},
   };
+  testing_support::QuietCapture log;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
+    log.Clear();
     EXPECT_EQ(store->GetInt(c.key, -1), c.asInt);
     EXPECT_EQ(store->GetFloat(c.key, -1.0f), c.asFloat);
     EXPECT_EQ(store->GetString(c.key, "-"), c.asString);
+    // A value of another type is worth a line naming it; an absent key is none.
+    const size_t expected = std::string(c.key) == "absent" ? 0 : 2;
+    ASSERT_EQ(log.Lines().size(), expected);
+    for (const engine::LogLine& line : log.Lines()) {
+      EXPECT_EQ(line.level, engine::LogLevel::Error);
+      EXPECT_NE(line.text.find("'" + std::string(c.key) + "'"), std::string::npos) << line.text;
+    }
   }
   EXPECT_EQ(store->GetInt("absent"), 0);
   EXPECT_EQ(store->GetFloat("absent"), 0.0f);
@@ -173,6 +250,125 @@ TEST_F(PreferenceStoreTest, ReadsOfAnotherTypeOrAbsentKeysGiveTheDefault) {
   store->SetFloat("int", 1.5f);  // a new type replaces the old one
   EXPECT_EQ(store->GetInt("int", -1), -1);
   EXPECT_EQ(store->GetFloat("int", -1.0f), 1.5f);
+}
+
+// Runs `sql` on the file directly, as another program (or a hand edit) would.
+void RunSql(const fs::path& path, const char* sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  char* error = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+  sqlite3_free(error);
+  sqlite3_close(db);
+}
+
+TEST_F(PreferenceStoreTest, EditedValuesOfTheWrongTypeGiveOneErrorLineNamingKeyAndValueAndTheDefault) {
+  PreferenceStore::Open(path_)->SetInt("GoldCount", 1);
+  RunSql(path_,
+         "UPDATE prefs SET value = 'lots' WHERE key = 'GoldCount';"
+         "INSERT INTO prefs VALUES ('ForceMultiplier', 0, x'0102');"
+         "INSERT INTO prefs VALUES ('AccuracyMultiplier', 0, NULL);"
+         "INSERT INTO prefs VALUES ('PartnerCount', 0, 4294967296);"
+         "INSERT INTO prefs VALUES ('CurrentLevel', 1, 2.5);"
+         "INSERT INTO prefs VALUES ('Volume', 1, 1e300);"
+         "INSERT INTO prefs VALUES ('Name', 2, 12);");
+  auto store = PreferenceStore::Open(path_);
+  struct Case {
+    const char* key;
+    const char* value;
+  };
+  const Case ints[] = {{"GoldCount", "the text 'lots'"},   {"ForceMultiplier", "a blob of 2 bytes"},
+                       {"AccuracyMultiplier", "NULL"},      {"PartnerCount", "the int 4294967296"},
+                       {"CurrentLevel", "the float 2.5"}};
+  testing_support::QuietCapture log;
+  for (const Case& c : ints) {
+    log.Clear();
+    EXPECT_EQ(store->GetInt(c.key, 0), 0) << c.key;
+    ASSERT_EQ(log.Lines().size(), 1u) << c.key;
+    EXPECT_EQ(log.Lines()[0].text, "Preference '" + std::string(c.key) + "' in '" + path_.string() + "' holds " +
+                                       c.value + ", not a 32-bit int; using 0");
+  }
+  log.Clear();
+  EXPECT_EQ(store->GetFloat("Volume", 0.5f), 0.5f);
+  EXPECT_EQ(store->GetString("Name", "Keeper"), "Keeper");
+  ASSERT_EQ(log.Lines().size(), 2u);
+  EXPECT_NE(log.Lines()[0].text.find("'Volume'"), std::string::npos) << log.Lines()[0].text;
+  EXPECT_NE(log.Lines()[0].text.find("1e+300"), std::string::npos) << log.Lines()[0].text;
+  EXPECT_NE(log.Lines()[1].text.find("holds the number 12, not a string; using 'Keeper'"), std::string::npos)
+      << log.Lines()[1].text;
+}
+
+TEST_F(PreferenceStoreTest, ADatabaseOfAnotherProgramIsLeftUntouchedAndTheRunGoesOnInMemory) {
+  for (const char* mode : {"DELETE", "WAL"}) {
+    SCOPED_TRACE(mode);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    RunSql(path_, (std::string("PRAGMA journal_mode = ") + mode +
+                   "; CREATE TABLE contacts (name TEXT); CREATE TABLE notes (text TEXT);"
+                   "INSERT INTO contacts VALUES ('Ann');")
+                      .c_str());
+    const std::string bytes = ReadBytes(path_);
+    const auto filesBefore = std::distance(fs::directory_iterator(dir_), fs::directory_iterator());
+
+    testing_support::QuietCapture log;
+    auto store = PreferenceStore::Open(path_);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].level, engine::LogLevel::Error);
+    EXPECT_EQ(log.Lines()[0].text,
+              "Preference file '" + path_.string() +
+                  "' is a SQLite database of another program (its tables are contacts, notes, and it has no prefs "
+                  "table); leaving it untouched; keeping preferences in memory for this run, starting empty");
+    EXPECT_FALSE(store->IsPersistent());
+    store->SetInt("GoldCount", 4);
+    EXPECT_EQ(store->GetInt("GoldCount"), 4);
+    store.reset();
+    EXPECT_EQ(ReadBytes(path_), bytes);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), filesBefore)
+        << "no companion file made or moved";
+  }
+}
+
+TEST_F(PreferenceStoreTest, APathThatCannotHoldTheFileSaysWhy) {
+  WriteBytes(dir_ / "plain-file", "x");
+  fs::create_directories(dir_ / "folder");
+  struct Case {
+    fs::path location;
+    std::string says;
+  };
+  const Case cases[] = {
+      {dir_ / "folder", "it is a folder, not a file"},
+      {dir_ / "plain-file" / "prefs.sqlite", "'" + (dir_ / "plain-file").string() + "' is a file, not a folder"},
+  };
+  for (const Case& c : cases) {
+    testing_support::QuietCapture log;
+    auto store = PreferenceStore::Open(c.location);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].text.find("'" + c.location.string() + "' (" + c.says + ")"), std::string::npos)
+        << log.Lines()[0].text;
+  }
+}
+
+TEST_F(PreferenceStoreTest, AFileThatCannotBeReadSaysPermissionDenied) {
+  WriteBytes(path_, "");
+  PreferenceStore::Open(path_)->SetInt("GoldCount", 3);
+  fs::permissions(path_, fs::perms::none);
+  // Root reads every file: the check runs in a child that gives up root first.
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (geteuid() == 0 && setuid(65534) != 0) _exit(10);
+    engine::CapturingLogSink log;
+    engine::Log::SetEchoToStderr(false);
+    auto store = PreferenceStore::Open(path_);
+    bool said = log.Lines().size() == 1 && log.Lines()[0].text.find("permission denied") != std::string::npos &&
+                log.Lines()[0].text.find(path_.string()) != std::string::npos;
+    _exit(!store->IsPersistent() && said ? 0 : 11);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  fs::permissions(path_, fs::perms::owner_all);
 }
 
 TEST_F(PreferenceStoreTest, ExtremeNumbersComeBackExactlyAfterReopening) {
