@@ -146,7 +146,9 @@ class GameRun::Tracer {
 
   void Milestone(const char* what) {
     const Level* level = CurrentLevel();
-    std::fprintf(stderr, "[%.3f] level %d %s\n", engine_.GameTime(), level ? level->LevelIndex() + 1 : 0, what);
+    // Counted from 1; a level index at the largest int still has its number.
+    const long long number = level ? static_cast<long long>(level->LevelIndex()) + 1 : 0;
+    std::fprintf(stderr, "[%.3f] level %lld %s\n", engine_.GameTime(), number, what);
   }
 
   void OnGold(int32_t count) { Print(engine::Format("OnGoldCountChanged {0}", count)); }

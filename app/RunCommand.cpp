@@ -95,6 +95,11 @@ int RunHeadless(const RunOptions& options) {
     run.Fill(summary);  // while the run's engine is still the running one
   }
   engine::PreferenceStore::SetActive(nullptr);
+  // The line of the moment may have scrolled away with the log: say it again at the end.
+  if (!prefs->SavesStoppedAt().empty())
+    engine::Log::Error("Saves to preference file '" + prefs->Path().string() + "' stopped at " +
+                       prefs->SavesStoppedAt() + " (" + prefs->SavesStoppedBecause() +
+                       "); what this run changed after that is not saved");
 
   summary.wallSeconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();

@@ -28,6 +28,26 @@ const CLI::Validator kHabitSeconds(
     },
     "SECONDS>=0");
 
+// The longest game time an option may name: a billion seconds (some 31 years of play) is beyond
+// any run, and keeps frame counts and times exact.
+constexpr double kMaxGameSeconds = 1e9;
+
+// Game seconds of a run or of a moment in it: a finite number, above 0 (or from 0 when
+// `fromZero`), at most kMaxGameSeconds. NaN and infinities are refused before any conversion.
+CLI::Validator GameSeconds(bool fromZero) {
+  return CLI::Validator(
+      [fromZero](std::string& text) {
+        char* end = nullptr;
+        const double value = std::strtod(text.c_str(), &end);
+        const bool inRange = fromZero ? value >= 0 : value > 0;
+        if (text.empty() || end != text.c_str() + text.size() || !inRange || !(value <= kMaxGameSeconds))
+          return std::string("expected a number of game seconds ") + (fromZero ? "from 0" : "above 0") +
+                 " up to 1e9, got \"" + text + "\"";
+        return std::string();
+      },
+      fromZero ? "0<=SECONDS<=1e9" : "0<SECONDS<=1e9");
+}
+
 // The automatic player's kind and habits, shared by run and balance.
 void AddPlayerOptions(CLI::App& command, app::RunOptions& options, std::string& player) {
   command.add_option("--player", player, "automatic player: auto (taps, buys upgrades) or idle")
@@ -54,7 +74,7 @@ void AddRunOptions(CLI::App& run, app::RunOptions& options, std::vector<std::str
   run.add_option("--prefs", options.prefsFile,
                  "preference file (default: kickchain/prefs.sqlite under the user's data directory)");
   run.add_option("--seconds", options.seconds, "game seconds to play")
-      ->check(CLI::PositiveNumber)
+      ->check(GameSeconds(false))
       ->capture_default_str();
   run.add_option("--fps", options.fps, "frames per game second")
       ->check(CLI::Range(1, 1000))
@@ -64,7 +84,7 @@ void AddRunOptions(CLI::App& run, app::RunOptions& options, std::vector<std::str
   run.add_flag("--quiet", options.quiet, "print only the summary");
   run.add_flag("--trace", options.trace, "print every bus and stats event with its game time");
   run.add_option("--tap", options.taps, "a pointer tap at the screen centre at this game time (repeatable)")
-      ->check(CLI::NonNegativeNumber);
+      ->check(GameSeconds(true));
   run.add_option("--call", calls,
                  "run a designer button at a game time: TIME:OBJECT:Component.Operation (repeatable)");
 }

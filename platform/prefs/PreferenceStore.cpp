@@ -111,12 +111,13 @@ struct PreferenceDatabase {
     return message;
   }
 
-  /// Runs a prepared statement without results; returns the SQLite code.
-  static int Step(sqlite3_stmt* statement) {
-    if (statement == nullptr) return SQLITE_MISUSE;
-    int rc = sqlite3_step(statement);
-    sqlite3_reset(statement);
-    return rc;
+  /// Runs a prepared statement without results; true when it succeeds. On failure `error` gets
+  /// the message, taken before the reset that readies the statement for its next use.
+  bool Step(sqlite3_stmt* statement, std::string* error = nullptr) {
+    int rc = statement ? sqlite3_step(statement) : SQLITE_MISUSE;
+    if (rc != SQLITE_DONE && error != nullptr) *error = statement ? Error() : "statement not prepared";
+    if (statement) sqlite3_reset(statement);
+    return rc == SQLITE_DONE;
   }
 
   /// Runs one statement without results; returns the SQLite code.
@@ -566,8 +567,9 @@ void PreferenceStore::EndSave() {
     return;
   }
   transactionOpen_ = false;
-  if (PreferenceDatabase::Step(database_->commit) != SQLITE_DONE) {
-    StopSaving(database_->Error());
+  std::string error;
+  if (!database_->Step(database_->commit, &error)) {
+    StopSaving(error);
     return;
   }
   pendingCount_ = 0;
@@ -584,8 +586,9 @@ void PreferenceStore::Apply(const Write& write) {
   if (pendingCount_ == pending_.size()) pending_.emplace_back();
   pending_[pendingCount_++].Keep(write);
   if (!transactionOpen_) {
-    if (PreferenceDatabase::Step(database_->begin) != SQLITE_DONE) {
-      StopSaving(database_->Error());
+    std::string error;
+    if (!database_->Step(database_->begin, &error)) {
+      StopSaving(error);
       return;
     }
     transactionOpen_ = true;
@@ -597,7 +600,7 @@ void PreferenceStore::StopSaving(const std::string& reason) {
   // The file keeps the last save that committed whole; this run goes on in memory from there,
   // with the failed save's writes, so that nothing the game wrote is lost before the run ends.
   sqlite3* db = database_->db;
-  if (db != nullptr && sqlite3_get_autocommit(db) == 0) PreferenceDatabase::Step(database_->rollback);
+  if (db != nullptr && sqlite3_get_autocommit(db) == 0) database_->Step(database_->rollback);
   transactionOpen_ = false;
   bool copied = false;
   database_ = CopyToMemory(db, &copied);

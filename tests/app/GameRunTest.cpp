@@ -53,6 +53,13 @@ class GameRunTest : public ::testing::Test {
   testing_support::TemporaryPrefsFile prefs{"kickchain_gamerun"};
 };
 
+void TimedCallInto(app::RunOptions& options, const std::string& text) {
+  app::TimedCall call;
+  std::string error;
+  EXPECT_TRUE(app::ParseTimedCall(text, call, error)) << error;
+  options.calls.push_back(call);
+}
+
 Summary Economy(const Summary& s) {
   Summary picked;
   for (const char* key : {"gold", "level index", "force level", "accuracy level", "partner level", "levels won"})
@@ -131,4 +138,22 @@ TEST_F(GameRunTest, CallsThatNameNothingAreRefusedBeforeTheRun) {
     EXPECT_TRUE(s.empty()) << call << ": no summary";
     EXPECT_NE(error.find(std::string("kickchain run: --call \"") + call + "\": "), std::string::npos) << error;
   }
+}
+
+TEST_F(GameRunTest, TheLargestSavedLevelIndexPlaysWinsAndMovesOnWithoutOverflow) {
+  Seed({{"CurrentLevel", 2147483647}});
+  app::RunOptions options;
+  options.contentDir = testing_support::ShippedContentDir();
+  options.prefsFile = prefs.Path().string();
+  options.seconds = 4;
+  options.habits.winReactionTime = 0.5;
+  TimedCallInto(options, "1:LevelController:LevelController.WinLevel");
+  testing::internal::CaptureStderr();
+  testing_support::HeadlessRunResult result = testing_support::RunHeadlessCaptured(options);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_NE(err.find("] level 2147483648 announced"), std::string::npos) << err;
+  EXPECT_NE(err.find("] level 2147483648 won"), std::string::npos) << err;
+  EXPECT_EQ(result.summary["levels won"], "1");
+  EXPECT_EQ(result.summary["level index"], "2147483647") << "the index stops at the largest int";
 }

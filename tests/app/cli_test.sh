@@ -40,6 +40,16 @@ expect_exit 2 "bad player" "$KICKCHAIN" run --player robot
 expect_exit 2 "negative player habit" "$KICKCHAIN" run --player-tap-interval -1
 expect_exit 2 "player habit that is not a number" "$KICKCHAIN" run --player-reaction nan
 expect_output "player-reaction: expected a number of seconds, 0 or more, got \"nan\"" "$WORK/err" "the bad habit is named"
+for bad in nan inf -inf 1.5e17 1e400 1e9x; do
+  expect_exit 2 "seconds $bad" "$KICKCHAIN" run --seconds "$bad"
+  expect_output "seconds: expected a number of game seconds above 0 up to 1e9, got \"$bad\"" "$WORK/err" \
+    "the refused seconds $bad are named, with readable bounds"
+  expect_exit 2 "tap $bad" "$KICKCHAIN" run --tap "$bad"
+  expect_output "tap: expected a number of game seconds from 0 up to 1e9, got \"$bad\"" "$WORK/err" \
+    "the refused tap $bad is named"
+done
+expect_exit 0 "the longest tap" "$KICKCHAIN" run --content "$SOURCE_DIR/content" --prefs "$WORK/tap.sqlite" --seconds 0.1 \
+  --quiet --tap 1e9 --tap 0
 expect_exit 2 "bad call" "$KICKCHAIN" run --call 12.5:LevelController
 expect_exit 2 "bad call time" "$KICKCHAIN" run --call abc:LevelController:LevelController.WinLevel
 expect_exit 2 "balance without an output folder" "$KICKCHAIN" balance --runs 2
@@ -101,6 +111,16 @@ expect_output "^Auto input registered: [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]
 # Off a terminal the progress line comes once a minute of game time, with the figures of then.
 expect_exit 0 "run with progress" "$KICKCHAIN" run --content "$SOURCE_DIR/content" --prefs "$WORK/progress.sqlite" --seconds 61
 expect_output "^progress: 60 s, levels won [0-9]+, goals [1-9][0-9]*, misses [0-9]+, gold [0-9]+$" "$WORK/err" "the progress line at a minute"
+
+# A disk that fills during the run (a file size limit stands in for it): the run goes on and says
+# when saves stopped, at the moment and again at the end.
+expect_exit 0 "run on a full disk" bash -c "trap '' XFSZ; ulimit -f 64; exec \"\$0\" \"\$@\"" "$KICKCHAIN" run \
+  --content "$SOURCE_DIR/content" --prefs "$WORK/full.sqlite" --seconds 120
+expect_output "^Preference file '$WORK/full.sqlite' stopped taking saves at [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:]{8} \(.+\); keeping preferences in memory for the rest of this run$" \
+  "$WORK/err" "the moment saves stopped"
+expect_output "^Saves to preference file '$WORK/full.sqlite' stopped at [0-9]{4}-[0-9-]{6} [0-9:]{8} \(.+\); what this run changed after that is not saved$" \
+  "$WORK/err" "the end of the run says it again"
+expect_output "^levels won: [1-9]" "$WORK/out" "the run played on"
 
 echo "kickchain_cli: $((checks - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]
