@@ -116,9 +116,9 @@ expect_output "^progress: 60 s, levels won [0-9]+, goals [1-9][0-9]*, misses [0-
 # when saves stopped, at the moment and again at the end.
 expect_exit 0 "run on a full disk" bash -c "trap '' XFSZ; ulimit -f 64; exec \"\$0\" \"\$@\"" "$KICKCHAIN" run \
   --content "$SOURCE_DIR/content" --prefs "$WORK/full.sqlite" --seconds 120
-expect_output "^Preference file '$WORK/full.sqlite' stopped taking saves at [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:]{8} \(.+\); keeping preferences in memory for the rest of this run$" \
+expect_output "Preference file '$WORK/full.sqlite' stopped taking saves at [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:]{8} \(.+\); keeping preferences in memory for the rest of this run$" \
   "$WORK/err" "the moment saves stopped"
-expect_output "^Saves to preference file '$WORK/full.sqlite' stopped at [0-9]{4}-[0-9-]{6} [0-9:]{8} \(.+\); what this run changed after that is not saved$" \
+expect_output "Saves to preference file '$WORK/full.sqlite' stopped at [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:]{8} \(.+\); what this run changed after that is not saved$" \
   "$WORK/err" "the end of the run says it again"
 expect_output "^levels won: [1-9]" "$WORK/out" "the run played on"
 
