@@ -212,6 +212,8 @@ TEST_F(ShippedBallLoopTest, APartnerUpgradeLengthensTheChain) {
 
 TEST_F(ShippedBallLoopTest, AGoalOfTheFirstLevelPulsesTheTargetAndShowsItsText) {
   Start(41, 0, kTopLevel, 0);
+  // The goal's reactions are the subject: the defenders before the goal step aside.
+  Level()->Object().FindChildByPath("Defenders")->SetActive(false);
   ScaleController& pulse = *engine.ActiveScene().Find("Level/Target")->GetComponent<ScaleController>();
   const engine::Vector3 rest = pulse.InitialScale();
   Outcome outcome = PlayOneBall();
