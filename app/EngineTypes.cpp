@@ -84,6 +84,9 @@ void RegisterEngineTypes(engine::TypeRegistry& types) {
                                                {"Horizontal", FillMethod::Horizontal},
                                                {"Vertical", FillMethod::Vertical},
                                                {"Radial360", FillMethod::Radial360}});
+  types.AddEnumType<CanvasScaleMode>("CanvasScaleMode", {{"MatchWidthOrHeight", CanvasScaleMode::MatchWidthOrHeight},
+                                                         {"Expand", CanvasScaleMode::Expand},
+                                                         {"Shrink", CanvasScaleMode::Shrink}});
   types.AddComponentType<Shape>().Field("kind", &Shape::kind).Field("size", &Shape::size).Field("color", &Shape::color);
   types.AddComponentType<Camera>()
       .Field("fieldOfView", &Camera::fieldOfView)
@@ -93,6 +96,7 @@ void RegisterEngineTypes(engine::TypeRegistry& types) {
       .Field("backgroundColor", &Camera::backgroundColor);
   types.AddComponentType<Canvas>()
       .Field("referenceSize", &Canvas::referenceSize)
+      .Field("scaleMode", &Canvas::scaleMode)
       .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
   types.AddComponentType<UiRect>()
       .Field("anchorMin", &UiRect::anchorMin)

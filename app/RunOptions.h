@@ -40,6 +40,13 @@ struct RunOptions {
   std::vector<TimedCall> calls;
 };
 
+/// The largest window side `ParseWindowSize` accepts, in pixels.
+inline constexpr int kMaxWindowSide = 16384;
+
+/// Parses a window size "WxH" (pixels, each 1 to kMaxWindowSide, "x" or "X" between them); on
+/// failure returns false, leaves the size as it was and fills `error`.
+bool ParseWindowSize(const std::string& text, int& width, int& height, std::string& error);
+
 /// Parses "TIME:OBJECT:Component.Operation"; on failure returns false and fills `error`.
 bool ParseTimedCall(const std::string& text, TimedCall& call, std::string& error);
 

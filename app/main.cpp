@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/RunCommand.h"
+#include "app/RunOptions.h"
 #include "app/ValidateCommand.h"
 #include "app/balance/BalanceCommand.h"
 #include "app/window/RunWindow.h"
@@ -132,6 +133,8 @@ int main(int argc, char** argv) {
   play->add_option("--frames", windowOptions.frames, "run this many frames (1/60 s each), then quit")
       ->check(CLI::PositiveNumber);
   play->add_option("--screenshot", windowOptions.screenshotFile, "write a PNG of the last frame (needs --frames)");
+  std::string playSize;
+  play->add_option("--size", playSize, "window size in pixels, WIDTHxHEIGHT (default 540x960; the screenshot's size)");
 
   std::string validateContent = "content";
   CLI::App* validate = cli.add_subcommand("validate", "check the content and print what it holds");
@@ -173,6 +176,11 @@ int main(int argc, char** argv) {
     return app::RunHeadless(runOptions);
   }
   if (*play) {
+    std::string error;
+    if (!playSize.empty() && !app::ParseWindowSize(playSize, windowOptions.width, windowOptions.height, error)) {
+      std::fprintf(stderr, "kickchain play: %s\n", error.c_str());
+      return kExitBadInput;
+    }
 #ifdef KC_HAS_WINDOW
     return app::RunWindow(playContent, playPrefs, windowOptions);
 #else

@@ -66,6 +66,8 @@ int RunWindow(const std::string& contentDir, const std::string& prefsFile, const
     Window window;
     WindowSettings settings;
     settings.inspectorOpen = options.inspector;
+    settings.width = options.width;
+    settings.height = options.height;
     std::string error;
     if (!window.Open(settings, error)) {
       std::fprintf(stderr, "kickchain play: %s\n", error.c_str());

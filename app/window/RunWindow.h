@@ -16,6 +16,9 @@ struct WindowOptions {
   int frames = 0;
   /// A PNG of the last of `frames` frames is written here when not empty.
   std::string screenshotFile;
+  /// The window's size in pixels; the screenshot has this size too.
+  int width = 540;
+  int height = 960;
 };
 
 /// Opens the window on the main scene of the content in `contentDir` with the preference file

@@ -1,7 +1,6 @@
 #include "app/window/Window.h"
 
 #include <array>
-#include <filesystem>
 #include <vector>
 
 #include <GL/glew.h>
@@ -35,20 +34,9 @@ namespace app {
 
 namespace {
 
-// Fonts tried in order for the labels; the built-in stroke font when none is installed.
-const std::filesystem::path kFontCandidates[] = {
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-    "/usr/share/fonts/TTF/DejaVuSans.ttf",
-    "/usr/share/fonts/dejavu/DejaVuSans.ttf",
-    "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
-    "/usr/share/fonts/truetype/freefont/FreeSans.ttf",
-};
-
 constexpr engine::Color kNoCameraBackground{0.12f, 0.12f, 0.14f, 1};
-constexpr engine::Color kOverlayText{1, 1, 1, 0.85f};
 constexpr engine::Color kPulseFlash{1.0f, 0.75f, 0.1f, 0.9f};
 constexpr float kPulseFlashSeconds = 0.2f;
-constexpr float kOverlayPixelSize = 18;
 
 // The engine's drawing stage hands the frame to the window. Made after the UI system, so the
 // UI layout of the frame is done when it draws.
@@ -87,8 +75,6 @@ struct Window::State {
   std::vector<engine::UiDraw> uiDraws;
   std::vector<engine::RibbonVertex> ribbons;
   std::array<bool, engine::kKeyCount> keysDown{};
-  int shownPulseCount = -1;
-  std::string pulseText;
   int refreshRate = 60;
 };
 
@@ -143,7 +129,7 @@ bool Window::Open(const WindowSettings& settings, std::string& error) {
   while (glGetError() != GL_NO_ERROR) {
   }  // glewInit on a core context leaves an error behind
 
-  s.font = engine::Font::FirstAvailable(kFontCandidates);
+  s.font = engine::Font::FirstAvailable(engine::Font::SystemCandidates());
   engine::Log::Info(engine::Format("Window: OpenGL {0}, labels in font {1}",
                                    reinterpret_cast<const char*>(glGetString(GL_VERSION)), s.font->Source()));
   s.shapes = std::make_unique<ShapeRenderer>();
@@ -354,20 +340,9 @@ void Window::Render(engine::Engine& engine) {
 
 void Window::DrawOverlay(engine::Engine& engine, int width, int height) {
   State& s = *state_;
-  int pulses = engine::Haptics::PulseCount(engine);
-  if (pulses != s.shownPulseCount) {  // the text changes only with the count
-    s.shownPulseCount = pulses;
-    s.pulseText = engine::Format("Haptic pulses: {0}", pulses);
-  }
+  // A haptic pulse shows as a short flash round the edges, as a phone's buzz would be felt;
+  // the count is in the inspector.
   const float w = static_cast<float>(width), h = static_cast<float>(height);
-  const float line = s.ui->Font().LineHeight(kOverlayPixelSize);
-  const float textWidth = s.ui->Font().LineWidth(s.pulseText, kOverlayPixelSize);
-  // Bottom-left corner of the screen, clear of the HUD at the top.
-  engine::Vector2 min{8, 8}, max{8 + textWidth + 12, 8 + line + 6};
-  s.ui->AddRect(min, max, engine::Color{0, 0, 0, 0.45f});
-  s.ui->AddText(s.pulseText, kOverlayPixelSize, {min, engine::Vector2(max.x, min.y), max, engine::Vector2(min.x, max.y)},
-                kOverlayText);
-
   double last = engine::Haptics::LastPulseTime(engine);
   if (last >= 0 && engine.GameTime() - last < kPulseFlashSeconds) {
     const float edge = 6;

@@ -1,8 +1,8 @@
 #pragma once
 // The desktop window of `kickchain play`: opens an SDL window with an OpenGL context, runs the
 // engine's frames at the display's rate with the real frame time, draws the scene's shapes
-// through the main camera, the UI canvas over them, the haptic pulse count and the inspector
-// (F1), and turns mouse clicks and keys into the engine's pointer taps and key events.
+// through the main camera, the UI canvas over them, a flash on each haptic pulse and the
+// inspector (F1), and turns mouse clicks and keys into the engine's pointer taps and key events.
 
 #include <memory>
 #include <string>

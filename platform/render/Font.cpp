@@ -195,6 +195,17 @@ std::unique_ptr<Font> Font::FirstAvailable(std::span<const std::filesystem::path
   return BuiltIn();
 }
 
+std::span<const std::filesystem::path> Font::SystemCandidates() {
+  static const std::filesystem::path kCandidates[] = {
+      "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+      "/usr/share/fonts/TTF/DejaVuSans.ttf",
+      "/usr/share/fonts/dejavu/DejaVuSans.ttf",
+      "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
+      "/usr/share/fonts/truetype/freefont/FreeSans.ttf",
+  };
+  return kCandidates;
+}
+
 float Font::LineHeight(float pixelSize) const { return (bakedHeight_ + lineGap_) * Scale(pixelSize); }
 
 float Font::LineWidth(std::string_view line, float pixelSize) const {

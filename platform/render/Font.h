@@ -37,6 +37,9 @@ class Font {
   static std::unique_ptr<Font> BuiltIn();
   /// The first of `candidates` that loads, else the built-in font.
   static std::unique_ptr<Font> FirstAvailable(std::span<const std::filesystem::path> candidates);
+  /// The usual places of a plain sans-serif TrueType font on a desktop system, in the order
+  /// the labels want them.
+  static std::span<const std::filesystem::path> SystemCandidates();
 
   ~Font();
   Font(const Font&) = delete;

@@ -17,6 +17,8 @@ float Canvas::ScaleFactor() const {
   float byWidth = screen.x / referenceSize.x;
   float byHeight = screen.y / referenceSize.y;
   if (byWidth == byHeight) return byWidth;
+  if (scaleMode == CanvasScaleMode::Expand) return byWidth < byHeight ? byWidth : byHeight;
+  if (scaleMode == CanvasScaleMode::Shrink) return byWidth > byHeight ? byWidth : byHeight;
   float match = Clamp01(matchWidthOrHeight);
   // Blending the logarithms keeps a wide and a tall screen of the same area at the same scale.
   double blended = (1.0 - match) * std::log2(static_cast<double>(byWidth)) +

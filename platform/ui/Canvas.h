@@ -9,12 +9,26 @@ namespace engine {
 
 class UiRect;
 
+/// How a canvas's scale follows the screen.
+enum class CanvasScaleMode {
+  /// By the width, the height, or a blend of both (`matchWidthOrHeight`).
+  MatchWidthOrHeight,
+  /// The smaller of the two scales: the whole reference area is always on screen, and the
+  /// canvas grows past it along the screen's longer side.
+  Expand,
+  /// The larger of the two scales: the canvas never exceeds the reference area and is cut
+  /// along the screen's shorter side.
+  Shrink,
+};
+
 class Canvas : public Component {
   ENGINE_COMPONENT(Canvas)
 
   /// The screen size the layout is authored for, in canvas units (both above 0).
   Vector2 referenceSize{1080, 1920};
-  /// How the scale follows the screen: 0 by width, 1 by height, between the two a blend.
+  /// How the scale follows the screen.
+  CanvasScaleMode scaleMode = CanvasScaleMode::MatchWidthOrHeight;
+  /// With MatchWidthOrHeight: 0 by width, 1 by height, between the two a blend.
   float matchWidthOrHeight = 0.5f;
 
   Canvas() = default;

@@ -14,9 +14,12 @@
 #include "game/ui/MissPopup.h"
 #include "game/ui/MoneyPopup.h"
 #include "game/ui/TargetHitPopup.h"
+#include "game/ui/UpgradeButton.h"
 #include "game/ui/UIController.h"
 #include "platform/camera/Screen.h"
+#include "platform/render/Font.h"
 #include "platform/ui/UiSystem.h"
+#include "tests/support/HudLayout.h"
 #include "tests/support/ShippedContentFixture.h"
 
 namespace {
@@ -139,4 +142,99 @@ TEST_F(HudContentTest, TheCameraGlidesToEachLevelsViewpoint) {
   ASSERT_NE(camera, nullptr);
   ASSERT_NE(camera->defaultCameraPosition.Get(), nullptr);
   EXPECT_EQ(&camera->Object(), &engine::Camera::Main()->Object());
+}
+
+namespace {
+
+// Window sizes the HUD must fit: phones upright and tall, desktops and tablets sideways, the
+// smallest and the largest.
+const engine::Vector2 kScreenSizes[] = {{540, 960}, {360, 640}, {720, 1560}, {720, 1000},
+                                        {1000, 600}, {1280, 720}, {2560, 1440}, {1440, 2560}};
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+class HudLayoutTest : public HudContentTest {
+ protected:
+  HudLayoutTest() : font(engine::Font::FirstAvailable(engine::Font::SystemCandidates())) {}
+
+  /// The HUD's elements that stand on their own: each must be inside the screen, apart from the others.
+  std::vector<engine::UiRect*> Elements(UIController& hud) {
+    const UIController::UpgradePanel& upgrades = hud.upgradePanel;
+    const UIController::LevelPanel& level = hud.levelPanel;
+    return {level.goldCountText->Object().Parent()->GetComponent<engine::UiRect>(),
+            &RectOf(*level.levelBarText),
+            level.levelProgressBar->Object().Parent()->GetComponent<engine::UiRect>(),
+            &RectOf(*level.levelProgressText),
+            &RectOf(*upgrades.upgradeForceButton),
+            &RectOf(*upgrades.upgradeAccuracyButton),
+            &RectOf(*upgrades.upgradePartnerButton)};
+  }
+
+  void ExpectLaidOut(UIController& hud, engine::Vector2 screen) {
+    std::vector<testing_support::DrawnLabel> labels = testing_support::DrawnLabels(engine.ActiveScene(), *font);
+    EXPECT_GE(labels.size(), 12u) << screen.x << " x " << screen.y;
+    EXPECT_EQ(Lines(testing_support::LabelLayoutProblems(labels, screen)), "") << screen.x << " x " << screen.y;
+    std::vector<engine::UiRect*> elements = Elements(hud);
+    for (size_t i = 0; i < elements.size(); ++i) {
+      const engine::RectArea area = elements[i]->ScreenRect();
+      const std::string what = elements[i]->Object().Path() + " at " + std::to_string(static_cast<int>(screen.x)) +
+                               " x " + std::to_string(static_cast<int>(screen.y));
+      EXPECT_TRUE(area.min.x >= 0 && area.min.y >= 0 && area.Max().x <= screen.x && area.Max().y <= screen.y)
+          << what << " leaves the screen";
+      for (size_t j = i + 1; j < elements.size(); ++j)
+        EXPECT_FALSE(testing_support::Overlap(area, elements[j]->ScreenRect()))
+            << what << " overlaps " << elements[j]->Object().Path();
+    }
+  }
+
+  std::unique_ptr<engine::Font> font;
+};
+
+}  // namespace
+
+TEST_F(HudLayoutTest, EveryLabelAndPanelIsOnScreenAndApartAtEverySize) {
+  UIController* hud = Start();
+  ASSERT_NE(hud, nullptr);
+  RunFor(1.0);  // the level is announced: its start hint shows over the pitch
+  for (engine::Vector2 screen : kScreenSizes) {
+    ASSERT_TRUE(engine::Screen::SetSize(engine, static_cast<int>(screen.x), static_cast<int>(screen.y)));
+    engine.Tick(kFrame);  // a resize is laid out in the next frame
+    ExpectLaidOut(*hud, screen);
+  }
+}
+
+TEST_F(HudLayoutTest, FingersReachTheButtonsWhereTheyAreDrawnAtEverySize) {
+  UIController* hud = Start();
+  ASSERT_NE(hud, nullptr);
+  GameStatsController::Instance()->TryChangeGoldCount(1000);
+  RunFor(2.5);
+  for (engine::Vector2 screen : kScreenSizes) {
+    ASSERT_TRUE(engine::Screen::SetSize(engine, static_cast<int>(screen.x), static_cast<int>(screen.y)));
+    engine.Tick(kFrame);
+    for (UpgradeButton* button : {hud->upgradePanel.upgradeForceButton.Get(), hud->upgradePanel.upgradeAccuracyButton.Get(),
+                                  hud->upgradePanel.upgradePartnerButton.Get()})
+      EXPECT_EQ(ButtonUnder(RectOf(*button)), button->GetComponent<engine::UiButton>())
+          << button->Object().Path() << " at " << screen.x << " x " << screen.y;
+  }
+}
+
+TEST_F(HudLayoutTest, TheWinPanelFitsEverySize) {
+  UIController* hud = Start();
+  ASSERT_NE(hud, nullptr);
+  RunFor(2.5);
+  for (int goal = 0; goal < 5; ++goal) LevelController::Instance()->CurrentLevel()->TryWin();
+  RunFor(1.0);  // faded in
+  for (engine::Vector2 screen : kScreenSizes) {
+    ASSERT_TRUE(engine::Screen::SetSize(engine, static_cast<int>(screen.x), static_cast<int>(screen.y)));
+    engine.Tick(kFrame);
+    std::vector<testing_support::DrawnLabel> labels = testing_support::DrawnLabels(engine.ActiveScene(), *font);
+    EXPECT_GE(labels.size(), 2u);
+    EXPECT_EQ(Lines(testing_support::LabelLayoutProblems(labels, screen)), "") << screen.x << " x " << screen.y;
+    engine::UiButton* next = hud->winPanel.winButton.Get();
+    EXPECT_EQ(ButtonUnder(RectOf(*next)), next) << screen.x << " x " << screen.y;
+  }
 }

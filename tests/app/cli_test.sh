@@ -122,5 +122,31 @@ expect_output "Saves to preference file '$WORK/full.sqlite' stopped at [0-9]{4}-
   "$WORK/err" "the end of the run says it again"
 expect_output "^levels won: [1-9]" "$WORK/out" "the run played on"
 
+# The window: its arguments and content are checked before any window opens.
+if ! "$KICKCHAIN" play --content "$WORK/nowhere" --prefs "$WORK/play.sqlite" 2>&1 | grep -q "this build has no window"; then
+  expect_exit 2 "play with a bad size" "$KICKCHAIN" play --size 540by960
+  expect_output "^kickchain play: --size expects WIDTHxHEIGHT in pixels.*got \"540by960\"$" "$WORK/err" "the bad size is named"
+  expect_exit 2 "play with a zero size" "$KICKCHAIN" play --size 0x960
+  expect_exit 2 "play screenshot without frames" "$KICKCHAIN" play --screenshot "$WORK/shot.png"
+  expect_output "needs --frames" "$WORK/err" "the missing frame count is named"
+  expect_exit 2 "play broken content" "$KICKCHAIN" play --content "$WORK/broken" --prefs "$WORK/play.sqlite"
+  expect_output "cannot be played" "$WORK/err" "play names the content it refuses"
+  # A screenshot of the shipped content at a chosen size, where an OpenGL context can be made.
+  SDL_VIDEODRIVER=offscreen "$KICKCHAIN" play --content "$SOURCE_DIR/content" --prefs "$WORK/play.sqlite" \
+    --size 640x400 --frames 5 --screenshot "$WORK/shot.png" >"$WORK/out" 2>"$WORK/err"
+  code=$?
+  if [ "$code" -eq 1 ] && grep -q "OpenGL\|video\|window" "$WORK/err"; then
+    echo "skip: play screenshot (no OpenGL here: $(head -1 "$WORK/err"))"
+  else
+    checks=$((checks + 1))
+    # A PNG's width and height are the big-endian words at bytes 16 and 20.
+    size="$(od -An -tu1 -j16 -N8 "$WORK/shot.png" 2>/dev/null | awk '{print ($3*256+$4) "x" ($7*256+$8)}')"
+    if [ "$code" -ne 0 ] || [ "$size" != "640x400" ]; then
+      echo "FAIL: play screenshot: exit $code, picture $size, expected 640x400"
+      failures=$((failures + 1))
+    fi
+  fi
+fi
+
 echo "kickchain_cli: $((checks - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -1,10 +1,13 @@
 // The window drawn for real, off screen: SDL's offscreen driver on the software OpenGL that
-// Mesa provides, so no display is needed. Skipped where no OpenGL 3.3 context can be made.
+// Mesa provides, so no display is needed. Where no OpenGL 3.3 context can be made the whole
+// program reports itself skipped to CTest (exit code 77) instead of passing.
 
 #include "app/window/Window.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -20,16 +23,25 @@
 #pragma GCC diagnostic pop
 
 #include "app/window/DemoScene.h"
+#include "game/level/LevelController.h"
+#include "game/progress/GameStatsController.h"
+#include "game/ui/UIController.h"
+#include "game/ui/UpgradeButton.h"
 #include "platform/camera/Screen.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
+#include "platform/render/Font.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/UiText.h"
+#include "tests/support/HudLayout.h"
+#include "tests/support/ShippedContentFixture.h"
 #include "tests/support/TestLog.h"
 
 using namespace engine;
 
 namespace {
+
+constexpr int kSkipped = 77;  // SKIP_RETURN_CODE of the test
 
 struct Rgb {
   int r = 0, g = 0, b = 0;
@@ -62,6 +74,27 @@ void ExpectColour(const Image& image, int x, int y, Rgb expected, const char* wh
 
 bool Light(Rgb p) { return p.r > 200 && p.g > 200 && p.b > 200; }
 
+// Runs `frames` frames of `engine` in `window` with the last one saved, and reads the picture back.
+Image CaptureFrames(app::Window& window, Engine& engine, int frames) {
+  const std::string file = (std::filesystem::temp_directory_path() /
+                            ("kc_window_test_" + std::to_string(getpid()) + ".png"))
+                               .string();
+  app::FrameSettings settings;
+  settings.frames = frames;
+  settings.fixedDelta = 1.0f / 60.0f;
+  settings.screenshotFile = file;
+  std::string error;
+  EXPECT_TRUE(window.Run(engine, settings, error)) << error;
+  Image image;
+  int channels = 0;
+  unsigned char* data = stbi_load(file.c_str(), &image.width, &image.height, &channels, 4);
+  std::filesystem::remove(file);
+  if (!data) return image;
+  image.rgba.assign(data, data + static_cast<size_t>(image.width) * image.height * 4);
+  stbi_image_free(data);
+  return image;
+}
+
 // Counts what the game's hooks see of two keys.
 class KeyProbe : public Component {
   ENGINE_COMPONENT(KeyProbe)
@@ -80,7 +113,7 @@ class WindowTest : public ::testing::Test {
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     std::string error;
-    if (!window.Open(app::WindowSettings{}, error)) GTEST_SKIP() << "no OpenGL 3.3 here: " << error;
+    ASSERT_TRUE(window.Open(app::WindowSettings{}, error)) << error;
   }
 
   void RunFrames(int frames, const std::string& screenshot = "") {
@@ -92,20 +125,7 @@ class WindowTest : public ::testing::Test {
     ASSERT_TRUE(window.Run(engine, settings, error)) << error;
   }
 
-  Image Capture(int frames) {
-    const std::string file = (std::filesystem::temp_directory_path() /
-                              ("kc_window_test_" + std::to_string(getpid()) + ".png"))
-                                 .string();
-    RunFrames(frames, file);
-    Image image;
-    int channels = 0;
-    unsigned char* data = stbi_load(file.c_str(), &image.width, &image.height, &channels, 4);
-    std::filesystem::remove(file);
-    if (!data) return image;
-    image.rgba.assign(data, data + static_cast<size_t>(image.width) * image.height * 4);
-    stbi_image_free(data);
-    return image;
-  }
+  Image Capture(int frames) { return CaptureFrames(window, engine, frames); }
 
   testing_support::QuietCapture log;
   Engine engine;
@@ -114,7 +134,7 @@ class WindowTest : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(WindowTest, TheDemoFrameShowsSkyPitchButtonsLabelsAndThePulseCount) {
+TEST_F(WindowTest, TheDemoFrameShowsSkyPitchButtonsAndLabels) {
   app::BuildDemoScene(engine);
   Image image = Capture(10);
   ASSERT_EQ(image.width, 540);
@@ -128,8 +148,7 @@ TEST_F(WindowTest, TheDemoFrameShowsSkyPitchButtonsLabelsAndThePulseCount) {
   ExpectColour(image, 30, 870, {230, 77, 64}, "Force button");
   EXPECT_GT(image.Count(22, 851, 178, 925, Light), 40) << "the button's label is drawn";
   EXPECT_EQ(image.Count(22, 851, 60, 925, Light), 0) << "the label is centred, clear of the edge";
-  // The pulse count sits in the bottom-left corner.
-  EXPECT_GT(image.Count(8, 930, 150, 955, Light), 20) << "the haptic pulse count is drawn";
+  EXPECT_EQ(image.Count(8, 930, 150, 955, Light), 0) << "no debug counter on the screen";
 }
 
 TEST_F(WindowTest, ClicksReachTheButtonUnderThePointerAndKeysReachTheGame) {
@@ -187,4 +206,138 @@ TEST_F(WindowTest, AScreenshotThatCannotBeWrittenFailsTheRunNamingTheFile) {
   std::string error;
   EXPECT_FALSE(window.Run(engine, settings, error));
   EXPECT_EQ(error, "screenshot /nonexistent-folder/shot.png: the file cannot be written");
+}
+
+namespace {
+
+// The shipped game in a window of a given size.
+class ShippedWindowTest : public testing_support::ShippedContentFixture,
+                          public ::testing::WithParamInterface<std::pair<int, int>> {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    app::WindowSettings settings;
+    settings.width = GetParam().first;
+    settings.height = GetParam().second;
+    std::string error;
+    ASSERT_TRUE(window.Open(settings, error)) << error;
+    engine.System<UiSystem>();
+    ASSERT_TRUE(LoadMainScene());
+  }
+
+  // Labels whose ink box in the picture holds too few pixels of their colour (blended by its
+  // alpha over what is round the box), or whose colour does not stand out from that.
+  std::string UndrawnLabels(const Image& image) {
+    std::unique_ptr<Font> font = Font::FirstAvailable(Font::SystemCandidates());
+    std::string undrawn;
+    for (const testing_support::DrawnLabel& label : testing_support::DrawnLabels(engine.ActiveScene(), *font)) {
+      const int x0 = std::max(static_cast<int>(label.ink.min.x), 0);
+      const int x1 = std::min(static_cast<int>(label.ink.Max().x) + 1, image.width);
+      const int y0 = std::max(image.height - static_cast<int>(label.ink.Max().y) - 1, 0);  // rows from the top
+      const int y1 = std::min(image.height - static_cast<int>(label.ink.min.y), image.height);
+      const Rgb around = AverageRound(image, x0 - 3, y0 - 3, x1 + 3, y1 + 3);
+      const float a = label.color.a;
+      const Rgb ink{static_cast<int>(label.color.r * 255 * a + around.r * (1 - a)),
+                    static_cast<int>(label.color.g * 255 * a + around.g * (1 - a)),
+                    static_cast<int>(label.color.b * 255 * a + around.b * (1 - a))};
+      // A pixel is inked when it lies more than half way from the surroundings to the ink colour
+      // (small glyphs are mostly antialiased edges).
+      const int inked = image.Count(x0, y0, x1, y1, [&](Rgb p) {
+        const int dr = ink.r - around.r, dg = ink.g - around.g, db = ink.b - around.b;
+        const int along = (p.r - around.r) * dr + (p.g - around.g) * dg + (p.b - around.b) * db;
+        return 2 * along > dr * dr + dg * dg + db * db;
+      });
+      if (Distance(ink, around) < 90 || inked < 8 || inked * 25 < (x1 - x0) * (y1 - y0))
+        undrawn += label.path + " \"" + label.text + "\" (" + std::to_string(inked) + " of " +
+                   std::to_string((x1 - x0) * (y1 - y0)) + " pixels) ";
+    }
+    return undrawn;
+  }
+
+  static int Distance(Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
+  // The average colour of the outline of the box [x0, x1) x [y0, y1), kept inside the picture.
+  static Rgb AverageRound(const Image& image, int x0, int y0, int x1, int y1) {
+    x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, image.width), y1 = std::min(y1, image.height);
+    long r = 0, g = 0, b = 0, n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        if (y != y0 && y != y1 - 1 && x != x0 && x != x1 - 1) continue;
+        Rgb p = image.At(x, y);
+        r += p.r, g += p.g, b += p.b, ++n;
+      }
+    if (n == 0) return {};
+    return {static_cast<int>(r / n), static_cast<int>(g / n), static_cast<int>(b / n)};
+  }
+
+  app::Window window;
+};
+
+}  // namespace
+
+TEST_P(ShippedWindowTest, EveryHudLabelIsDrawnInsideThePictureAndApart) {
+  Image image = CaptureFrames(window, engine, 60);  // a second in: the level is announced, its hint shows
+  ASSERT_EQ(image.width, GetParam().first);
+  ASSERT_EQ(image.height, GetParam().second);
+  std::unique_ptr<Font> font = Font::FirstAvailable(Font::SystemCandidates());
+  std::vector<testing_support::DrawnLabel> labels = testing_support::DrawnLabels(engine.ActiveScene(), *font);
+  EXPECT_GE(labels.size(), 13u) << "gold, level, progress, three lines on each of three buttons, the tap hint";
+  std::string problems;
+  for (const std::string& line : testing_support::LabelLayoutProblems(labels, Vector2(Screen::Width(engine), Screen::Height(engine)))) problems += line + "\n";
+  EXPECT_EQ(problems, "");
+  EXPECT_EQ(UndrawnLabels(image), "");
+}
+
+TEST_P(ShippedWindowTest, TheWinPanelAndItsButtonAreDrawnAndClickable) {
+  CaptureFrames(window, engine, 150);
+  for (int goal = 0; goal < 5; ++goal) LevelController::Instance()->CurrentLevel()->TryWin();
+  Image image = CaptureFrames(window, engine, 45);
+  EXPECT_EQ(UndrawnLabels(image), "");
+  UIController* hud = engine.ActiveScene().FindFirstActive<UIController>();
+  ASSERT_NE(hud, nullptr);
+  RectArea next = hud->winPanel.winButton->GetComponent<UiRect>()->ScreenRect();
+  window.SimulateClick(static_cast<int>(next.Center().x), GetParam().second - static_cast<int>(next.Center().y));
+  CaptureFrames(window, engine, 2);
+  EXPECT_EQ(LevelController::Instance()->LevelIndex(), 1) << "the click moved on to the next level";
+}
+
+TEST_P(ShippedWindowTest, AClickOnAnAffordableUpgradeBuysIt) {
+  CaptureFrames(window, engine, 150);
+  GameStatsController::Instance()->TryChangeGoldCount(100);
+  CaptureFrames(window, engine, 2);
+  UIController* hud = engine.ActiveScene().FindFirstActive<UIController>();
+  ASSERT_NE(hud, nullptr);
+  UpgradeButton& force = *hud->upgradePanel.upgradeForceButton;
+  RectArea area = force.GetComponent<UiRect>()->ScreenRect();
+  window.SimulateClick(static_cast<int>(area.Center().x), GetParam().second - static_cast<int>(area.Center().y));
+  Image flash = CaptureFrames(window, engine, 2);
+  EXPECT_EQ(force.visualElements.upgradeLevelText->text, "Level 2");
+  // The purchase's haptic pulse flashes the window's edges for a moment, and only then.
+  const int middle = flash.height / 2;
+  auto amber = [](Rgb p) { return p.r > 200 && p.g > 150 && p.g < 215 && p.b < 80; };
+  EXPECT_TRUE(amber(flash.At(2, middle))) << "the left edge flashes after the pulse";
+  EXPECT_FALSE(amber(flash.At(flash.width / 2, middle))) << "only the edges";
+  Image later = CaptureFrames(window, engine, 20);
+  EXPECT_FALSE(amber(later.At(2, middle))) << "the flash is over";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ShippedWindowTest,
+                         ::testing::Values(std::make_pair(540, 960), std::make_pair(1280, 720),
+                                           std::make_pair(720, 1560)),
+                         [](const auto& info) {
+                           return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  {
+    testing_support::QuietCapture log;
+    app::Window probe;
+    std::string error;
+    if (!probe.Open(app::WindowSettings{}, error)) {
+      std::printf("skipped: no OpenGL 3.3 context here (%s)\n", error.c_str());
+      return kSkipped;
+    }
+  }
+  return RUN_ALL_TESTS();
 }

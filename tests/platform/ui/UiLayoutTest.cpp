@@ -85,6 +85,30 @@ TEST_F(UiLayoutTest, ScaleFollowsWidthHeightOrABlendOnOtherScreens) {
   }
 }
 
+TEST_F(UiLayoutTest, ExpandKeepsTheWholeReferenceAreaOnScreenAndShrinkFillsIt) {
+  struct Case {
+    int width, height;
+    CanvasScaleMode mode;
+    Vector2 size;  // canvas units
+  };
+  const Case cases[] = {
+      {1920, 1080, CanvasScaleMode::Expand, {3413.3333f, 1920}},  // landscape: grows sideways
+      {720, 1600, CanvasScaleMode::Expand, {1080, 2400}},         // a tall phone: grows upwards
+      {540, 960, CanvasScaleMode::Expand, {1080, 1920}},
+      {1920, 1080, CanvasScaleMode::Shrink, {1080, 607.5f}},
+      {720, 1600, CanvasScaleMode::Shrink, {864, 1920}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Screen::SetSize(c.width, c.height));
+    canvas->scaleMode = c.mode;
+    engine.Tick(0.02f);
+    EXPECT_NEAR(canvas->Size().x, c.size.x, 0.01f) << c.width << " x " << c.height;
+    EXPECT_NEAR(canvas->Size().y, c.size.y, 0.01f) << c.width << " x " << c.height;
+    ExpectRect(canvas->Rect()->ScreenRect(), {0, 0}, {static_cast<float>(c.width), static_cast<float>(c.height)},
+               "the canvas covers the screen");
+  }
+}
+
 TEST_F(UiLayoutTest, AScreenResizeKeepsAnchoredPositionsAndMovesTheRects) {
   UiRect& corner = AddRect(canvasObject, "Corner", {0, 0}, {100, 100});
   corner.anchorMin = corner.anchorMax = corner.pivot = {1, 1};
