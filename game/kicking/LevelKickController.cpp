@@ -147,7 +147,16 @@ void LevelKickController::UpdateKickControllers() {
 void LevelKickController::InitializeKickControllers() {
   const int32_t count = static_cast<int32_t>(ballKickControllers.size());
   if (count == 0) return;
-  int32_t shooter = std::max(partnerCount, 0);
+  if (partnerCount < 0) {
+    // Every kicker stands past the shooter: none is in the chain, and no ball is ever kicked.
+    engine::Log::Error(engine::Format(
+        "LevelKickController on \"{0}\": partner count {1} is below 0; every kicker is deactivated", Object().Path(),
+        partnerCount));
+    for (const auto& kicker : ballKickControllers)
+      if (BallKickController* live = kicker.Get()) live->Object().SetActive(false);
+    return;
+  }
+  int32_t shooter = partnerCount;
   if (shooter > count - 1) {
     engine::Log::Error(engine::Format(
         "LevelKickController on \"{0}\": partner count {1} needs {2} kickers, the level has {3}; kicker {4} shoots",

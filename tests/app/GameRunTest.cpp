@@ -113,7 +113,7 @@ TEST_F(GameRunTest, SavedValuesOutOfRangeAreBroughtIntoRangeWithAnErrorLineEach)
   Summary s = Run(1);
   EXPECT_EQ(Economy(s), (Summary{{"gold", "0"},
                                  {"level index", "0"},
-                                 {"force level", "4"},
+                                 {"force level", "5"},
                                  {"accuracy level", "0"},
                                  {"partner level", "0"},
                                  {"levels won", "0"}}))
@@ -122,7 +122,7 @@ TEST_F(GameRunTest, SavedValuesOutOfRangeAreBroughtIntoRangeWithAnErrorLineEach)
   EXPECT_EQ(log.Count(engine::LogLevel::Error, "GameStatsController: saved GoldCount is -5, below 0; using 0"), 1);
   EXPECT_EQ(log.Count(engine::LogLevel::Error,
                       "GameStatsController: saved ForceMultiplier is 99, beyond the force table \"level1_force\" of "
-                      "template index 0 (5 entries); using 4"),
+                      "template index 0 (6 entries); using 5"),
             1);
   EXPECT_EQ(log.Count(engine::LogLevel::Error, "GameStatsController: saved PartnerCount is -1, below 0; using 0"), 1);
 }

@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/GameRun.h"
+#include "game/kicking/BallTrailController.h"
+#include "game/kicking/PoolController.h"
 #include "game/level/GameSequenceController.h"
 #include "game/level/LevelController.h"
 #include "game/progress/GameStatsController.h"
@@ -70,6 +73,23 @@ TEST_F(ShippedContentTest, EveryTemplateHasALevelAndItsOwnThreeTables) {
       EXPECT_EQ(table.GetValue(table.ElementCount() - 1).price, -1) << table.Name() << ": the last entry is MAX";
     }
   }
+}
+
+TEST_F(ShippedContentTest, EveryLevelsForceTableReachesTheSmokeAndTheFireOfThePooledBall) {
+  ASSERT_TRUE(LoadMainScene());
+  const PoolController& pools = *PoolController::Instance();
+  const auto ballPool = static_cast<size_t>(PoolController::PooledObjectType::Ball);
+  ASSERT_GT(pools.itemsToPool.size(), ballPool);
+  const engine::SceneObject* ball = pools.itemsToPool[ballPool].pooledObject.Get();
+  ASSERT_NE(ball, nullptr);
+  const BallTrailController* trail = ball->GetComponent<BallTrailController>();
+  ASSERT_NE(trail, nullptr);
+  // Fire shows from the fire requirement on, but never below the smoke requirement.
+  const int32_t fiercest = std::max(trail->smokeTrailLevelRequirement, trail->fireTrailLevelRequirement);
+  const GameStatsController& stats = *GameStatsController::Instance();
+  ASSERT_EQ(stats.forceUpgradeValueStorages.size(), LevelController::Instance()->levelPrefabs.size());
+  for (const auto& table : stats.forceUpgradeValueStorages)
+    EXPECT_GE(table->ElementCount() - 1, fiercest) << table->Name() << " ends before the ball burns";
 }
 
 TEST_F(ShippedContentTest, TheFirstFrameMakesALevelWhoseCameraTargetIsInsideTheCopy) {

@@ -5,8 +5,8 @@
 // requests come at a fixed interval instead of from the input sequence.
 //
 // Balls are watched once a frame, through what a Ball shows of itself: a new pass handle is a
-// pass, a new shot handle a shot, and a shot that ends unscored is a miss. A frame holds at most
-// one physics step at 60 frames a second, so no kick goes unseen.
+// pass, a new shot handle a shot, and its outcome in the ball counts says how it ended. A frame
+// holds at most one physics step at 60 frames a second, so no kick goes unseen.
 
 #include <algorithm>
 #include <cstdint>
@@ -56,7 +56,13 @@ struct BallRoad {
   int shots = 0;
   bool scored = false;
   bool missed = false;
-  /// Given back to the pool with no goal and no miss.
+  /// Hit back by an opponent and not scored afterwards.
+  bool saved = false;
+  /// Hit back by an opponent at some time (a saved ball may come back into the chain).
+  bool everSaved = false;
+  /// Passes before the first shot (-1 while there was none).
+  int passesBeforeShot = -1;
+  /// Given back to the pool with no goal, no miss and no save.
   bool vanished = false;
   /// Still in play when the play stopped.
   bool unfinished = false;
@@ -79,8 +85,11 @@ struct ChainPlayReport {
   /// The stat level the kickers were told.
   int32_t statLevel = 0;
   std::vector<BallRoad> roads;
-  /// By kicker index.
+  /// By kicker index: what the kickers' animators recorded.
   std::vector<KickerAnimations> kickers;
+  /// By kicker index: where the kickers received the balls they kicked on (at the foot, or at
+  /// the head), as the ball's height when its next flight began shows.
+  std::vector<KickerAnimations> received;
   /// Error lines the play logged.
   std::vector<std::string> errors;
 
@@ -94,6 +103,23 @@ struct ChainPlayReport {
     return static_cast<int>(std::count_if(roads.begin(), roads.end(), [flag](const BallRoad& r) { return r.*flag; }));
   }
 };
+
+/// The index of the spawner's kicker standing nearest to `position` along the pitch.
+inline size_t NearestKicker(const LevelKickController& spawner, const engine::Vector3& position) {
+  size_t nearest = 0;
+  float best = 0;
+  for (size_t k = 0; k < spawner.ballKickControllers.size(); ++k) {
+    const BallKickController* kicker = spawner.ballKickControllers[k].Get();
+    if (!kicker) continue;
+    const engine::Vector3 d = kicker->GetTransform().Position() - position;
+    const float distance = d.x * d.x + d.z * d.z;
+    if (k == 0 || distance < best) {
+      nearest = k;
+      best = distance;
+    }
+  }
+  return nearest;
+}
 
 /// Plays as `settings` say and reports; setting-up problems land in `errors`.
 inline ChainPlayReport PlayChain(const ChainPlaySettings& settings) {
@@ -119,6 +145,8 @@ inline ChainPlayReport PlayChain(const ChainPlaySettings& settings) {
     }
     engine.LoadScene(std::move(scene.value));
     constexpr float kFrame = 1.0f / 60.0f;
+    // Between the kickers' foot and head kick points.
+    constexpr float kHeadHeight = 1.1f;
     engine.Tick(kFrame);  // the level is made on the first frame
     engine.Tick(kFrame);  // and its spawner learns the stats on its own first frame
     Level* level = LevelController::Instance() ? LevelController::Instance()->CurrentLevel() : nullptr;
@@ -134,13 +162,13 @@ inline ChainPlayReport PlayChain(const ChainPlaySettings& settings) {
     sequence->autoInputInterval = 1e9f;  // the play makes every kick request itself
     level->scoreRequirement = 1 << 30;
     report.partnerCount = spawner->PartnerCount();
+    report.received.resize(spawner->ballKickControllers.size());
 
     struct Watch {
       Ball* ball = nullptr;
       uint32_t take = 0;
       int road = -1;  // index into report.roads, -1 while not in play
       engine::TweenHandle pass, shot;
-      bool shotAlive = false;
       bool active = false;
     };
     std::vector<Watch> watches;
@@ -157,7 +185,7 @@ inline ChainPlayReport PlayChain(const ChainPlaySettings& settings) {
       if (w.road < 0) return;
       BallRoad& road = report.roads[static_cast<size_t>(w.road)];
       road.lastY = w.ball->GetTransform().Position().y;
-      if (!road.scored && !road.missed) (stillInPlay ? road.unfinished : road.vanished) = true;
+      if (!road.scored && !road.missed && !road.saved) (stillInPlay ? road.unfinished : road.vanished) = true;
       w.road = -1;
     };
     auto look = [&](Watch& w) {
@@ -168,26 +196,34 @@ inline ChainPlayReport PlayChain(const ChainPlaySettings& settings) {
         report.roads.emplace_back();
         w.pass = w.ball->PassTween();
         w.shot = w.ball->TransitionTween();
-        w.shotAlive = false;
       }
       const bool active = w.ball->Object().ActiveInHierarchy();
       if (w.road < 0) return;
       BallRoad& road = report.roads[static_cast<size_t>(w.road)];
-      if (!(w.ball->PassTween() == w.pass)) {
+      const bool passed = !(w.ball->PassTween() == w.pass);
+      const bool shot = !(w.ball->TransitionTween() == w.shot);
+      if (passed || shot) {
+        // The ball left from about where it was received, by the kicker nearest to it.
+        const engine::Vector3 at = w.ball->GetTransform().Position();
+        const size_t kicker = NearestKicker(*spawner, at);
+        ++(at.y > kHeadHeight ? report.received[kicker].kickHead : report.received[kicker].kick);
+      }
+      if (passed) {
         w.pass = w.ball->PassTween();
         ++road.passes;
       }
-      if (!(w.ball->TransitionTween() == w.shot)) {
+      if (shot) {
         w.shot = w.ball->TransitionTween();
-        ++road.shots;
+        if (road.shots++ == 0) road.passesBeforeShot = road.passes;
       }
       if (tweens.IsAlive(w.pass))
         if (const engine::Rigidbody* body = w.ball->Body())
           road.lowestPassVelocityY = std::min(road.lowestPassVelocityY, body->Velocity().y);
-      const bool shotAlive = tweens.IsAlive(w.shot);
-      road.scored = road.scored || w.ball->WasScored();
-      if (w.shotAlive && !shotAlive && !road.scored) road.missed = true;
-      w.shotAlive = shotAlive;
+      const BallOutcome outcome = w.ball->Outcome();
+      road.scored = outcome == BallOutcome::Goal;
+      road.missed = outcome == BallOutcome::Miss;
+      road.saved = outcome == BallOutcome::Save;
+      road.everSaved = road.everSaved || road.saved;
       if (w.active && !active) finish(w, false);
       w.active = active;
     };
@@ -208,7 +244,7 @@ inline ChainPlayReport PlayChain(const ChainPlaySettings& settings) {
                            std::none_of(watches.begin(), watches.end(), [&report](const Watch& w) {
                              if (w.road < 0) return false;
                              const BallRoad& r = report.roads[static_cast<size_t>(w.road)];
-                             return !r.scored && !r.missed;
+                             return !r.scored && !r.missed && !r.saved;
                            });
       if (allDone) break;
     }

@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
   settings.interval = std::stod(arg(9, "0.5"));
 
   std::map<int, int> total;
-  int balls = 0, vanished = 0, scored = 0, missed = 0, unfinished = 0;
+  int balls = 0, vanished = 0, scored = 0, missed = 0, saved = 0, unfinished = 0;
   float lowestVelocity = 0;
   for (int seed = firstSeed; seed <= lastSeed; ++seed) {
     settings.seed = static_cast<uint32_t>(seed);
@@ -53,15 +53,19 @@ int main(int argc, char** argv) {
     std::printf("; more than P: %d\n  kick animations:", fivePlus);
     for (size_t k = 0; k < report.kickers.size(); ++k)
       std::printf(" kicker %zu Kick %d / KickHead %d;", k, report.kickers[k].kick, report.kickers[k].kickHead);
+    std::printf("\n  received at foot / head:");
+    for (size_t k = 0; k < report.received.size(); ++k)
+      std::printf(" kicker %zu %d / %d;", k, report.received[k].kick, report.received[k].kickHead);
     std::printf("\n");
     balls += static_cast<int>(report.roads.size());
     vanished += report.Count(&testing_support::BallRoad::vanished);
     scored += report.Count(&testing_support::BallRoad::scored);
     missed += report.Count(&testing_support::BallRoad::missed);
+    saved += report.Count(&testing_support::BallRoad::saved);
     unfinished += report.Count(&testing_support::BallRoad::unfinished);
   }
-  std::printf("all seeds: balls %d, goals %d, misses %d, vanished %d, unfinished %d, passes:", balls, scored, missed,
-              vanished, unfinished);
+  std::printf("all seeds: balls %d, goals %d, misses %d, saves %d, vanished %d, unfinished %d, passes:", balls, scored,
+              missed, saved, vanished, unfinished);
   for (const auto& [passes, count] : total) std::printf(" %dx%d", count, passes);
   std::printf("\nlowest body velocity y while a pass drives the ball: %.2f m/s\n", lowestVelocity);
   return 0;

@@ -81,6 +81,26 @@ TEST_F(LevelKickControllerTest, PartnerDataIsTruncatedAndAChainLongerThanTheKick
   EXPECT_TRUE(Shoots(3));
 }
 
+TEST_F(LevelKickControllerTest, ANegativePartnerValueDeactivatesEveryKickerWithOneErrorLine) {
+  LevelLayout layout;
+  layout.partnerData = {-1.5f, 1};
+  Save(0, 0, 0, 10);
+  Start(layout);
+  EXPECT_EQ(Spawner().PartnerCount(), -1) << "truncated toward zero";
+  for (int k = 0; k < 4; ++k) EXPECT_FALSE(Active(k)) << "kicker " << k;
+  EXPECT_EQ(log.Count(engine::LogLevel::Error,
+                      "LevelKickController on \"Level\": partner count -1 is below 0; every kicker is deactivated"),
+            1);
+  RaiseInput();
+  RunFor(2);
+  EXPECT_EQ(BallLoopCounts::Current().goals + BallLoopCounts::Current().misses, 0) << "nobody kicks the ball";
+
+  ASSERT_TRUE(stats->TryBuyStatUpgrade(GameStatType::Partner, 10));
+  EXPECT_TRUE(Active(0));
+  EXPECT_TRUE(Active(1));
+  EXPECT_TRUE(Shoots(1)) << "a chain again once the value is sound";
+}
+
 TEST_F(LevelKickControllerTest, EveryKickerGetsTheSmallerOfForceAndAccuracyLevels) {
   Save(12, 3, 0);
   Start();

@@ -25,7 +25,7 @@ namespace {
 
 using engine::SceneObject;
 
-// The first level's top steps: force 4, accuracy 4, partner 2.
+// The first level's top accuracy step, and the force step the tuning tests buy up to.
 constexpr int32_t kTopLevel = 4;
 
 /// What became of one ball.
@@ -185,10 +185,10 @@ TEST_F(ShippedBallLoopTest, HigherForceShortensTheFlights) {
   ASSERT_GE(Goals(fast), 3);
   RecordProperty("shotSecondsAtForceZero", std::to_string(MeanShotSeconds(slow)));
   RecordProperty("shotSecondsAtTopForce", std::to_string(MeanShotSeconds(fast)));
-  // The shot takes 1.5 s at force 0 and 0.9 s at the top (data 12): 0.6 s less for the whole
+  // The shot takes 1.5 s at force 0 and 0.9 s at force level 4 (data 12): 0.6 s less for the whole
   // arc, a little less up to the goal volume.
   EXPECT_LT(MeanShotSeconds(fast), MeanShotSeconds(slow) - 0.4)
-      << "force 0: " << MeanShotSeconds(slow) << " s from shot to goal; top force: " << MeanShotSeconds(fast) << " s";
+      << "force 0: " << MeanShotSeconds(slow) << " s from shot to goal; force level 4: " << MeanShotSeconds(fast) << " s";
 }
 
 TEST_F(ShippedBallLoopTest, APartnerUpgradeLengthensTheChain) {
