@@ -27,24 +27,35 @@ KickData MakeTuning() {
   return data;
 }
 
-// The seven rolls of one ball, replayed on a plain generator in the documented order.
+// The seven rolls of one ball.
 struct BallRolls {
   engine::Vector3 torque;
   float height, offset, spread;
 };
-BallRolls ReplayBall(D_Rng& rng, const KickData& data, float accuracy) {
+
+// The ranges MakeTuning gives at one accuracy, worked out by hand: the height curves run from 1
+// to 3 and from 4 to 2 over accuracy 0..10, the offset curves from -2 to 0 and from 3 to 0, each
+// offset bound pushed 1 further from zero, and the spread's half width is 15 - 1.25 x accuracy.
+struct HandWorkedRanges {
+  float accuracy;
+  float heightLow, heightHigh;
+  float offsetLow, offsetHigh;
+  float spreadHalfWidth;
+};
+constexpr HandWorkedRanges kAtTwo{2.0f, 1.4f, 3.6f, -2.6f, 3.4f, 12.5f};
+// At 7.5 both height curves give 2.5, so every height is 0.5 + 2.5 = 3.
+constexpr HandWorkedRanges kAtSevenAndAHalf{7.5f, 2.5f, 2.5f, -1.5f, 1.75f, 5.625f};
+
+// The rolls a ball must show: a reference generator's draws in the documented order, over the
+// hand-worked ranges (torque: a direction in the unit cube times a magnitude in [0, 100]).
+BallRolls ExpectedBall(D_Rng& reference, const HandWorkedRanges& ranges) {
   BallRolls r;
-  engine::Vector3 v = rng.RollRandomUnitVector();
-  float m = rng.RollRandomFloatInRange(0, 100);
-  r.torque = {v.x * m, v.y * m, v.z * m};
-  r.height = data.initialArcHeight +
-             rng.RollRandomFloatInRange(data.arcHeightMinValue.Evaluate(accuracy), data.arcHeightMaxValue.Evaluate(accuracy));
-  float lo = data.arcOffsetMinValue.Evaluate(accuracy), hi = data.arcOffsetMaxValue.Evaluate(accuracy);
-  lo = lo < 0 ? lo - data.initialArcOffset : lo + data.initialArcOffset;
-  hi = hi < 0 ? hi - data.initialArcOffset : hi + data.initialArcOffset;
-  r.offset = rng.RollRandomFloatInRange(lo, hi);
-  float s = accuracy * -1.25f + 15.0f;
-  r.spread = rng.RollRandomFloatInRange(-s, s);
+  const engine::Vector3 direction = reference.RollRandomUnitVector();
+  const float magnitude = reference.RollRandomFloatInRange(0, 100);
+  r.torque = direction * magnitude;
+  r.height = 0.5f + reference.RollRandomFloatInRange(ranges.heightLow, ranges.heightHigh);
+  r.offset = reference.RollRandomFloatInRange(ranges.offsetLow, ranges.offsetHigh);
+  r.spread = reference.RollRandomFloatInRange(-ranges.spreadHalfWidth, ranges.spreadHalfWidth);
   return r;
 }
 
@@ -62,6 +73,14 @@ void ExpectSame(const BallRolls& a, const BallRolls& b) {
   EXPECT_EQ(a.height, b.height);
   EXPECT_EQ(a.offset, b.offset);
   EXPECT_EQ(a.spread, b.spread);
+}
+
+// Hand-worked bounds may differ from the curves' evaluation in the last bit.
+void ExpectClose(const BallRolls& actual, const BallRolls& expected) {
+  EXPECT_EQ(actual.torque, expected.torque);
+  EXPECT_NEAR(actual.height, expected.height, 1e-5f);
+  EXPECT_NEAR(actual.offset, expected.offset, 1e-5f);
+  EXPECT_NEAR(actual.spread, expected.spread, 1e-5f);
 }
 
 }  // namespace
@@ -95,12 +114,20 @@ TEST(KickDataTest, TwoBallsTakePositionsZeroToSixAndSevenToThirteenInTheDocument
   data.Generator().ResetSeed(1234, 0);
   D_Rng reference(1234);
   int ball = 0;
-  for (float accuracy : {2.0f, 7.5f}) {
-    BallRolls expected = ReplayBall(reference, data, accuracy);
-    ExpectSame(RollBall(data, accuracy), expected);
+  for (const HandWorkedRanges& ranges : {kAtTwo, kAtSevenAndAHalf}) {
+    SCOPED_TRACE(testing::Message() << "accuracy " << ranges.accuracy);
+    const BallRolls rolled = RollBall(data, ranges.accuracy);
+    ExpectClose(rolled, ExpectedBall(reference, ranges));
+    EXPECT_GE(rolled.height, 0.5f + ranges.heightLow);
+    EXPECT_LE(rolled.height, 0.5f + ranges.heightHigh);
+    EXPECT_GE(rolled.offset, ranges.offsetLow);
+    EXPECT_LE(rolled.offset, ranges.offsetHigh);
+    EXPECT_LE(std::abs(rolled.spread), ranges.spreadHalfWidth);
     ++ball;
     EXPECT_EQ(data.Generator().GetPosition(), 7 * ball) << "seven rolls per ball";
   }
+  data.Generator().SetPosition(4);  // the second ball's height, drawn again
+  EXPECT_FLOAT_EQ(data.GetArcHeightValue(7.5f), 3.0f);
 }
 
 TEST(KickDataTest, TorqueIsADirectionInTheUnitCubeScaledByAtMostOneHundred) {

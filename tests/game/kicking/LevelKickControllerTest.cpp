@@ -129,18 +129,19 @@ TEST_F(LevelKickControllerTest, EachBallTakesSevenRollsInOrderAndTheCurrentUpgra
   ASSERT_EQ(balls.size(), 2u);
   EXPECT_EQ(kickData->Generator().GetPosition(), 14);
 
+  // By hand, at accuracy level 2 (data 2) and force level 3 (data 6): height curves 0..1 and
+  // 2..4 over 0..10 give 0.2 and 2.4; the offsets -1 and 2 pushed 0.25 from zero give -1.25 and
+  // 2.25; the spread's half width is 15 - 1.25 x 2 = 12.5; the flight takes 1.5 - 6 x 0.05 = 1.2 s.
   D_Framework::D_Rng replay(42);
-  const float accuracy = 2;
   for (SceneObject* object : balls) {
     const Ball& ball = *object->GetComponent<Ball>();
     Vector3 v = replay.RollRandomUnitVector();
     const float m = replay.RollRandomFloatInRange(0, 100);
     EXPECT_EQ(ball.TorqueVector(), Vector3(v.x * m, v.y * m, v.z * m));
-    EXPECT_EQ(ball.ArchMultiplier(), 0.5f + replay.RollRandomFloatInRange(0.2f, 2.4f));
+    EXPECT_NEAR(ball.ArchMultiplier(), 0.5f + replay.RollRandomFloatInRange(0.2f, 2.4f), 1e-5f);
     EXPECT_EQ(ball.ArchOffset(), replay.RollRandomFloatInRange(-1.25f, 2.25f));
-    const float s = accuracy * -1.25f + 15.0f;
-    EXPECT_EQ(ball.SpreadMultiplier(), replay.RollRandomFloatInRange(-s, s));
-    EXPECT_EQ(ball.TransitionTweenDuration(), 1.5f - 6.0f * 0.05f);
+    EXPECT_EQ(ball.SpreadMultiplier(), replay.RollRandomFloatInRange(-12.5f, 12.5f));
+    EXPECT_FLOAT_EQ(ball.TransitionTweenDuration(), 1.2f);
     EXPECT_EQ(ball.HitBackForceMultiplier(), 7.5f);
     EXPECT_EQ(ball.TargetPosition(), Find("BallTarget").GetTransform().Position());
     EXPECT_EQ(object->GetTransform().Position(), Find("BallPosition").GetTransform().Position());
