@@ -1,6 +1,6 @@
 #include "app/window/GlProgram.h"
 
-#include <GL/glew.h>
+#include "app/window/Gl.h"
 
 namespace app {
 
@@ -16,7 +16,8 @@ std::string ShaderLog(GLuint shader) {
 
 GLuint Compile(GLenum stage, const char* source, std::string& error) {
   GLuint shader = glCreateShader(stage);
-  glShaderSource(shader, 1, &source, nullptr);
+  const char* parts[] = {kShaderPreamble, source};
+  glShaderSource(shader, 2, parts, nullptr);
   glCompileShader(shader);
   GLint ok = GL_FALSE;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);

@@ -12,7 +12,8 @@ class GlProgram {
   GlProgram(const GlProgram&) = delete;
   GlProgram& operator=(const GlProgram&) = delete;
 
-  /// Compiles and links the two stages; on failure returns false with the GL log in `error`.
+  /// Compiles and links the two stages, each after the API's kShaderPreamble (so the sources
+  /// carry no version line); on failure returns false with the GL log in `error`.
   bool Build(const char* vertexSource, const char* fragmentSource, std::string& error);
   /// The GL name of the program (0 before a successful Build).
   unsigned int Id() const { return program_; }

@@ -2,15 +2,14 @@
 
 #include <cstddef>
 
-#include <GL/glew.h>
+#include "app/window/Gl.h"
 #include <glm/gtc/type_ptr.hpp>
 
 namespace app {
 
 namespace {
 
-const char* kVertexShader = R"(#version 330 core
-layout(location = 0) in vec3 position;
+const char* kVertexShader = R"(layout(location = 0) in vec3 position;
 layout(location = 1) in vec3 normal;
 uniform mat4 viewProjection;
 uniform mat4 model;
@@ -22,8 +21,7 @@ void main() {
 }
 )";
 
-const char* kFragmentShader = R"(#version 330 core
-in vec3 worldNormal;
+const char* kFragmentShader = R"(in vec3 worldNormal;
 uniform vec4 color;
 uniform vec3 toLight;
 out vec4 fragColor;
@@ -35,8 +33,7 @@ void main() {
 }
 )";
 
-const char* kRibbonVertexShader = R"(#version 330 core
-layout(location = 0) in vec3 position;
+const char* kRibbonVertexShader = R"(layout(location = 0) in vec3 position;
 layout(location = 1) in vec4 color;
 uniform mat4 viewProjection;
 out vec4 vColor;
@@ -46,8 +43,7 @@ void main() {
 }
 )";
 
-const char* kRibbonFragmentShader = R"(#version 330 core
-in vec4 vColor;
+const char* kRibbonFragmentShader = R"(in vec4 vColor;
 out vec4 fragColor;
 void main() { fragColor = vColor; }
 )";

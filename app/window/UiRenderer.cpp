@@ -2,14 +2,13 @@
 
 #include <cstddef>
 
-#include <GL/glew.h>
+#include "app/window/Gl.h"
 
 namespace app {
 
 namespace {
 
-const char* kVertexShader = R"(#version 330 core
-layout(location = 0) in vec2 position;
+const char* kVertexShader = R"(layout(location = 0) in vec2 position;
 layout(location = 1) in vec2 uv;
 layout(location = 2) in vec4 color;
 layout(location = 3) in float textured;
@@ -25,8 +24,7 @@ void main() {
 }
 )";
 
-const char* kFragmentShader = R"(#version 330 core
-in vec2 vUv;
+const char* kFragmentShader = R"(in vec2 vUv;
 in vec4 vColor;
 in float vTextured;
 uniform sampler2D atlas;

@@ -5,7 +5,6 @@
 
 #include <GL/glew.h>
 #include <SDL.h>
-#include <glm/gtc/matrix_transform.hpp>
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
@@ -13,9 +12,7 @@
 #include "app/window/Inspector.h"
 #include "app/window/KeyMap.h"
 #include "app/window/Screenshot.h"
-#include "app/window/ShapeRenderer.h"
-#include "app/window/UiRenderer.h"
-#include "platform/camera/Camera.h"
+#include "app/window/SceneRenderer.h"
 #include "platform/camera/Screen.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Engine.h"
@@ -24,17 +21,12 @@
 #include "platform/haptics/Haptics.h"
 #include "platform/input/Input.h"
 #include "platform/render/Font.h"
-#include "platform/render/ShapeDraws.h"
-#include "platform/render/TrailRibbons.h"
-#include "platform/render/UiDraws.h"
 #include "platform/ui/UiSystem.h"
-#include "platform/ui/UiText.h"
 
 namespace app {
 
 namespace {
 
-constexpr engine::Color kNoCameraBackground{0.12f, 0.12f, 0.14f, 1};
 constexpr engine::Color kPulseFlash{1.0f, 0.75f, 0.1f, 0.9f};
 constexpr float kPulseFlashSeconds = 0.2f;
 
@@ -52,13 +44,6 @@ class WindowDrawStage : public engine::EngineSystem {
   engine::Engine& engine_;
 };
 
-// Seen from behind and above the pitch's near end, when the scene has no camera.
-const engine::Vector3 kDefaultEye{0, 10, -14};
-glm::mat4 DefaultViewProjection(float aspect) {
-  glm::mat4 view = glm::lookAtLH(kDefaultEye, glm::vec3(0, 0, 2), glm::vec3(0, 1, 0));
-  return glm::perspectiveLH_NO(glm::radians(60.0f), aspect, 0.3f, 1000.0f) * view;
-}
-
 }  // namespace
 
 struct Window::State {
@@ -68,12 +53,8 @@ struct Window::State {
   bool imguiStarted = false;
   bool inspectorOpen = false;
   std::unique_ptr<engine::Font> font;
-  std::unique_ptr<ShapeRenderer> shapes;
-  std::unique_ptr<UiRenderer> ui;
+  std::unique_ptr<SceneRenderer> scene;
   Inspector inspector;
-  std::vector<engine::ShapeDraw> shapeDraws;
-  std::vector<engine::UiDraw> uiDraws;
-  std::vector<engine::RibbonVertex> ribbons;
   std::array<bool, engine::kKeyCount> keysDown{};
   int refreshRate = 60;
 };
@@ -87,8 +68,7 @@ Window::~Window() {
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();
   }
-  s.ui.reset();  // GL objects go while the context is still current
-  s.shapes.reset();
+  s.scene.reset();  // GL objects go while the context is still current
   if (s.context) SDL_GL_DeleteContext(s.context);
   if (s.window) SDL_DestroyWindow(s.window);
   if (s.sdlStarted) SDL_Quit();
@@ -132,9 +112,8 @@ bool Window::Open(const WindowSettings& settings, std::string& error) {
   s.font = engine::Font::FirstAvailable(engine::Font::SystemCandidates());
   engine::Log::Info(engine::Format("Window: OpenGL {0}, labels in font {1}",
                                    reinterpret_cast<const char*>(glGetString(GL_VERSION)), s.font->Source()));
-  s.shapes = std::make_unique<ShapeRenderer>();
-  s.ui = std::make_unique<UiRenderer>();
-  if (!s.shapes->Init(error) || !s.ui->Init(*s.font, error)) return false;
+  s.scene = std::make_unique<SceneRenderer>();
+  if (!s.scene->Init(*s.font, error)) return false;
 
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
@@ -301,33 +280,9 @@ void Window::Render(engine::Engine& engine) {
   int width = 0, height = 0;
   SDL_GL_GetDrawableSize(s.window, &width, &height);
   if (width <= 0 || height <= 0) return;
-  glViewport(0, 0, width, height);
-
-  engine::Camera* camera = engine::Camera::Main(engine);
-  engine::Color background = camera ? camera->backgroundColor : kNoCameraBackground;
-  glClearColor(background.r, background.g, background.b, 1.0f);
-  glDepthMask(GL_TRUE);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glm::mat4 viewProjection = camera ? camera->ProjectionMatrix() * camera->WorldToCameraMatrix()
-                                    : DefaultViewProjection(static_cast<float>(width) / static_cast<float>(height));
-  engine::CollectShapeDraws(engine.ActiveScene(), s.shapeDraws);
-  s.shapes->Draw(s.shapeDraws, viewProjection);
-  engine::Vector3 eye = camera ? camera->GetTransform().Position() : kDefaultEye;
-  engine::CollectTrailRibbons(engine.ActiveScene(), engine.GameTime(), eye, s.ribbons);
-  s.shapes->DrawRibbons(s.ribbons, viewProjection);
-
-  s.ui->Begin(width, height);
-  engine::CollectUiDraws(engine.ActiveScene(), s.uiDraws);
-  for (const engine::UiDraw& draw : s.uiDraws) {
-    if (draw.kind == engine::UiDrawKind::Polygon) {
-      s.ui->AddPolygon(draw.points.data(), draw.pointCount, draw.color);
-    } else {
-      std::array<engine::Vector2, 4> corners = {draw.points[0], draw.points[1], draw.points[2], draw.points[3]};
-      s.ui->AddText(draw.label->text, draw.pixelSize, corners, draw.color);
-    }
-  }
+  s.scene->Draw(engine, width, height);
   DrawOverlay(engine, width, height);
-  s.ui->Flush();
+  s.scene->FlushUi();
 
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
@@ -346,10 +301,10 @@ void Window::DrawOverlay(engine::Engine& engine, int width, int height) {
   double last = engine::Haptics::LastPulseTime(engine);
   if (last >= 0 && engine.GameTime() - last < kPulseFlashSeconds) {
     const float edge = 6;
-    s.ui->AddRect({0, 0}, {w, edge}, kPulseFlash);
-    s.ui->AddRect({0, h - edge}, {w, h}, kPulseFlash);
-    s.ui->AddRect({0, 0}, {edge, h}, kPulseFlash);
-    s.ui->AddRect({w - edge, 0}, {w, h}, kPulseFlash);
+    s.scene->Ui().AddRect({0, 0}, {w, edge}, kPulseFlash);
+    s.scene->Ui().AddRect({0, h - edge}, {w, h}, kPulseFlash);
+    s.scene->Ui().AddRect({0, 0}, {edge, h}, kPulseFlash);
+    s.scene->Ui().AddRect({w - edge, 0}, {w, h}, kPulseFlash);
   }
 }
 

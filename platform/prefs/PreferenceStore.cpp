@@ -573,6 +573,7 @@ void PreferenceStore::EndSave() {
     return;
   }
   pendingCount_ = 0;
+  ++commits_;
 }
 
 void PreferenceStore::Apply(const Write& write) {

@@ -99,6 +99,9 @@ class PreferenceStore {
   /// why; both empty while saves reach the file (or when it was never used).
   const std::string& SavesStoppedAt() const { return savesStoppedAt_; }
   const std::string& SavesStoppedBecause() const { return savesStoppedBecause_; }
+  /// How many saves have committed to the file since it opened (0 while in memory). A page whose
+  /// file lives in a copy of the browser's storage writes the copy back when this grows.
+  std::uint64_t CommitCount() const { return commits_; }
 
  private:
   /// One write as data, so that a save that fails half-way can be replayed into memory.
@@ -132,6 +135,7 @@ class PreferenceStore {
   std::size_t pendingCount_ = 0;
   std::string savesStoppedAt_;
   std::string savesStoppedBecause_;
+  std::uint64_t commits_ = 0;
 };
 
 }  // namespace engine

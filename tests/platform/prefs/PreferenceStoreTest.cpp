@@ -130,6 +130,29 @@ TEST_F(PreferenceStoreTest, ValuesSurviveReopeningInAnotherObject) {
   EXPECT_TRUE(reopened->HasKey("Name"));
 }
 
+TEST_F(PreferenceStoreTest, CommitCountCountsTheSavesThatReachTheFile) {
+  auto store = PreferenceStore::Open(path_);
+  EXPECT_EQ(store->CommitCount(), 0u);
+  store->SetInt("GoldCount", 1);
+  store->SetFloat("Volume", 0.5f);
+  store->DeleteKey("Volume");
+  EXPECT_EQ(store->CommitCount(), 3u);  // each write outside a save is one
+  {
+    PreferenceStore::Save save(*store);
+    store->SetInt("GoldCount", 2);
+    store->SetString("Name", "Keeper");
+  }
+  EXPECT_EQ(store->CommitCount(), 4u);  // one save, one commit
+  store->SetInt("GoldCount", 2);
+  { PreferenceStore::Save save(*store); }
+  EXPECT_EQ(store->CommitCount(), 4u);  // nothing written, nothing committed
+  EXPECT_EQ(PreferenceStore::Open(path_)->CommitCount(), 0u);  // counted per opening
+
+  auto memory = PreferenceStore::OpenInMemory();
+  memory->SetInt("GoldCount", 1);
+  EXPECT_EQ(memory->CommitCount(), 0u);
+}
+
 TEST_F(PreferenceStoreTest, EachWriteIsVisibleToAnotherProcessBeforeTheStoreCloses) {
   auto store = PreferenceStore::Open(path_);
   store->SetInt("CurrentLevel", 7);
@@ -530,6 +553,7 @@ TEST_F(PreferenceStoreTest, UnwritableLocationKeepsValuesInMemoryAndSaysSoOnce) 
     store->SetString("Name", "a");
     EXPECT_EQ(store->GetInt("GoldCount", -1), 3);
     EXPECT_EQ(store->GetString("Name"), "a");
+    EXPECT_EQ(store->CommitCount(), 0u);  // nothing reached a file
     EXPECT_EQ(log.Lines().size(), 1u);
   }
   EXPECT_EQ(ReadBytes(dir_ / "plain-file"), "x");
