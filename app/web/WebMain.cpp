@@ -15,6 +15,7 @@
 
 #include "app/GameRun.h"
 #include "app/window/SceneRenderer.h"
+#include "framework/core/events/EventController.h"
 #include "game/kicking/Ball.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UpgradeButton.h"
@@ -61,12 +62,17 @@ class FrameCounters {
     next_ = (next_ + 1) % kFrames;
     if (count_ < kFrames) ++count_;
     ++total_;
+    intervalSum_ += intervalMs;
+    workSum_ += workMs;
   }
   double MeanInterval() const { return Mean(intervals_); }
   double MaxInterval() const { return Max(intervals_); }
   double MeanWork() const { return Mean(work_); }
   double MaxWork() const { return Max(work_); }
   long long Total() const { return total_; }
+  /// Sums over every frame so far, so that a reader can average over any stretch of its own.
+  double IntervalSum() const { return intervalSum_; }
+  double WorkSum() const { return workSum_; }
 
  private:
   double Mean(const double (&values)[kFrames]) const {
@@ -84,6 +90,8 @@ class FrameCounters {
   int next_ = 0;
   int count_ = 0;
   long long total_ = 0;
+  double intervalSum_ = 0;
+  double workSum_ = 0;
 };
 
 class WebGame;
@@ -121,7 +129,8 @@ class WebGame {
     attributes.majorVersion = 2;
     attributes.minorVersion = 0;
     attributes.depth = EM_TRUE;
-    attributes.antialias = EM_TRUE;
+    // Phones draw at device pixels, where edges are fine without multisampling's cost.
+    attributes.antialias = EM_FALSE;
     context_ = emscripten_webgl_create_context(kCanvas, &attributes);
     if (context_ <= 0) {
       error = "This browser cannot draw the game: it offers no WebGL 2.";
@@ -275,7 +284,7 @@ const std::string& WebGame::StateJson() {
   run_->Fill(summary);
   UIController* hud = run_->Engine().ActiveScene().FindFirstActive<UIController>();
   std::string buttons = "\"force\": null, \"accuracy\": null, \"partner\": null";
-  std::string tapArea = "null";
+  std::string tapArea = "null", nextLevel = "null";
   if (hud) {
     buttons = ButtonJson("force", hud->upgradePanel.upgradeForceButton.Get()) + ", " +
               ButtonJson("accuracy", hud->upgradePanel.upgradeAccuracyButton.Get()) + ", " +
@@ -284,17 +293,25 @@ const std::string& WebGame::StateJson() {
       engine::Vector2 centre = ToCss(area->ScreenRect().Center());
       tapArea = engine::Format("{{\"x\": {0}, \"y\": {1}}}", centre.x, centre.y);
     }
+    // The win panel's button, while it takes taps.
+    engine::UiButton* next = hud->winPanel.winButton.Get();
+    engine::UiRect* nextRect = next ? next->GetComponent<engine::UiRect>() : nullptr;
+    if (nextRect && next->AcceptsTaps() && run_->Engine().System<engine::UiSystem>().ButtonAt(nextRect->ScreenRect().Center()) == next) {
+      engine::Vector2 centre = ToCss(nextRect->ScreenRect().Center());
+      nextLevel = engine::Format("{{\"x\": {0}, \"y\": {1}}}", centre.x, centre.y);
+    }
   }
   state_ = engine::Format(
       "{{\"gameTime\": {0}, \"levelsWon\": {1}, \"goals\": {2}, \"misses\": {3}, \"gold\": {4}, "
       "\"levelIndex\": {5}, \"forceLevel\": {6}, \"accuracyLevel\": {7}, \"partnerLevel\": {8}, "
       "\"ballsInFlight\": {9}, \"persistent\": {10}, \"commits\": {11}, \"width\": {12}, \"height\": {13}, "
       "\"frames\": {14}, \"frameMs\": {15}, \"frameMsMax\": {16}, \"workMs\": {17}, \"workMsMax\": {18}, "
-      "\"tapArea\": {19}, \"buttons\": {{{20}}}}}",
+      "\"frameMsSum\": {19}, \"workMsSum\": {20}, \"tapArea\": {21}, \"nextLevel\": {22}, \"buttons\": {{{23}}}}}",
       run_->GameTime(), summary.levelsWon, summary.goals, summary.misses, summary.gold, summary.levelIndex,
       summary.forceLevel, summary.accuracyLevel, summary.partnerLevel, BallsInFlight(),
       prefs_->IsPersistent() ? "true" : "false", prefs_->CommitCount(), width_, height_, counters_.Total(),
-      counters_.MeanInterval(), counters_.MaxInterval(), counters_.MeanWork(), counters_.MaxWork(), tapArea, buttons);
+      counters_.MeanInterval(), counters_.MaxInterval(), counters_.MeanWork(), counters_.MaxWork(),
+      counters_.IntervalSum(), counters_.WorkSum(), tapArea, nextLevel, buttons);
   return state_;
 }
 
@@ -309,6 +326,12 @@ void RunFrame() { g_game->Frame(); }
 extern "C" EMSCRIPTEN_KEEPALIVE const char* kc_state() {
   static const std::string none = "null";
   return app::g_game ? app::g_game->StateJson().c_str() : none.c_str();
+}
+
+// One kick input on the game's bus, as the ball loop benchmark raises it: the page's test keeps
+// twenty balls in flight with it, more than a player's taps (bursts of three) can.
+extern "C" EMSCRIPTEN_KEEPALIVE void kc_kick() {
+  if (app::g_game) D_Framework::Events::EventController::TriggerEvent(D_Framework::Events::ObservedEventType::InputReceived);
 }
 
 int main() {
