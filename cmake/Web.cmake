@@ -12,7 +12,7 @@ include_directories(BEFORE SYSTEM ${PROJECT_SOURCE_DIR}/cmake/web/include)
 add_compile_options(-Wno-deprecated-experimental-coroutine)
 # A nested routine hands control straight to its parent when it ends (symmetric transfer), which
 # clang 14 compiles as a guaranteed tail call: WebAssembly's tail calls must be on. Every current
-# browser has them (Chrome 112, Firefox 121, Safari 18.2).
+# browser has them (Chrome 112 and Firefox 121 on, recent Safari).
 add_compile_options(-mtail-call)
 add_link_options(-mtail-call)
 # Content errors are reported through exceptions the loader catches, as on the desktop.
