@@ -43,8 +43,6 @@ class GameRun {
 
   /// The engine's game time.
   double GameTime() const { return engine_.GameTime(); }
-  /// The engine the game runs in (the page draws its scene).
-  engine::Engine& Engine() { return engine_; }
 
   /// Writes levels won, the ball counts, gold, level index and upgrade levels as they stand into `summary`.
   void Fill(RunSummary& summary) const;

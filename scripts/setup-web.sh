@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Prepares the web build (`make web`, `make web-test`): installs the Emscripten toolchain, Chromium
-# and what building SQLite's single source file needs, only those that are missing, then fetches
-# Debian's source packages of Bullet and SQLite into DEPS (default build-web/deps).
+# and what building SQLite's single source file needs (scripts/setup.sh --web: only what is
+# missing), then fetches Debian's source packages of Bullet and SQLite into DEPS (default
+# build-web/deps).
 #
 # The sources come from the same Debian archive as the installed packages, through apt's own
 # client: apt checks the archive's signed Release files against Debian's keyring and every
@@ -10,22 +11,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 DEPS="${1:-build-web/deps}"
 
-PACKAGES=(emscripten chromium tcl make gcc fonts-dejavu-core dpkg-dev)
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then
-  SUDO="sudo"
-fi
-missing=()
-for pkg in "${PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$pkg")
-  fi
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "setup-web: installing ${missing[*]}"
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+# The desktop packages too: their Bullet and SQLite versions are the ones fetched below.
+bash scripts/setup.sh --web
 
 # The versions of the installed desktop libraries, so the page runs the same physics and store.
 bullet_version="$(dpkg-query -W -f='${source:Version}' libbullet-dev 2>/dev/null || true)"

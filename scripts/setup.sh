@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing.
-# Usage: scripts/setup.sh [--browser]
+# Usage: scripts/setup.sh [--browser] [--web]
 set -euo pipefail
 
 PACKAGES=(
@@ -11,9 +11,14 @@ PACKAGES=(
 )
 
 # --browser: also what the report's browser check needs (heavy, so only for that target).
-if [ "${1:-}" = "--browser" ]; then
-  PACKAGES+=(chromium python3)
-fi
+# --web: also the page's toolchain (scripts/setup-web.sh, for make web and make web-test).
+for option in "$@"; do
+  case "$option" in
+    --browser) PACKAGES+=(chromium python3) ;;
+    --web) PACKAGES+=(emscripten chromium tcl fonts-dejavu-core dpkg-dev) ;;
+    *) echo "setup: unknown option $option" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for pkg in "${PACKAGES[@]}"; do

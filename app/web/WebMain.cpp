@@ -11,12 +11,10 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "app/GameRun.h"
 #include "app/window/SceneRenderer.h"
 #include "framework/core/events/EventController.h"
-#include "game/kicking/Ball.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UpgradeButton.h"
 #include "platform/camera/Screen.h"
@@ -24,10 +22,8 @@
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
-#include "platform/physics/Rigidbody.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/Font.h"
-#include "platform/tween/TweenSystem.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiSystem.h"
@@ -49,8 +45,6 @@ const std::filesystem::path kFontCandidates[] = {"/fonts/DejaVuSans.ttf"};
 // The longest frame time passed to the engine: a tab in the background gets no frames, and
 // coming back must not make one huge step.
 constexpr float kMaxDelta = 0.1f;
-// A ball counts as in flight while a shot or pass moves it or it is faster than this (m/s).
-constexpr float kFlyingSpeed = 0.5f;
 
 // The last frames' times, for the page's counters.
 class FrameCounters {
@@ -234,7 +228,6 @@ class WebGame {
   }
 
   std::string ButtonJson(const char* name, UpgradeButton* upgrade);
-  int BallsInFlight();
 
   RunOptions options_;
   std::unique_ptr<engine::PreferenceStore> prefs_;
@@ -248,26 +241,10 @@ class WebGame {
   double lastFrameMs_ = 0;
   FrameCounters counters_;
   std::string state_;
-  std::vector<Ball*> balls_;
 };
 
 void PageDrawStage::Draw() {
   if (game) game->Render(engine_);
-}
-
-int WebGame::BallsInFlight() {
-  engine::Engine& engine = run_->Engine();
-  engine::TweenSystem& tweens = engine.System<engine::TweenSystem>();
-  balls_.clear();
-  engine.ActiveScene().FindAll(balls_);
-  int flying = 0;
-  for (Ball* ball : balls_) {
-    if (!ball->Object().ActiveInHierarchy()) continue;
-    const engine::Rigidbody* body = ball->Body();
-    const bool moved = tweens.IsAlive(ball->TransitionTween()) || tweens.IsAlive(ball->PassTween());
-    flying += moved || (body && glm::length(body->Velocity()) > kFlyingSpeed);
-  }
-  return flying;
 }
 
 std::string WebGame::ButtonJson(const char* name, UpgradeButton* upgrade) {
@@ -304,14 +281,14 @@ const std::string& WebGame::StateJson() {
   state_ = engine::Format(
       "{{\"gameTime\": {0}, \"levelsWon\": {1}, \"goals\": {2}, \"misses\": {3}, \"gold\": {4}, "
       "\"levelIndex\": {5}, \"forceLevel\": {6}, \"accuracyLevel\": {7}, \"partnerLevel\": {8}, "
-      "\"ballsInFlight\": {9}, \"persistent\": {10}, \"commits\": {11}, \"width\": {12}, \"height\": {13}, "
+      "\"ballsInFlight\": {9}, \"saves\": {24}, \"persistent\": {10}, \"commits\": {11}, \"width\": {12}, \"height\": {13}, "
       "\"frames\": {14}, \"frameMs\": {15}, \"frameMsMax\": {16}, \"workMs\": {17}, \"workMsMax\": {18}, "
       "\"frameMsSum\": {19}, \"workMsSum\": {20}, \"tapArea\": {21}, \"nextLevel\": {22}, \"buttons\": {{{23}}}}}",
       run_->GameTime(), summary.levelsWon, summary.goals, summary.misses, summary.gold, summary.levelIndex,
-      summary.forceLevel, summary.accuracyLevel, summary.partnerLevel, BallsInFlight(),
+      summary.forceLevel, summary.accuracyLevel, summary.partnerLevel, summary.ballsInFlight,
       prefs_->IsPersistent() ? "true" : "false", prefs_->CommitCount(), width_, height_, counters_.Total(),
       counters_.MeanInterval(), counters_.MaxInterval(), counters_.MeanWork(), counters_.MaxWork(),
-      counters_.IntervalSum(), counters_.WorkSum(), tapArea, nextLevel, buttons);
+      counters_.IntervalSum(), counters_.WorkSum(), tapArea, nextLevel, buttons, summary.saves);
   return state_;
 }
 
