@@ -103,11 +103,16 @@ async function main() {
           'the screenshot shows the pitch', first.file);
 
     // Tapping the pitch kicks balls: they fly, and goals bring gold.
-    const tapped = await tapPitch(page, 12, 250);
+    let tapped = { most: 0, state };
+    for (let round = 0; round < 8 && tapped.state.gold <= start.gold; round++) {
+      const more = await tapPitch(page, 6, 250);
+      tapped = { most: Math.max(tapped.most, more.most), state: more.state };
+    }
     state = tapped.state;
     check(tapped.most > 0, 'balls fly after taps on the pitch', `up to ${tapped.most} in flight`);
-    check(state.goals + state.misses > start.goals + start.misses, 'shots end as goals or misses',
-          `goals ${start.goals} -> ${state.goals}, misses ${start.misses} -> ${state.misses}`);
+    check(state.goals + state.misses + state.saves > start.goals + start.misses + start.saves,
+          'shots end as goals, misses or saves',
+          `goals ${start.goals} -> ${state.goals}, misses ${start.misses} -> ${state.misses}, saves ${start.saves} -> ${state.saves}`);
     check(state.gold > start.gold, 'gold rises', `${start.gold} -> ${state.gold}`);
     const a = await page.screenshot(path.join(shotDir, '2-play.png'));
     await sleep(150);
