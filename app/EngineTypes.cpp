@@ -90,6 +90,7 @@ void RegisterEngineTypes(engine::TypeRegistry& types) {
   types.AddComponentType<Shape>().Field("kind", &Shape::kind).Field("size", &Shape::size).Field("color", &Shape::color);
   types.AddComponentType<Camera>()
       .Field("fieldOfView", &Camera::fieldOfView)
+      .Field("referenceAspect", &Camera::referenceAspect)
       .Field("nearClipPlane", &Camera::nearClipPlane)
       .Field("farClipPlane", &Camera::farClipPlane)
       .Field("isMainCamera", &Camera::isMainCamera)

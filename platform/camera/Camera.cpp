@@ -50,8 +50,13 @@ float Camera::TanHalfFieldOfView() const {
   float fov = fieldOfView;
   if (!(fov > 0.01f)) fov = 0.01f;  // also catches NaN
   if (fov > 179.0f) fov = 179.0f;
-  return std::tan(fov * kDegToRad * 0.5f);
+  float tanHalf = std::tan(fov * kDegToRad * 0.5f);
+  float aspect = Aspect();
+  if (referenceAspect > 0 && aspect > 0 && aspect < referenceAspect) tanHalf *= referenceAspect / aspect;
+  return tanHalf;
 }
+
+float Camera::DrawnFieldOfView() const { return std::atan(TanHalfFieldOfView()) * 2.0f / kDegToRad; }
 
 Vector3 Camera::WorldToScreenPoint(const Vector3& world) const {
   const Transform& t = GetTransform();

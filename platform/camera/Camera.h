@@ -17,6 +17,10 @@ class Camera : public Component {
 
   /// Vertical field of view in degrees; kept inside (0, 180) when used.
   float fieldOfView = 60.0f;
+  /// The screen aspect (width over height) the view is framed for; 0 for none. On a screen
+  /// narrower than this the vertical view widens, so that the view across stays what it is at
+  /// this aspect: what the frame shows there shows on every screen, tall phones included.
+  float referenceAspect = 0.0f;
   /// Distance of the near clipping plane; pointer rays start on it.
   float nearClipPlane = 0.3f;
   /// Distance of the far clipping plane.
@@ -41,6 +45,9 @@ class Camera : public Component {
   int PixelHeight() const;
   /// Pixel width over pixel height.
   float Aspect() const;
+  /// The vertical field of view in degrees as drawn on the current screen: `fieldOfView`,
+  /// widened on screens narrower than `referenceAspect`.
+  float DrawnFieldOfView() const;
 
   /// Projects a world point: x and y in pixels from the bottom-left corner, z the depth along
   /// the camera's forward in world units (0 or less: at or behind the camera, where x and y

@@ -124,6 +124,32 @@ TEST_F(CameraTest, PixelSizeFollowsTheScreenAndRefusesNonPositiveSizes) {
 }
 
 
+TEST_F(CameraTest, AReferenceAspectKeepsTheViewAcrossOnNarrowerScreens) {
+  Camera& camera = MakeCamera({0, 0, 0}, {0, 0, 0});
+  camera.referenceAspect = 0.5625f;  // framed for 540 x 960
+  // A point at the right edge of the reference view: x = tan(30) * 0.5625 at depth 1.
+  const Vector3 edge{0.5773503f * 0.5625f, 0, 1};
+  struct Case {
+    int width, height;
+    float fieldOfView;  // drawn, degrees
+    float edgeX;        // pixels
+  };
+  // Wider screens keep the authored 60 degrees upright; narrower ones widen it:
+  // 720 x 1600 is 0.45 across, so tan(half) grows by 0.5625 / 0.45 = 1.25 to 0.7216878 (71.64 degrees).
+  for (Case c : {Case{540, 960, 60, 540}, Case{1280, 720, 60, 640 + 640 * 0.5773503f * 0.5625f / (0.5773503f * 1.7777778f)},
+                 Case{720, 1600, 71.6351f, 720}}) {
+    ASSERT_TRUE(Screen::SetSize(engine, c.width, c.height));
+    EXPECT_NEAR(camera.DrawnFieldOfView(), c.fieldOfView, 1e-3f) << c.width << " x " << c.height;
+    Vector3 pixel = camera.WorldToScreenPoint(edge);
+    EXPECT_NEAR(pixel.x, c.edgeX, 0.01f) << c.width << " x " << c.height;
+    EXPECT_NEAR(pixel.y, c.height * 0.5f, 0.01f) << c.width << " x " << c.height;
+    Ray back = camera.ScreenPointToRay({pixel.x, pixel.y});
+    EXPECT_NEAR(back.direction.x / back.direction.z, edge.x, 1e-5f) << "the ray goes back through the point";
+  }
+  camera.referenceAspect = 0;
+  EXPECT_NEAR(camera.DrawnFieldOfView(), 60, 1e-3f) << "without a reference aspect the vertical view is fixed";
+}
+
 TEST_F(CameraTest, MainPrefersTheMarkedCameraThenTheFirstEnabledOne) {
   EXPECT_EQ(Camera::Main(), nullptr) << "no camera";
   Camera& first = MakeCamera({0, 0, 0}, {0, 0, 0}, "First");
