@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/EffectsTrace.h"
 #include "app/EngineTypes.h"
 #include "framework/core/SingletonRegistry.h"
 #include "framework/core/events/EventController.h"
@@ -76,7 +77,8 @@ void RegisterContentTypes(engine::TypeRegistry& types) {
   RegisterGameTypes(types);
 }
 
-/// Counts won levels and, with --trace, prints every bus and stats event with its game time.
+/// Counts won levels and, with --trace, prints every bus and stats event with its game time, and
+/// what the effects do.
 /// A level counts once however often it raises LevelWon (goals past the requirement raise it
 /// again), so "levels won" is what a player would call it.
 class GameRun::Tracer {
@@ -97,6 +99,7 @@ class GameRun::Tracer {
     Listen<ObservedEventType::LevelInitialized>();
     Listen<ObservedEventType::UpgradeBought>();
     if (!print_) return;
+    effects_ = std::make_unique<EffectsTrace>(engine_, [this](const std::string& line) { Print(line); });
     if (GameStatsController* stats = SingletonRegistry<GameStatsController>::Registered()) {
       using StatHandler = GameStatsController::OnStatChangedEventHandler;
       stats->OnGoldCountChanged.Subscribe(GameStatsController::OnGoldCountChangedEventHandler::Bind<&Tracer::OnGold>(*this));
@@ -110,6 +113,11 @@ class GameRun::Tracer {
   }
 
   int LevelsWon() const { return levelsWon_; }
+
+  /// With --trace, the effects' changes of the frame just played.
+  void AfterFrame() {
+    if (effects_) effects_->AfterFrame();
+  }
 
  private:
   template <ObservedEventType Type>
@@ -173,6 +181,7 @@ class GameRun::Tracer {
   bool milestones_;
   int levelsWon_ = 0;
   engine::Handle<Level> lastWon_;
+  std::unique_ptr<EffectsTrace> effects_;
 };
 
 GameRun::GameRun(const RunOptions& options)
@@ -241,6 +250,7 @@ void GameRun::Frame(float frameDelta) {
   if (player_) player_->BeforeFrame();
   DeliverTapsDue(engine_.GameTime() + static_cast<double>(frameDelta) * engine_.TimeScale());
   engine_.Tick(frameDelta);
+  tracer_->AfterFrame();
   RunCallsDue();
 }
 

@@ -83,7 +83,7 @@ void AddRunOptions(CLI::App& run, app::RunOptions& options, std::vector<std::str
   run.add_option("--seed", options.seed, "seed of the engine's random source")->capture_default_str();
   AddPlayerOptions(run, options, player);
   run.add_flag("--quiet", options.quiet, "print only the summary");
-  run.add_flag("--trace", options.trace, "print every bus and stats event with its game time");
+  run.add_flag("--trace", options.trace, "print every bus and stats event, wired call and effect change with its game time");
   run.add_option("--tap", options.taps, "a pointer tap at the screen centre at this game time (repeatable)")
       ->check(GameSeconds(true));
   run.add_option("--call", calls,

@@ -167,6 +167,14 @@ void UIController::UpdateLevelProgressText(int32_t currentProgress, int32_t targ
 void UIController::ToggleWinPanel(bool value, bool isInstant) {
   const float v = value ? 1.0f : 0.0f;
   SetShown(winPanel.self, value);
+  if (D_Framework::UI_ProgressBarController* bar = winPanel.rewardBar.Get()) {
+    if (!value) {
+      bar->SetFillRate(0, true);
+    } else if (bar->TargetProgress() < 1) {
+      bar->SetFillRate(1, false);
+      bar->Fill(true, winPanel.rewardFillDuration, D_Framework::UI_ProgressBarController::EasingFunctionType::Quadratic);
+    }
+  }
   engine::UiGroup* group = winPanel.childrenCanvasGroup.Get();
   if (!group) return;
   engine::TweenSystem& tweens = engine::TweenSystem::Current();

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "framework/effects/UI_ProgressBarController.h"
 #include "game/progress/UpgradeValueStorage.h"
 #include "game/ui/CursorHandController.h"
 #include "game/ui/ProgressBar.h"
@@ -64,6 +65,10 @@ class UIController : public engine::Component {
     engine::Handle<engine::UiGroup> childrenCanvasGroup;
     /// The next-level button.
     engine::Handle<engine::UiButton> winButton;
+    /// Optional: the bar that fills from empty to full as the panel shows.
+    engine::Handle<D_Framework::UI_ProgressBarController> rewardBar;
+    /// Seconds the reward bar takes to fill.
+    float rewardFillDuration = 1;
   };
 
   /// The tutorial hints.
@@ -125,7 +130,9 @@ class UIController : public engine::Component {
   void UpdateLevelBarText(int32_t value);
   void UpdateUpgradeButtonsClickability(int32_t currentGoldCount);
   void UpdateLevelProgressText(int32_t currentProgress, int32_t targetProgress);
-  /// Win panel scale to 1 or 0 at once; its content's alpha at once or faded.
+  /// Win panel scale to 1 or 0 at once; its content's alpha at once or faded; the reward bar
+  /// filled when it shows (once per level: LevelWon comes again for goals past the requirement),
+  /// emptied when it hides.
   void ToggleWinPanel(bool value, bool isInstant);
   /// The hand at the origin tapping for `sequenceLength`; nothing for a length of 0.
   void LaunchStartTutorialSequence(float sequenceLength);

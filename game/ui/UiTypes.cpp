@@ -92,7 +92,9 @@ void RegisterHud(engine::TypeRegistry& types) {
   types.AddRecordType<Win>("UIController.WinPanel")
       .Field("self", &Win::self, engine::kRequired)
       .Field("childrenCanvasGroup", &Win::childrenCanvasGroup, engine::kRequired)
-      .Field("winButton", &Win::winButton, engine::kRequired);
+      .Field("winButton", &Win::winButton, engine::kRequired)
+      .Field("rewardBar", &Win::rewardBar)
+      .Field("rewardFillDuration", &Win::rewardFillDuration);
   using Tutorial = UIController::TutorialPanel;
   types.AddRecordType<Tutorial>("UIController.TutorialPanel")
       .Field("self", &Tutorial::self)

@@ -8,11 +8,19 @@ namespace engine {
 
 namespace {
 
+struct CallObserverSlot {
+  WiredEvent::CallObserver observer;
+};
+
 std::string CallLabel(const WiredCall& call) {
   return "Wired call " + call.operation->componentType + "." + call.operation->name;
 }
 
 }  // namespace
+
+void WiredEvent::SetCallObserver(CallObserver observer) {
+  if (Engine::HasCurrent()) Engine::Current().Local<CallObserverSlot>().observer = std::move(observer);
+}
 
 void WiredEvent::Invoke() const {
   // Indexes, not iterators: a call may add listeners or calls to this very event.
@@ -43,6 +51,9 @@ void WiredEvent::Run(const WiredCall& call) {
   }
   for (const auto& component : object->Components()) {
     if (call.operation->accepts(*component)) {
+      if (Engine::HasCurrent())
+        if (const CallObserver& observer = Engine::Current().Local<CallObserverSlot>().observer)
+          observer(call, *component);
       call.operation->invoke(*component, call.argument);
       return;
     }

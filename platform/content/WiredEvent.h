@@ -94,6 +94,12 @@ class WiredEvent {
   /// Whether invoking does anything.
   bool Empty() const { return calls_.empty() && listeners_.empty(); }
 
+  /// What watches the authored calls of the running engine: called with each call and the
+  /// component it runs on, right before it runs (a trace of the designer's reactions).
+  using CallObserver = std::function<void(const WiredCall& call, const Component& target)>;
+  /// Sets the running engine's observer of authored calls; an empty one removes it.
+  static void SetCallObserver(CallObserver observer);
+
  private:
   static void Run(const WiredCall& call);
 

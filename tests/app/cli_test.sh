@@ -76,6 +76,16 @@ expect_output "^\[2\.017\] LevelStarted" "$WORK/out" "it starts after its delay"
 expect_output "^\[3\.800\] InputReceived" "$WORK/out" "a tap at 3 s gives an input 0.8 s later"
 expect_output "^Auto input registered: [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}$" "$WORK/err" "the automatic stream logs its inputs"
 
+# The effects of a goal, traced: the wired shake and coin burst, the shake's end, the burst's end
+# pulsing the gold counter; and a designer button of the shaker run by --call.
+expect_exit 0 "traced effects" "$KICKCHAIN" run --content "$SOURCE_DIR/content" --prefs "$WORK/effects.sqlite" --seconds 12 \
+  --trace --player idle --call 5:CameraShaker:D_CameraShaker.ShakeForTest
+expect_output "^\[5\.[0-9]+\] D_CameraShaker on CameraShaker: shaking, trauma 0\.2$" "$WORK/out" "the shaker's test button holds its shake"
+expect_output "^\[[0-9.]+\] wired CameraShaker D_CameraShaker\.AddLimitedShake 0\.45$" "$WORK/out" "a goal shakes the camera"
+expect_output "^\[[0-9.]+\] wired Canvas/LevelPanel/CoinBurst UI_BurstController\.Burst 0$" "$WORK/out" "a goal bursts coins"
+expect_output "^\[[0-9.]+\] D_CameraShaker on CameraShaker: at rest$" "$WORK/out" "the shake comes to rest"
+expect_output "^\[[0-9.]+\] wired Canvas/LevelPanel/Gold ScaleController\.ChangeScale$" "$WORK/out" "the burst's end pulses the counter"
+
 # Two runs on one preference file: the second resumes the gold of the first.
 for run in 1 2; do
   expect_exit 0 "gold run $run" "$KICKCHAIN" run --content "$SOURCE_DIR/content" --prefs "$WORK/gold.sqlite" \

@@ -173,7 +173,7 @@ class HudControllerTest : public hud_test::HudScene {
     hud->levelPanel = {levelPanel.GetComponent<UiRect>(), &Text(levelPanel, "Gold", {-400, 880}), bar,
                        &Text(levelPanel, "Progress", {0, 760}), &Text(levelPanel, "LevelLabel", {0, 880}),
                        tapArea.GetComponent<UiRect>()};
-    hud->winPanel = {winPanel.GetComponent<UiRect>(), group, winButton};
+    hud->winPanel = {winPanel.GetComponent<UiRect>(), group, winButton, {}, 1};
     hud->tutorialPanel = {tutorialPanel.GetComponent<UiRect>(), hand, hint};
     hudObject.SetActive(true);
   }

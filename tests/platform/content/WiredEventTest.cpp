@@ -100,3 +100,22 @@ TEST_F(WiredEventTest, ListenersRunAfterTheCallsAndAreNotCopied) {
   copy.Invoke();
   EXPECT_EQ(journal, (std::vector<std::string>{"B.Hit"}));
 }
+
+TEST_F(WiredEventTest, TheCallObserverSeesEachCallThatRunsBeforeItRuns) {
+  Probe& caller = Load(R"([
+    {"object": "B", "component": "Counter", "operation": "Add", "argument": 2},
+    {"scene": "Nowhere", "component": "Counter", "operation": "Hit"},
+    {"scene": "C", "component": "Counter", "operation": "Hit"}])");
+  std::vector<std::string> seen;
+  WiredEvent::SetCallObserver([&](const WiredCall& call, const Component& target) {
+    const auto* counter = dynamic_cast<const Counter*>(&target);
+    seen.push_back(target.Object().Path() + " " + call.operation->name + " hits=" +
+                   std::to_string(counter ? counter->hits : -1));
+  });
+  caller.onPoke.Invoke();
+  EXPECT_EQ(seen, (std::vector<std::string>{"B Add hits=0", "C Hit hits=0"}))
+      << "a call that finds no target is not seen";
+  WiredEvent::SetCallObserver({});
+  caller.onPoke.Invoke();
+  EXPECT_EQ(seen.size(), 2u);
+}
