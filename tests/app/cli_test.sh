@@ -79,8 +79,8 @@ expect_output "^Auto input registered: [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]
 # The effects of a goal, traced: the wired shake and coin burst, the shake's end, the burst's end
 # pulsing the gold counter; and a designer button of the shaker run by --call.
 expect_exit 0 "traced effects" "$KICKCHAIN" run --content "$SOURCE_DIR/content" --prefs "$WORK/effects.sqlite" --seconds 12 \
-  --trace --player idle --call 5:CameraShaker:D_CameraShaker.ShakeForTest
-expect_output "^\[5\.[0-9]+\] D_CameraShaker on CameraShaker: shaking, trauma 0\.2$" "$WORK/out" "the shaker's test button holds its shake"
+  --trace --player idle --call 1.5:CameraShaker:D_CameraShaker.ShakeForTest
+expect_output "^\[1\.5[0-9]+\] D_CameraShaker on CameraShaker: shaking, trauma 0\.2$" "$WORK/out" "the shaker's test button holds its shake"
 expect_output "^\[[0-9.]+\] wired CameraShaker D_CameraShaker\.AddLimitedShake 0\.45$" "$WORK/out" "a goal shakes the camera"
 expect_output "^\[[0-9.]+\] wired Canvas/LevelPanel/CoinBurst UI_BurstController\.Burst 0$" "$WORK/out" "a goal bursts coins"
 expect_output "^\[[0-9.]+\] D_CameraShaker on CameraShaker: at rest$" "$WORK/out" "the shake comes to rest"
