@@ -1,8 +1,14 @@
 #include "app/EngineTypes.h"
 
+#include <span>
+#include <string_view>
+#include <utility>
+#include <vector>
+
 #include "platform/animation/Animator.h"
 #include "platform/camera/Camera.h"
 #include "platform/content/TypeRegistry.h"
+#include "platform/input/Key.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/PhysicsLayerSettings.h"
@@ -72,6 +78,15 @@ void RegisterBodiesAndEffects(engine::TypeRegistry& types) {
       .Field("poses", &Animator::poses);
 }
 
+// The keys of the keyboard, by the names the window and content write ("Space", "A", "F5").
+void RegisterKeys(engine::TypeRegistry& types) {
+  using engine::Key;
+  std::vector<std::pair<std::string_view, Key>> keys;
+  for (int k = static_cast<int>(Key::None) + 1; k < engine::kKeyCount; ++k)
+    keys.emplace_back(engine::KeyName(static_cast<Key>(k)), static_cast<Key>(k));
+  types.AddEnumType<Key>("Key", std::span<const std::pair<std::string_view, Key>>(keys));
+}
+
 }  // namespace
 
 void RegisterEngineTypes(engine::TypeRegistry& types) {
@@ -118,6 +133,7 @@ void RegisterEngineTypes(engine::TypeRegistry& types) {
       .Field("playOnEnable", &ParticleEffect::playOnEnable)
       .Field("color", &ParticleEffect::color);
   RegisterBodiesAndEffects(types);
+  RegisterKeys(types);
 }
 
 }  // namespace app

@@ -1,6 +1,6 @@
 #pragma once
 // Registers the engine's own component types that content places: camera, shapes, the UI,
-// physics bodies and colliders, trails, particles and animators.
+// physics bodies and colliders, trails, particles and animators; and the keyboard's keys.
 
 namespace engine {
 class TypeRegistry;

@@ -7,6 +7,7 @@
 #include "app/EngineTypes.h"
 #include "framework/core/SingletonRegistry.h"
 #include "framework/core/events/EventController.h"
+#include "framework/visual_prototyping/VisualPrototypingTypes.h"
 #include "game/GameTypes.h"
 #include "game/kicking/BallLoopCounts.h"
 #include "game/level/LevelController.h"
@@ -74,6 +75,7 @@ std::string DescribePayload(const EventPayload& payload) {
 
 void RegisterContentTypes(engine::TypeRegistry& types) {
   RegisterEngineTypes(types);
+  D_Framework::VisualPrototyping::RegisterVisualPrototypingTypes(types);
   RegisterGameTypes(types);
 }
 

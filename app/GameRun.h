@@ -17,7 +17,7 @@
 
 namespace app {
 
-/// Registers every type content may name: the engine's and the game's.
+/// Registers every type content may name: the engine's, the framework's and the game's.
 void RegisterContentTypes(engine::TypeRegistry& types);
 
 /// The content path of the scene a run plays.

@@ -24,6 +24,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -358,6 +359,11 @@ class TypeRegistry {
   /// Registers enumeration E: the names content writes and the values they stand for.
   template <class E>
   void AddEnumType(std::string_view name, std::initializer_list<std::pair<std::string_view, E>> entries) {
+    AddEnumType<E>(name, std::span<const std::pair<std::string_view, E>>(entries.begin(), entries.size()));
+  }
+  /// The same, for entries made by code (every key of the keyboard).
+  template <class E>
+  void AddEnumType(std::string_view name, std::span<const std::pair<std::string_view, E>> entries) {
     static_assert(std::is_enum_v<E>);
     EnumInfo info;
     info.name = std::string(name);
