@@ -187,9 +187,11 @@ class GameRun::Tracer {
 };
 
 GameRun::GameRun(const RunOptions& options)
-    : options_(options), taps_(options.taps), calls_(options.calls) {
+    : options_(options), taps_(options.taps), calls_(options.calls), keys_(options.keys) {
   std::sort(taps_.begin(), taps_.end());
   std::stable_sort(calls_.begin(), calls_.end(), [](const TimedCall& a, const TimedCall& b) { return a.time < b.time; });
+  std::stable_sort(keys_.begin(), keys_.end(), [](const TimedKey& a, const TimedKey& b) { return a.time < b.time; });
+  held_.reserve(keys_.size());
   RegisterContentTypes(types_);
   loader_ = std::make_unique<engine::ContentLoader>(types_, std::filesystem::path(options.contentDir));
   tracer_ = std::make_unique<Tracer>(engine_, options.trace, !options.quiet);
@@ -199,7 +201,8 @@ GameRun::GameRun(const RunOptions& options)
 GameRun::~GameRun() = default;
 
 bool GameRun::Start(std::string& error) {
-  engine::ContentResult<std::unique_ptr<engine::Scene>> scene = loader_->LoadScene(kMainScenePath);
+  if (!ScenePath(options_.scene, scenePath_, error)) return false;
+  engine::ContentResult<std::unique_ptr<engine::Scene>> scene = loader_->LoadScene(scenePath_);
   if (!scene.Ok()) {
     error = "content \"" + options_.contentDir + "\" cannot be played:\n" + engine::ToText(scene.errors);
     return false;
@@ -217,7 +220,7 @@ bool GameRun::CheckCalls(std::string& error) {
     std::string problem;
     auto button = engine::FindDesignerButton(types_, call.componentType, call.operation, problem);
     if (button && !CallTargetExists(call.objectPath, *button))
-      problem = "no object \"" + call.objectPath + "\" with a " + call.componentType + " in " + kMainScenePath +
+      problem = "no object \"" + call.objectPath + "\" with a " + call.componentType + " in " + scenePath_ +
                 ", nor one that a template makes";
     if (!problem.empty()) problems += "--call \"" + call.original + "\": " + problem + "\n";
   }
@@ -250,7 +253,9 @@ bool GameRun::CallTargetExists(const std::string& path, const engine::DesignerBu
 
 void GameRun::Frame(float frameDelta) {
   if (player_) player_->BeforeFrame();
-  DeliverTapsDue(engine_.GameTime() + static_cast<double>(frameDelta) * engine_.TimeScale());
+  const double frameTime = engine_.GameTime() + static_cast<double>(frameDelta) * engine_.TimeScale();
+  DeliverTapsDue(frameTime);
+  DeliverKeysDue(frameTime);
   engine_.Tick(frameDelta);
   tracer_->AfterFrame();
   RunCallsDue();
@@ -261,6 +266,19 @@ void GameRun::DeliverTapsDue(double frameTime) {
   while (nextTap_ < taps_.size() && taps_[nextTap_] <= frameTime + kTimeTolerance) {
     engine::Input::Current().InjectTap(engine::Screen::Width() / 2.0f, engine::Screen::Height() / 2.0f);
     ++nextTap_;
+  }
+}
+
+void GameRun::DeliverKeysDue(double frameTime) {
+  // Through the keyboard, as a person's quick press: down for the frame that reaches the time,
+  // up again before the next one.
+  engine::Input& keyboard = engine_.System<engine::Input>();
+  for (engine::Key key : held_) keyboard.InjectKeyUp(key);
+  held_.clear();
+  while (nextKey_ < keys_.size() && keys_[nextKey_].time <= frameTime + kTimeTolerance) {
+    keyboard.InjectKeyDown(keys_[nextKey_].key);
+    held_.push_back(keys_[nextKey_].key);
+    ++nextKey_;
   }
 }
 

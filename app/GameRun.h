@@ -1,7 +1,7 @@
 #pragma once
-// One headless game for `kickchain run`: the content's main scene alive in an engine, the
-// command line's taps and designer calls delivered at their game times, the trace, and the
-// figures of the summary.
+// One headless game for `kickchain run`: a scene of the content (the main one unless another is
+// named) alive in an engine, the command line's taps, key presses and designer calls delivered
+// at their game times, the trace, and the figures of the summary.
 
 #include <memory>
 #include <string>
@@ -30,12 +30,13 @@ class GameRun {
   GameRun(const GameRun&) = delete;
   GameRun& operator=(const GameRun&) = delete;
 
-  /// Loads the main scene and brings it alive, then checks every --call against the registry,
-  /// the scene and the templates. False, with every problem in `error`, on bad content or calls.
+  /// Loads the scene and brings it alive, then checks every --call against the registry, the
+  /// scene and the templates. False, with every problem in `error`, on bad content or calls.
   bool Start(std::string& error);
 
-  /// Runs one frame: the taps due by its game time reach the screen in it, and the calls due
-  /// by then run right after it.
+  /// Runs one frame: the taps and key presses due by its game time reach the screen and the
+  /// keyboard in it (a key pressed in one frame is let go in the next), and the calls due by
+  /// then run right after it.
   void Frame(float frameDelta);
 
   /// The engine the game runs in.
@@ -55,12 +56,17 @@ class GameRun {
   bool CallTargetExists(const std::string& path, const engine::DesignerButton& button);
   bool CheckCalls(std::string& error);
   void DeliverTapsDue(double frameTime);
+  void DeliverKeysDue(double frameTime);
   void RunCallsDue();
 
   const RunOptions& options_;
   std::vector<double> taps_;       // sorted
   std::vector<TimedCall> calls_;   // sorted by time, stable
+  std::vector<TimedKey> keys_;     // sorted by time, stable
+  std::vector<engine::Key> held_;  // pressed for the last frame; let go before the next
+  std::string scenePath_;
   size_t nextTap_ = 0;
+  size_t nextKey_ = 0;
   size_t nextCall_ = 0;
 
   // Declared in this order so that the engine goes first, then the handlers it may call, then

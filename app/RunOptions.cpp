@@ -1,6 +1,8 @@
 #include "app/RunOptions.h"
 
 #include <charconv>
+#include <optional>
+#include <cstdlib>
 
 namespace app {
 
@@ -36,6 +38,44 @@ bool ParseWindowSize(const std::string& text, int& width, int& height, std::stri
 bool ParseTimedCall(const std::string& text, TimedCall& call, std::string& error) {
   call.original = text;
   return engine::ParseDesignerCall(text, call, error);
+}
+
+bool ParseTimedKey(const std::string& text, TimedKey& key, std::string& error) {
+  const std::string prefix = "--key \"" + text + "\": ";
+  const size_t colon = text.find(':');
+  if (colon == std::string::npos) {
+    error = prefix + "expected TIME:KEY, such as 2.5:Space";
+    return false;
+  }
+  const std::string timeText = text.substr(0, colon);
+  char* end = nullptr;
+  const double time = std::strtod(timeText.c_str(), &end);
+  if (timeText.empty() || end != timeText.c_str() + timeText.size() || !(time >= 0) || !(time <= kMaxGameSeconds)) {
+    error = prefix + "TIME \"" + timeText + "\" is not a number of game seconds from 0 up to 1e9";
+    return false;
+  }
+  const std::string name = text.substr(colon + 1);
+  const std::optional<engine::Key> found = engine::KeyFromName(name);
+  if (!found || *found == engine::Key::None) {
+    error = prefix + "no key named \"" + name + "\" (keys are named A to Z, Alpha0 to Alpha9, Space, Return, Escape, Tab, " +
+            "Backspace, LeftArrow, RightArrow, UpArrow, DownArrow, LeftShift, RightShift, LeftControl, RightControl, F1 to F12)";
+    return false;
+  }
+  key.time = time;
+  key.key = *found;
+  key.original = text;
+  return true;
+}
+
+bool ScenePath(const std::string& scene, std::string& path, std::string& error) {
+  std::string name = scene;
+  if (name.size() > 5 && name.compare(name.size() - 5, 5, ".json") == 0) name.resize(name.size() - 5);
+  if (name.empty() || name.find_first_of("/\\") != std::string::npos || name.front() == '.') {
+    error = "--scene \"" + scene + "\": expected the name of a scene file under scenes/, such as main or prototype";
+    return false;
+  }
+  path = "scenes/" + name + ".json";
+  return true;
 }
 
 }  // namespace app

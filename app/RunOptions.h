@@ -6,11 +6,19 @@
 #include <vector>
 
 #include "platform/content/DesignerCall.h"
+#include "platform/input/Key.h"
 
 namespace app {
 
 /// A designer button to run at a game time: --call TIME:OBJECT:Component.Operation.
 struct TimedCall : engine::DesignerCallRequest {
+  std::string original;  ///< the argument as given, for messages
+};
+
+/// A key press at a game time: --key TIME:KEY.
+struct TimedKey {
+  double time = 0;
+  engine::Key key = engine::Key::None;
   std::string original;  ///< the argument as given, for messages
 };
 
@@ -26,8 +34,17 @@ struct AutoPlayerHabits {
   double winReactionTime = 1.0;
 };
 
+/// The longest game time an option may name: a billion seconds (some 31 years of play) is beyond
+/// any run, and keeps frame counts and times exact.
+inline constexpr double kMaxGameSeconds = 1e9;
+
+/// The scene a run or the window plays when none is named.
+inline constexpr const char* kMainSceneName = "main";
+
 struct RunOptions {
   std::string contentDir = "content";
+  /// The scene played: scenes/<scene>.json under the content folder.
+  std::string scene = kMainSceneName;
   std::string prefsFile;  ///< empty: the user's data directory
   double seconds = 300;
   int fps = 60;
@@ -38,6 +55,8 @@ struct RunOptions {
   bool trace = false;
   std::vector<double> taps;
   std::vector<TimedCall> calls;
+  /// Keys pressed (and let go a frame later) at their game times.
+  std::vector<TimedKey> keys;
 };
 
 /// The largest window side `ParseWindowSize` accepts, in pixels.
@@ -49,5 +68,13 @@ bool ParseWindowSize(const std::string& text, int& width, int& height, std::stri
 
 /// Parses "TIME:OBJECT:Component.Operation"; on failure returns false and fills `error`.
 bool ParseTimedCall(const std::string& text, TimedCall& call, std::string& error);
+
+/// Parses "TIME:KEY" (TIME from 0 to kMaxGameSeconds, KEY a key name such as Space or A); on
+/// failure returns false and fills `error`.
+bool ParseTimedKey(const std::string& text, TimedKey& key, std::string& error);
+
+/// The content path of the scene named `scene` ("prototype" -> "scenes/prototype.json"; a
+/// trailing ".json" is allowed); false with `error` for a name that is empty or leaves scenes/.
+bool ScenePath(const std::string& scene, std::string& path, std::string& error);
 
 }  // namespace app

@@ -29,10 +29,6 @@ const CLI::Validator kHabitSeconds(
     },
     "SECONDS>=0");
 
-// The longest game time an option may name: a billion seconds (some 31 years of play) is beyond
-// any run, and keeps frame counts and times exact.
-constexpr double kMaxGameSeconds = 1e9;
-
 // Game seconds of a run or of a moment in it: a finite number, above 0 (or from 0 when
 // `fromZero`), at most kMaxGameSeconds. NaN and infinities are refused before any conversion.
 CLI::Validator GameSeconds(bool fromZero) {
@@ -41,7 +37,7 @@ CLI::Validator GameSeconds(bool fromZero) {
         char* end = nullptr;
         const double value = std::strtod(text.c_str(), &end);
         const bool inRange = fromZero ? value >= 0 : value > 0;
-        if (text.empty() || end != text.c_str() + text.size() || !inRange || !(value <= kMaxGameSeconds))
+        if (text.empty() || end != text.c_str() + text.size() || !inRange || !(value <= app::kMaxGameSeconds))
           return std::string("expected a number of game seconds ") + (fromZero ? "from 0" : "above 0") +
                  " up to 1e9, got \"" + text + "\"";
         return std::string();
@@ -69,7 +65,10 @@ void AddPlayerOptions(CLI::App& command, app::RunOptions& options, std::string& 
 }
 
 void AddRunOptions(CLI::App& run, app::RunOptions& options, std::vector<std::string>& calls,
-                   std::string& player) {
+                   std::vector<std::string>& keys, std::string& player) {
+  run.add_option("--scene", options.scene, "scene to play: the name of a file under scenes/ (main, prototype)")
+      ->capture_default_str();
+  run.add_option("--key", keys, "press a key at a game time: TIME:KEY, such as 2.5:Space (repeatable)");
   run.add_option("--content", options.contentDir, "content folder (scenes/, templates/, assets/)")
       ->capture_default_str();
   run.add_option("--prefs", options.prefsFile,
@@ -119,15 +118,18 @@ int main(int argc, char** argv) {
 
   app::RunOptions runOptions;
   std::vector<std::string> calls;
+  std::vector<std::string> keys;
   std::string player = "auto";
   CLI::App* run = cli.add_subcommand("run", "play the content headless and print a summary");
-  AddRunOptions(*run, runOptions, calls, player);
+  AddRunOptions(*run, runOptions, calls, keys, player);
 
   std::string playContent = "content", playPrefs;
+  app::WindowOptions windowOptions;
   CLI::App* play = cli.add_subcommand("play", "play in a desktop window");
   play->add_option("--content", playContent, "content folder")->capture_default_str();
   play->add_option("--prefs", playPrefs, "preference file");
-  app::WindowOptions windowOptions;
+  play->add_option("--scene", windowOptions.scene, "scene to play: the name of a file under scenes/ (main, prototype)")
+      ->capture_default_str();
   play->add_flag("--demo", windowOptions.demo, "show the built-in demo scene instead of the content");
   play->add_flag("--inspector", windowOptions.inspector, "open the inspector at start (F1 toggles it)");
   play->add_option("--frames", windowOptions.frames, "run this many frames (1/60 s each), then quit")
@@ -172,6 +174,15 @@ int main(int argc, char** argv) {
         return kExitBadInput;
       }
       runOptions.calls.push_back(call);
+    }
+    for (const std::string& text : keys) {
+      app::TimedKey key;
+      std::string error;
+      if (!app::ParseTimedKey(text, key, error)) {
+        std::fprintf(stderr, "kickchain run: %s\n", error.c_str());
+        return kExitBadInput;
+      }
+      runOptions.keys.push_back(key);
     }
     return app::RunHeadless(runOptions);
   }

@@ -5,6 +5,7 @@
 
 #include "app/EngineTypes.h"
 #include "app/GameRun.h"
+#include "app/RunOptions.h"
 #include "app/window/DemoScene.h"
 #include "app/window/Window.h"
 #include "platform/content/ContentLoader.h"
@@ -50,9 +51,15 @@ int RunWindow(const std::string& contentDir, const std::string& prefsFile, const
       for (const std::string& problem : types.Problems()) engine::Log::Error("Demo types: " + problem);
       BuildDemoScene(engine);
     } else {
+      std::string scenePath, sceneError;
+      if (!ScenePath(options.scene, scenePath, sceneError)) {
+        std::fprintf(stderr, "kickchain play: %s\n", sceneError.c_str());
+        engine::PreferenceStore::SetActive(nullptr);
+        return kExitBadInput;
+      }
       RegisterContentTypes(types);
       loader = std::make_unique<engine::ContentLoader>(types, std::filesystem::path(contentDir));
-      engine::ContentResult<std::unique_ptr<engine::Scene>> scene = loader->LoadScene(kMainScenePath);
+      engine::ContentResult<std::unique_ptr<engine::Scene>> scene = loader->LoadScene(scenePath);
       if (!scene.Ok()) {
         std::fprintf(stderr, "kickchain play: content \"%s\" cannot be played:\n%s\n", contentDir.c_str(),
                      engine::ToText(scene.errors).c_str());

@@ -8,6 +8,8 @@ namespace app {
 
 /// What `kickchain play` was asked to do besides its content and preference file.
 struct WindowOptions {
+  /// The scene played: the name of a file under scenes/ ("main", "prototype").
+  std::string scene = "main";
   /// Shows the built-in demo scene instead of the content.
   bool demo = false;
   /// Opens the inspector at start (F1 toggles it).
@@ -21,7 +23,7 @@ struct WindowOptions {
   int height = 960;
 };
 
-/// Opens the window on the main scene of the content in `contentDir` with the preference file
+/// Opens the window on the scene `options.scene` of the content in `contentDir` with the preference file
 /// `prefsFile` (empty: the user's data directory) and plays until it closes. Returns the exit
 /// code: 0 done, 2 bad options or content, 1 when no window can be opened or the screenshot fails.
 int RunWindow(const std::string& contentDir, const std::string& prefsFile, const WindowOptions& options = {});

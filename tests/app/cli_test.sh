@@ -158,5 +158,20 @@ if ! "$KICKCHAIN" play --content "$WORK/nowhere" --prefs "$WORK/play.sqlite" 2>&
   fi
 fi
 
+# Another scene, stepped by keys through the keyboard.
+expect_exit 2 "a key without a name" "$KICKCHAIN" run --key 1:Spac
+expect_output 'no key named "Spac"' "$WORK/err" "the unknown key is named"
+expect_exit 2 "a key at no time" "$KICKCHAIN" run --key nan:Space
+expect_exit 2 "a scene that is not there" "$KICKCHAIN" run --content "$SOURCE_DIR/content" --prefs "$WORK/scene.sqlite" \
+  --scene nowhere --seconds 1
+expect_output "scenes/nowhere.json" "$WORK/err" "the missing scene is named"
+expect_exit 2 "a scene outside scenes/" "$KICKCHAIN" run --scene ../main
+expect_exit 0 "the prototype scene" "$KICKCHAIN" run --content "$SOURCE_DIR/content" --prefs "$WORK/scene.sqlite" \
+  --scene prototype --seconds 6 --key 1:Space --key 2:Space --key 3:Space
+expect_output "^Step 3: " "$WORK/err" "the keys step the prototype's script"
+expect_output "^Trigger at Prototyper was switched from space_trigger to timer_trigger$" "$WORK/err" \
+  "the third step hands over to the timer"
+expect_output "^Step 4: " "$WORK/err" "the timer plays on"
+
 echo "kickchain_cli: $((checks - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]
