@@ -18,9 +18,10 @@ VisualActionArgumentValue VisualActionArgs::ValueAt(int32_t index, std::string_v
 VisualActionArgCastError VisualActionArgs::CastError(int32_t index, std::string_view asked,
                                                      const VisualActionArgumentValue& held) const {
   const std::shared_ptr<VisualActionArgument>& entry = args[static_cast<size_t>(index)];
-  return VisualActionArgCastError(engine::Format("VisualActionArgs \"{0}\": asked for argument {1} as {2}, but it is {3} \"{4}\" holding a {5}",
-                                                 Name(), index, asked, entry->TypeName(), entry->Name(),
-                                                 ArgumentValueTypeName(held)));
+  const std::string entryName = entry->Name().empty() ? "" : " \"" + entry->Name() + "\"";
+  return VisualActionArgCastError(engine::Format("VisualActionArgs \"{0}\": asked for argument {1} as {2}, but it holds {3} ({4}{5})",
+                                                 Name(), index, asked, ArgumentValueTypeName(held), entry->TypeName(),
+                                                 entryName));
 }
 
 }  // namespace D_Framework::VisualPrototyping

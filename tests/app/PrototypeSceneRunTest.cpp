@@ -3,12 +3,22 @@
 // timer plays the rest by itself.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <map>
+#include <memory>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/GameRun.h"
 #include "app/RunOptions.h"
+#include "platform/content/ContentSource.h"
+#include "platform/content/ContentValidation.h"
+#include "platform/content/TypeRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -47,6 +57,27 @@ class TimedLog : public engine::LogSink {
  private:
   bool echo_;
 };
+
+/// The shipped content in memory, with `replace` applied to the texts of the files it names.
+std::shared_ptr<engine::MemorySource> ShippedContentWith(const std::map<std::string, std::pair<std::string, std::string>>& replace) {
+  auto source = std::make_shared<engine::MemorySource>();
+  const std::filesystem::path root = testing_support::ShippedContentDir();
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+    const std::string path = std::filesystem::relative(entry.path(), root).generic_string();
+    std::ifstream in(entry.path());
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string content = text.str();
+    if (auto it = replace.find(path); it != replace.end()) {
+      const size_t at = content.find(it->second.first);
+      EXPECT_NE(at, std::string::npos) << path << " has no " << it->second.first;
+      if (at != std::string::npos) content.replace(at, it->second.first.size(), it->second.second);
+    }
+    source->Add(path, content);
+  }
+  return source;
+}
 
 app::TimedKey Space(double time) {
   app::TimedKey key;
@@ -120,4 +151,67 @@ TEST_F(PrototypeSceneRunTest, KeysStepTheScriptAndTheTimerPlaysTheRestByGameTime
   EXPECT_FALSE(ball.ActiveSelf()) << "step 5 hid the ball again";
   EXPECT_NEAR(cube.GetTransform().Position().x, -1.2, 1e-4) << "step 4 brought the cube back";
   EXPECT_EQ(caption->text, "The end");
+}
+
+TEST(PrototypeSceneValidation, APrototyperWithoutATriggerAndABlockCallingWhatIsNotThereAreRefusedWithTheirPlace) {
+  engine::TypeRegistry types;
+  app::RegisterContentTypes(types);
+  EXPECT_TRUE(engine::ValidateContent(types, *ShippedContentWith({})).Ok()) << "the shipped prototype scene is valid";
+
+  struct Case {
+    std::string from, to, expected;
+  };
+  const Case cases[] = {
+      {R"("visualActionTrigger": {"asset": "assets/prototyping/space_trigger.json"},)", "",
+       "/objects/2/components/0: missing required reference \"visualActionTrigger\" of VisualPrototyper"},
+      {R"({"object": "Canvas/Caption", "component": "D_PrototypeActor", "operation": "SetText", "argument": "Step 4: shake"})",
+       R"({"object": "Canvas/Captio", "component": "D_PrototypeActor", "operation": "SetText", "argument": "Step 4: shake"})",
+       "/objects/2/components/0/actionBlocks/3/actionBlock/0/action/1/object: no object \"Canvas/Captio\" in this file"},
+      {R"("operation": "LogInjectedArgs"})", R"("operation": "LogInjectedArg"})",
+       "/objects/2/components/0/actionBlocks/2/actionBlock/1/action/0/operation: D_ArgsDebugger has no operation "
+       "\"LogInjectedArg\""},
+      {R"("triggerButtonCode": "Space")", R"("triggerButtonCode": "Spacebar")", "triggerButtonCode"},
+  };
+  for (const Case& c : cases) {
+    const std::string file = c.expected == "triggerButtonCode" ? "assets/prototyping/space_trigger.json" : "scenes/prototype.json";
+    const engine::ValidationReport report = engine::ValidateContent(types, *ShippedContentWith({{file, {c.from, c.to}}}));
+    ASSERT_EQ(report.errors.size(), 1u) << c.expected << "\n" << report.Text();
+    EXPECT_EQ(report.errors[0].file, file);
+    EXPECT_NE(report.errors[0].ToString().find(c.expected), std::string::npos) << report.errors[0].ToString();
+  }
+}
+
+TEST(PrototypeSceneFailure, AnActionWhoseCallThrowsIsReportedWithItsPlaceAndTheScriptGoesOn) {
+  // The arguments in the wrong order: the debugger's read of a text at index 0 finds a number.
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("kickchain_prototype_" + std::to_string(getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::copy(testing_support::ShippedContentDir(), dir, std::filesystem::copy_options::recursive);
+  {
+    std::ofstream args(dir / "assets/prototyping/greeting_args.json");
+    args << R"({"type": "VisualActionArgs", "args": [{"asset": {"type": "VisualActionIntArgument", "intValue": 3}},
+                                                  {"asset": {"type": "VisualActionStringArgument", "stringValue": "hi"}}]})";
+  }
+  TimedLog log;
+  app::RunOptions options;
+  options.contentDir = dir.string();
+  options.scene = "prototype";
+  options.player = app::PlayerKind::Idle;
+  options.keys = {Space(1), Space(2), Space(3)};
+  {
+    app::GameRun run(options);
+    std::string error;
+    ASSERT_TRUE(run.Start(error)) << error;
+    while (run.GameTime() < 6) run.Frame(1.0f / 60.0f);
+  }
+  std::filesystem::remove_all(dir);
+  const std::vector<double> failures = log.TimesOf(
+      "Visual action Prototyper VisualPrototyper actionBlocks[2].actionBlock[0] (\"say which step this is, hand the "
+      "debugger its arguments\") failed: VisualActionArgs \"greeting_args\": asked for argument 0 as String, but it "
+      "holds Int (VisualActionIntArgument \"greeting_args#/args/0/asset\")");
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_NEAR(failures[0], 3, kTolerance);
+  EXPECT_EQ(log.TimesOf("No arguments were injected").size(), 1u) << "the next action still ran";
+  EXPECT_EQ(log.TimesOf("Trigger at Prototyper was switched").size(), 1u);
+  ASSERT_EQ(log.TimesOf("Step 4:").size(), 1u) << "the script went on";
+  EXPECT_NEAR(log.TimesOf("Step 4:")[0], 5, kTolerance);
 }

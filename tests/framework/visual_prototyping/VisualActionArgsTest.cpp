@@ -39,8 +39,8 @@ TEST(VisualActionArgs, ValuesAreReadByIndexAsTheirOwnTypeAndOtherTypesRaiseTyped
     FAIL() << "a text read as a whole number";
   } catch (const VisualActionArgCastError& e) {
     EXPECT_STREQ(e.what(),
-                 "VisualActionArgs \"Greeting\": asked for argument 0 as Int, but it is VisualActionStringArgument "
-                 "\"Hello\" holding a String");
+                 "VisualActionArgs \"Greeting\": asked for argument 0 as Int, but it holds String "
+                 "(VisualActionStringArgument \"Hello\")");
   }
   EXPECT_THROW(args->GetArgumentValueAs<float>(1), std::bad_cast) << "the standard invalid-cast error";
   try {
