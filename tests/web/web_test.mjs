@@ -161,6 +161,23 @@ async function main() {
       }
     }
 
+    // Turned to landscape: the canvas and the engine follow, and the HUD stays on the screen.
+    const landscape = { ...phone, width: phone.height, height: phone.width,
+                        screenOrientation: { type: 'landscapePrimary', angle: 90 } };
+    await page.send('Emulation.setDeviceMetricsOverride', landscape);
+    await sleep(500);
+    const turned = await page.state();
+    const onScreen = ['force', 'accuracy', 'partner'].every((name) => {
+      const b = turned.buttons[name];
+      return b && b.x > 0 && b.x < landscape.width && b.y > 0 && b.y < landscape.height;
+    });
+    check(turned.width === landscape.width * 2 && turned.height === landscape.height * 2 && onScreen,
+          'in landscape the canvas fills the turned screen and the upgrade buttons stay on it',
+          `engine ${turned.width}x${turned.height}`);
+    await page.screenshot(path.join(shotDir, '6-landscape.png'));
+    await page.send('Emulation.setDeviceMetricsOverride', phone);
+    await sleep(500);
+
     // Twenty balls in flight: frame times from the page's own counters (reported, not judged),
     // summed over the stretches between two looks that both saw twenty. A player's taps kick in
     // bursts of three, so the page's kick input keeps the count up, as the ball loop benchmark
@@ -184,7 +201,7 @@ async function main() {
                   `between frames (${(1000 * frames / intervalMs).toFixed(1)} fps), the page's work ` +
                   `${(workMs / frames).toFixed(2)} ms a frame`);
     }
-    await page.screenshot(path.join(shotDir, '6-busy.png'));
+    await page.screenshot(path.join(shotDir, '7-busy.png'));
 
     // A damaged stored file is moved aside, and the game starts afresh, as on the desktop.
     await page.evaluate(`new Promise((done) => { FS.writeFile('/save/prefs.sqlite', 'not a preference file');
@@ -214,7 +231,7 @@ async function main() {
     await sleep(1500);
     const message = await page.evaluate('document.getElementById("status").className + ": " + document.getElementById("message").textContent');
     check(/^error: .*WebGL 2/.test(message), 'without WebGL 2 the page says so', message);
-    await page.screenshot(path.join(shotDir, '7-no-webgl2.png'));
+    await page.screenshot(path.join(shotDir, '8-no-webgl2.png'));
   } finally {
     await plain.close();
     server.close();
