@@ -155,7 +155,8 @@ async function main() {
       if (resumed) {
         check(resumed[level] === saved[level] && resumed.levelIndex === saved.levelIndex,
               'the reload resumes the level and upgrades', `${level} ${resumed[level]}, level index ${resumed.levelIndex}`);
-        check(resumed.gold === saved.gold || (resumed.gold > 0 && Math.abs(resumed.gold - saved.gold) <= 100),
+        // A goal may still land between the last look and the reload.
+        check(resumed.gold >= saved.gold && resumed.gold <= saved.gold + 20,
               'the reload resumes the gold', `${saved.gold} saved, ${resumed.gold} after reload`);
         await page.screenshot(path.join(shotDir, '5-resumed.png'));
       }
