@@ -327,6 +327,42 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ShippedWindowTest,
                            return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
                          });
 
+// The prototype scene in the window: Space on the keyboard, as the window system delivers it,
+// steps the designer's script.
+class PrototypeWindowTest : public testing_support::ShippedContentFixture {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    std::string error;
+    ASSERT_TRUE(window.Open(app::WindowSettings{}, error)) << error;
+    auto scene = loader.LoadScene("scenes/prototype.json");
+    ASSERT_TRUE(scene.Ok()) << ToText(scene.errors);
+    engine.LoadScene(std::move(scene.value));
+  }
+  void RunFrames(int frames) {
+    app::FrameSettings settings;
+    settings.frames = frames;
+    settings.fixedDelta = kFrame;
+    std::string error;
+    ASSERT_TRUE(window.Run(engine, settings, error)) << error;
+  }
+  const std::string& Caption() { return engine.ActiveScene().Find("Canvas/Caption")->GetComponent<UiText>()->text; }
+
+  app::Window window;
+};
+
+TEST_F(PrototypeWindowTest, SpaceOnTheKeyboardStepsTheScriptOneStepAPress) {
+  RunFrames(5);
+  EXPECT_EQ(Caption(), "Press Space");
+  window.SimulateKeyPress(Key::Space);
+  RunFrames(60);
+  EXPECT_EQ(Caption(), "Step 1: the cube steps forward");
+  EXPECT_NEAR(engine.ActiveScene().Find("Cube")->GetTransform().Position().x, 0, 1e-4);
+  window.SimulateKeyPress(Key::Space);
+  RunFrames(30);
+  EXPECT_EQ(Caption(), "Step 2: gold cube, a ball appears");
+}
+
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
