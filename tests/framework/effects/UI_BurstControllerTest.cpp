@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "framework/effects/UI_BurstEntity.h"
@@ -220,4 +221,30 @@ TEST_F(UI_BurstControllerTest, AnIndexOutsideTheAuthoredKindsLogsOneErrorAndShow
   EXPECT_EQ(ActiveCount(images), 0);
   Frames(200);
   EXPECT_TRUE(events.empty());
+}
+
+TEST_F(UI_BurstControllerTest, AKindWithoutItsRectanglesOrCanvasLogsOneErrorAndShowsNothing) {
+  UI_BurstController& burst = MakeBurst(1, 0);
+  std::vector<engine::SceneObject*> images = Images(burst);
+  UI_BurstController::UI_BurstObjectPoolItem& item = burst.itemsToPool[0];
+  const UI_BurstController::UI_BurstObjectPoolItem authored = item;
+  struct Case {
+    const char* field;
+    std::function<void()> clear;
+  };
+  const std::vector<Case> cases = {{"originBounds", [&] { item.originBounds = {}; }},
+                                   {"target", [&] { item.target = {}; }},
+                                   {"targetCanvas", [&] { item.targetCanvas = {}; }}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    item = authored;
+    c.clear();
+    log.Clear();
+    burst.Burst(0);
+    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.CountPrefix(engine::Format("UI_BurstController.Burst on \"Canvas/Burst\": itemsToPool[0].{0} is not set",
+                                             c.field)),
+              1);
+    EXPECT_EQ(ActiveCount(images), 0);
+  }
 }
