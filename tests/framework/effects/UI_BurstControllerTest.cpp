@@ -6,8 +6,10 @@
 #include <functional>
 #include <vector>
 
+#include "framework/effects/EffectsTypes.h"
 #include "framework/effects/UI_BurstEntity.h"
 #include "framework/random/D_Rng.h"
+#include "platform/content/TypeRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Format.h"
 #include "platform/core/Transform.h"
@@ -247,4 +249,18 @@ TEST_F(UI_BurstControllerTest, AKindWithoutItsRectanglesOrCanvasLogsOneErrorAndS
               1);
     EXPECT_EQ(ActiveCount(images), 0);
   }
+}
+
+TEST_F(UI_BurstControllerTest, ThePreviewButtonPlaysTheBurstOfPreviewIndex) {
+  engine::TypeRegistry types;
+  D_Framework::RegisterEffectsTypes(types);
+  ASSERT_TRUE(types.Problems().empty());
+  UI_BurstController& burst = MakeBurst(1, 0);
+  std::vector<engine::SceneObject*> images = Images(burst);
+  burst.previewIndex = 0;
+  types.FindType("UI_BurstController")->FindButton("PreviewBurst")->run(burst);
+  EXPECT_EQ(ActiveCount(images), kImages);
+  burst.previewIndex = 3;
+  types.FindType("UI_BurstController")->FindButton("PreviewBurst")->run(burst);
+  EXPECT_EQ(log.CountPrefix("UI_BurstController.Burst on \"Canvas/Burst\": no burst kind 3 (it has 1)"), 1);
 }
