@@ -38,12 +38,15 @@ VisualActionBlock::VisualActionBlockDelaySearchData VisualActionBlock::Determine
 }
 
 engine::Routine VisualActionBlock::ExecuteActionBlockRoutine() {
+  // The owner's handle is kept in the routine's own frame: once the owner is destroyed the block
+  // (inside its list) is gone too, and nothing of it may be read any more.
+  const engine::Handle<engine::Component> owner = owner_;
   // Each pass handles the action at the shared index: a second execution of the block moves the
   // same index on, so the two runs take turns through the rest of the list.
   while (currentActionIndex >= 0 && static_cast<size_t>(currentActionIndex) < actionBlock.size()) {
     const size_t remembered = static_cast<size_t>(currentActionIndex);
     co_await engine::WaitForSeconds(actionBlock[remembered].actionDelay);
-    if (OwnerGone()) co_return;
+    if (!owner.IsEmpty() && !owner.Get()) co_return;
     RaiseAction(remembered);
     ++currentActionIndex;
   }

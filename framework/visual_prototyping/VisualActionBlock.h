@@ -52,7 +52,6 @@ class VisualActionBlock {
   engine::Routine ExecuteActionBlockRoutine();
   /// Runs action `index`, reporting an exception that escapes it instead of passing it on.
   void RaiseAction(size_t index) const;
-  bool OwnerGone() const { return !owner_.IsEmpty() && !owner_.Get(); }
 
   engine::Handle<engine::Component> owner_;
   std::string place_;
