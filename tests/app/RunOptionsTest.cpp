@@ -49,3 +49,41 @@ TEST(RunOptions, MalformedWindowSizesAreRefusedAndChangeNothing) {
     EXPECT_NE(error.find(std::string("\"") + text + "\""), std::string::npos) << error;
   }
 }
+
+TEST(RunOptions, TimedKeysAreATimeAndAKeyName) {
+  struct Case {
+    const char* text;
+    double time;
+    engine::Key key;
+  };
+  for (Case c : {Case{"2.5:Space", 2.5, engine::Key::Space}, Case{"0:A", 0, engine::Key::A},
+                 Case{"1e9:F12", 1e9, engine::Key::F12}, Case{"3:Alpha1", 3, engine::Key::Alpha1}}) {
+    app::TimedKey key;
+    std::string error;
+    ASSERT_TRUE(app::ParseTimedKey(c.text, key, error)) << c.text << ": " << error;
+    EXPECT_DOUBLE_EQ(key.time, c.time) << c.text;
+    EXPECT_EQ(key.key, c.key) << c.text;
+    EXPECT_EQ(key.original, c.text);
+  }
+  const char* bad[] = {"", "Space", "1:", "1:space", "1:None", "-1:Space", "nan:Space", "inf:Space", "1e10:Space", ":Space"};
+  for (const char* text : bad) {
+    app::TimedKey key;
+    std::string error;
+    EXPECT_FALSE(app::ParseTimedKey(text, key, error)) << text;
+    EXPECT_NE(error.find(std::string("--key \"") + text + "\""), std::string::npos) << error;
+  }
+}
+
+TEST(RunOptions, AScenesNameIsAFileUnderScenes) {
+  for (auto [name, expected] : {std::pair{"main", "scenes/main.json"}, std::pair{"prototype.json", "scenes/prototype.json"}}) {
+    std::string path, error;
+    ASSERT_TRUE(app::ScenePath(name, path, error)) << name << ": " << error;
+    EXPECT_EQ(path, expected);
+  }
+  for (const char* bad : {"", ".json", "../main", "levels/one", ".hidden", "a\\b"}) {
+    std::string path = "unchanged", error;
+    EXPECT_FALSE(app::ScenePath(bad, path, error)) << bad;
+    EXPECT_EQ(path, "unchanged");
+    EXPECT_NE(error.find("--scene"), std::string::npos);
+  }
+}
