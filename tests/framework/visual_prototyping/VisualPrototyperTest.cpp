@@ -247,3 +247,26 @@ TEST_F(VisualPrototyperTest, AWiredSwitchDuringTheKeyTriggersOwnFiringDropsItSaf
   PlayUntil(engine.GameTime() + 1.5);
   EXPECT_EQ(runs.Names(), (std::vector<std::string>{"switch", "P1"}));
 }
+
+TEST(VisualPrototyperTeardown, TriggersOwnedOnlyByTheirPrototypersGoWithTheEngine) {
+  testing_support::QuietCapture log;
+  for (bool hostFirst : {true, false}) {
+    engine::Engine engine;
+    // The routine host's object before or after the prototypers': either ends first at teardown.
+    if (hostFirst) D_Framework::MB_Utilities::Instance();
+    for (const char* name : {"Timed", "Keyed"}) {
+      VisualPrototyper& prototyper = engine.CreateObject(name).AddComponent<VisualPrototyper>();
+      if (name[0] == 'T') {
+        auto timer = std::make_shared<VisualActionTimerTrigger>();
+        timer->tickDuration = 0.1f;
+        prototyper.visualActionTrigger = timer;
+      } else {
+        auto key = std::make_shared<VisualActionButtonTrigger>();
+        key->triggerButtonCode = engine::Key::Space;
+        prototyper.visualActionTrigger = key;
+      }
+    }
+    for (int i = 0; i < 30; ++i) engine.Tick(kFrame);
+    EXPECT_EQ(engine.ActiveScene().Find("Timed")->GetComponent<VisualPrototyper>()->triggerPressCount, 14);
+  }
+}
