@@ -120,6 +120,20 @@ void RegisterEngineTypes(engine::TypeRegistry& types) {
       .Field("pivot", &UiRect::pivot)
       .Field("anchoredPosition", &UiRect::anchoredPosition)
       .Field("sizeDelta", &UiRect::sizeDelta);
+  types.AddEnumType<VectorShapeKind>("VectorShapeKind", {{"Rect", VectorShapeKind::Rect},
+                                                         {"Ellipse", VectorShapeKind::Ellipse},
+                                                         {"Ring", VectorShapeKind::Ring},
+                                                         {"Polygon", VectorShapeKind::Polygon}});
+  types.AddRecordType<VectorShape>("VectorShape")
+      .Field("kind", &VectorShape::kind)
+      .Field("center", &VectorShape::center)
+      .Field("size", &VectorShape::size)
+      .Field("rotation", &VectorShape::rotation)
+      .Field("cornerRadius", &VectorShape::cornerRadius)
+      .Field("thickness", &VectorShape::thickness)
+      .Field("points", &VectorShape::points)
+      .Field("color", &VectorShape::color);
+  types.AddAssetType<VectorImage>("VectorImage").Field("shapes", &VectorImage::shapes);
   types.AddComponentType<UiImage>()
       .Field("color", &UiImage::color)
       .Field("fillMethod", &UiImage::fillMethod)

@@ -1,6 +1,7 @@
 #include "platform/render/UiDraws.h"
 
 #include <cmath>
+#include <tuple>
 
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
@@ -47,9 +48,60 @@ int RadialOutline(const std::array<Vector2, 4>& c, float fill, std::array<Vector
 }
 
 
+Color Tinted(const Color& shape, const Color& tint) {
+  return {shape.r * tint.r, shape.g * tint.g, shape.b * tint.b, shape.a * tint.a};
+}
+
+void AddPolygon(const Vector2* points, int count, const Color& color, std::vector<UiDraw>& out) {
+  // A convex outline longer than a draw holds goes as several fans round its first point.
+  UiDraw draw;
+  draw.kind = UiDrawKind::Polygon;
+  draw.color = color;
+  constexpr int kMax = static_cast<int>(std::tuple_size_v<decltype(draw.points)>);
+  for (int start = 1; start + 1 < count; start += kMax - 2) {
+    int n = 0;
+    draw.points[n++] = points[0];
+    for (int i = start; i < count && n < kMax; ++i) draw.points[n++] = points[i];
+    draw.pointCount = n;
+    out.push_back(draw);
+  }
+}
+
+void AddRing(const Vector2* outer, const Vector2* inner, int count, const Color& color, std::vector<UiDraw>& out) {
+  UiDraw draw;
+  draw.kind = UiDrawKind::Polygon;
+  draw.color = color;
+  draw.pointCount = 4;
+  for (int i = 0; i < count; ++i) {
+    int next = (i + 1) % count;
+    draw.points[0] = outer[i], draw.points[1] = outer[next], draw.points[2] = inner[next], draw.points[3] = inner[i];
+    out.push_back(draw);
+  }
+}
+
+void AddVectorImage(const VectorImage& picture, const std::array<Vector2, 4>& corners, const Color& tint,
+                    std::vector<UiDraw>& out) {
+  static thread_local std::vector<Vector2> outline;  // kept between frames: no allocation once warm
+  for (const VectorShape& shape : picture.shapes) {
+    Color color = Tinted(shape.color, tint);
+    if (!(color.a > 0)) continue;
+    outline.clear();
+    int count = VectorShapeOutline(shape, outline);
+    for (Vector2& point : outline) point = At(corners, point.x, point.y);
+    if (shape.kind == VectorShapeKind::Ring && count > 0)
+      AddRing(outline.data(), outline.data() + count / 2, count / 2, color, out);
+    else if (count >= 3)
+      AddPolygon(outline.data(), count, color, out);
+  }
+}
+
 void AddImage(const UiImage& image, UiRect& rect, std::vector<UiDraw>& out) {
   Color color = image.DrawnColor();
   if (!(color.a > 0)) return;
+  if (image.sprite) {
+    AddVectorImage(*image.sprite, rect.WorldCorners(), color, out);
+    return;
+  }
   UiDraw draw;
   draw.kind = UiDrawKind::Polygon;
   draw.color = color;

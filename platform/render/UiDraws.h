@@ -1,7 +1,7 @@
 #pragma once
 // What the window draws of the UI in one frame: the images of every canvas as coloured
-// polygons (cut to their fill amount) and the text labels with their rectangles, in the order
-// they are drawn, bottom first.
+// polygons (plain ones cut to their fill amount, vector images as their pieces) and the text
+// labels with their rectangles, in the order they are drawn, bottom first.
 
 #include <array>
 #include <vector>

@@ -1,11 +1,12 @@
 #pragma once
-// A UI image: a tinted rectangle, optionally a named sprite, optionally filled only in part
-// (bars, timers).
+// A UI image: a tinted rectangle, or a vector image stretched over the rectangle and tinted,
+// optionally filled only in part (bars, timers).
 
-#include <string>
+#include <memory>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/ui/VectorImage.h"
 
 namespace engine {
 
@@ -24,8 +25,9 @@ class UiImage : public Component {
   Color color{1, 1, 1, 1};
   /// How the fill amount is shown.
   FillMethod fillMethod = FillMethod::None;
-  /// The sprite drawn, by name; empty for a plain rectangle.
-  std::string sprite;
+  /// The picture drawn over the rectangle, its colours multiplied by `color`; none for a plain
+  /// rectangle of `color`. A picture shows whole, whatever the fill amount.
+  std::shared_ptr<VectorImage> sprite;
   /// The shown part, as authored; run-time code goes through FillAmount and SetFillAmount,
   /// which keep it in 0..1 (a value written here directly is read back clamped).
   float fillAmount = 1.0f;

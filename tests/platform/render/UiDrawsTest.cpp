@@ -101,3 +101,54 @@ TEST_F(UiDrawsSceneTest, ImagesAndLabelsUnderACanvasAreDrawnInHierarchyOrderWith
   EXPECT_FLOAT_EQ(draws[1].pixelSize, 20.0f);
   ExpectPoints(draws[1].points, draws[1].pointCount, {{220, 467.5f}, {320, 467.5f}, {320, 492.5f}, {220, 492.5f}});
 }
+
+TEST_F(UiDrawsSceneTest, AVectorImageIsDrawnAsItsPiecesStretchedOverTheRectAndTinted) {
+  // 200 x 100 canvas units centred on the screen: pixels 220..320 across, 455..505 up.
+  UiRect& rect = AddRect(canvasObject, "Icon", {0, 0}, {200, 100});
+  UiImage& image = rect.Object().AddComponent<UiImage>();
+  image.color = {1, 1, 1, 0.5f};
+  image.fillMethod = FillMethod::Horizontal;
+  image.SetFillAmount(0.1f);  // a picture shows whole
+  auto picture = std::make_shared<VectorImage>();
+  VectorShape square;  // the left half, red
+  square.center = {0.25f, 0.5f};
+  square.size = {0.5f, 1};
+  square.color = {1, 0, 0, 1};
+  VectorShape disc;  // a circle of the whole square's height
+  disc.kind = VectorShapeKind::Ellipse;
+  disc.color = {0, 0, 1, 0.5f};
+  VectorShape ring = disc;
+  ring.kind = VectorShapeKind::Ring;
+  ring.thickness = 0.25f;
+  VectorShape triangle;
+  triangle.kind = VectorShapeKind::Polygon;
+  triangle.points = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0, 0.5f}};
+  triangle.rotation = 180;  // upside down
+  VectorShape nothing;
+  nothing.size = {0, 1};
+  picture->shapes = {square, disc, ring, triangle, nothing};
+  image.sprite = picture;
+
+  Ui().Layout();
+  std::vector<UiDraw> draws;
+  CollectUiDraws(engine.ActiveScene(), draws);
+  // 1 rectangle; 32 ellipse points as 5 fans of up to 8 round the first; 32 ring quads; 1 triangle.
+  ASSERT_EQ(draws.size(), 1u + 5u + 32u + 1u);
+  EXPECT_EQ(draws[0].color, (Color{1, 0, 0, 0.5f})) << "the piece's colour tinted by the image";
+  ExpectPoints(draws[0].points, draws[0].pointCount, {{220, 455}, {270, 455}, {270, 505}, {220, 505}});
+  for (size_t i = 1; i <= 5; ++i) {
+    EXPECT_EQ(draws[i].color, (Color{0, 0, 1, 0.25f}));
+    EXPECT_EQ(draws[i].points[0], draws[1].points[0]) << "each fan goes round the outline's first point";
+    for (int p = 0; p < draws[i].pointCount; ++p) {
+      // On the ellipse of half-axes 50 and 25 pixels round (270, 480).
+      const float u = (draws[i].points[p].x - 270) / 50, v = (draws[i].points[p].y - 480) / 25;
+      EXPECT_NEAR(u * u + v * v, 1, 1e-3f);
+    }
+  }
+  EXPECT_EQ(draws[5].pointCount, 8) << "the 30 triangles of the fan, 6 to a draw";
+  const UiDraw& quad = draws[6];
+  ASSERT_EQ(quad.pointCount, 4);
+  EXPECT_NEAR(quad.points[0].x, 320, 1e-3f) << "outer edge at the right";
+  EXPECT_NEAR(quad.points[3].x, 295, 1e-3f) << "inner edge a quarter of the width in";
+  ExpectPoints(draws[38].points, draws[38].pointCount, {{320, 505}, {220, 505}, {270, 455}});
+}

@@ -208,7 +208,7 @@ TEST_F(UiLayoutTest, CopiesTakeTheAuthoredLayoutAndLook) {
   UiImage& image = tmpl->AddComponent<UiImage>();
   image.SetFillAmount(0.3f);
   image.fillMethod = FillMethod::Radial360;
-  image.sprite = "coin";
+  image.sprite = std::make_shared<VectorImage>();
   tmpl->AddComponent<UiText>().text = "+5$";
   SceneObject& copy = engine.Instantiate(*tmpl, &canvasObject.GetTransform());
   const UiRect& copied = *copy.GetComponent<UiRect>();
@@ -219,7 +219,7 @@ TEST_F(UiLayoutTest, CopiesTakeTheAuthoredLayoutAndLook) {
   EXPECT_EQ(copied.sizeDelta, rect.sizeDelta);
   EXPECT_EQ(copy.GetComponent<UiImage>()->FillAmount(), 0.3f);
   EXPECT_EQ(copy.GetComponent<UiImage>()->fillMethod, FillMethod::Radial360);
-  EXPECT_EQ(copy.GetComponent<UiImage>()->sprite, "coin");
+  EXPECT_EQ(copy.GetComponent<UiImage>()->sprite, image.sprite) << "the picture is shared, like every asset";
   EXPECT_EQ(copy.GetComponent<UiText>()->text, "+5$");
 }
 
