@@ -7,8 +7,10 @@ BUILD_TYPE ?= RelWithDebInfo
 SANITIZE ?= OFF
 RUN_ARGS ?=
 BUILD_WEB ?= build-web
+CMAKE_ARGS ?=
+CLANG = -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 
-.PHONY: all setup configure build test run bench sanitize report-check web web-test clean
+.PHONY: all setup configure build test run bench sanitize fuzz report-check web web-test clean
 
 all: build
 
@@ -16,7 +18,7 @@ setup:
 	bash scripts/setup.sh
 
 configure: setup
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DKC_SANITIZE=$(SANITIZE)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DKC_SANITIZE=$(SANITIZE) $(CMAKE_ARGS)
 
 build: configure
 	cmake --build $(BUILD) -j$(JOBS)
@@ -35,8 +37,18 @@ report-check: build
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
 
+# Every test built with clang's address, undefined, float-cast-overflow and integer sanitizers
+# (the fuzz corpus replay included); any report fails the test.
 sanitize:
-	$(MAKE) test BUILD=build-asan SANITIZE=ON BUILD_TYPE=Debug
+	bash scripts/setup.sh --clang
+	$(MAKE) test BUILD=build-sanitize SANITIZE=ON BUILD_TYPE=RelWithDebInfo CMAKE_ARGS="$(CLANG)"
+
+# The libFuzzer program of the content loader, optimized, in build-fuzz/ (only that target: the
+# rest of the tree is built by the other builds). Run it as fuzz/CMakeLists.txt shows.
+fuzz:
+	bash scripts/setup.sh --clang
+	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKC_FUZZ=ON -DKC_WINDOW=OFF $(CLANG)
+	cmake --build build-fuzz -j$(JOBS) --target fuzz_content_loader
 
 # Emscripten's tools need Debian's Node modules (acorn), which a Node from elsewhere does not look for.
 web: export NODE_PATH := /usr/share/nodejs
@@ -49,4 +61,4 @@ web-test: web
 	node tests/web/web_test.mjs $(BUILD_WEB)
 
 clean:
-	rm -rf $(BUILD) build-asan $(BUILD_WEB)
+	rm -rf $(BUILD) build-sanitize build-fuzz $(BUILD_WEB)

@@ -236,7 +236,8 @@ SweepRecords PlayAll(const BalanceOptions& options, int jobs, std::vector<uint32
     for (const Worker& worker : running) fds.push_back({worker.fd, POLLIN, 0});
     if (fds.empty()) continue;
     if (poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) break;
-    for (size_t i = running.size(); i-- > 0;) {
+    for (size_t i = running.size(); i > 0;) {
+      --i;
       if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
       if (!Drain(running[i])) continue;
       const bool ok = FinishWorker(running[i], records);

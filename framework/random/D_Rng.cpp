@@ -1,6 +1,7 @@
 #include "framework/random/D_Rng.h"
 
 #include "framework/core/Math_Utilities.h"
+#include "platform/core/Wrapping.h"
 
 namespace D_Framework {
 
@@ -24,11 +25,11 @@ constexpr uint32_t ArithmeticShiftRight8(uint32_t value) {
   return (value >> 8) | ((value & 0x80000000u) != 0 ? 0xFF000000u : 0u);
 }
 
-constexpr int32_t Combine2d(int32_t x, int32_t y) {
+KC_WRAPS constexpr int32_t Combine2d(int32_t x, int32_t y) {
   return static_cast<int32_t>(Bits(x) + Bits(y) * kPrimeY);
 }
 
-constexpr int32_t Combine3d(int32_t x, int32_t y, int32_t z) {
+KC_WRAPS constexpr int32_t Combine3d(int32_t x, int32_t y, int32_t z) {
   return static_cast<int32_t>(Bits(x) + Bits(y) * kPrimeY + Bits(z) * kPrimeZ);
 }
 
@@ -49,7 +50,7 @@ void D_Rng::ResetSeed(int32_t seed, int32_t position) {
   m_position = position;
 }
 
-int32_t D_Rng::Hash(int32_t index) const {
+KC_WRAPS int32_t D_Rng::Hash(int32_t index) const {
   uint32_t b = Bits(index) * kBitNoise1 + Bits(m_seed);
   b ^= ArithmeticShiftRight8(b);
   b += kBitNoise2;
@@ -59,7 +60,7 @@ int32_t D_Rng::Hash(int32_t index) const {
   return static_cast<int32_t>(b);
 }
 
-int32_t D_Rng::NextHash() {
+KC_WRAPS int32_t D_Rng::NextHash() {
   int32_t hash = Hash(m_position);
   m_position = static_cast<int32_t>(Bits(m_position) + 1u);
   return hash;

@@ -17,6 +17,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/core/Wrapping.h"
 
 namespace engine::physics_detail {
 namespace {
@@ -137,7 +138,7 @@ const ColliderRecord* LeafOf(const ObjectLink& link) {
 const BodyRecord* BodyOf(const ObjectLink& link) { return link.body ? link.body : link.collider->owner; }
 
 // Changes whenever the object or any of its ancestors moves elsewhere in the hierarchy.
-uint64_t ChainOf(const SceneObject& object) {
+KC_WRAPS uint64_t ChainOf(const SceneObject& object) {
   uint64_t hash = 1469598103934665603ull;
   for (const SceneObject* o = &object; o; o = o->Parent()) {
     hash ^= static_cast<uint64_t>(reinterpret_cast<uintptr_t>(o));

@@ -87,9 +87,9 @@ class UiButton : public Component {
   }
   template <class Match>
   bool RemoveLast(Match match) {
-    for (size_t i = handlers_.size(); i-- > 0;)
-      if (!handlers_[i].removed && match(handlers_[i])) {
-        Remove(i);
+    for (size_t i = handlers_.size(); i > 0; --i)
+      if (!handlers_[i - 1].removed && match(handlers_[i - 1])) {
+        Remove(i - 1);
         return true;
       }
     return false;

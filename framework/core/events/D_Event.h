@@ -34,8 +34,8 @@ class D_Event {
 
   /// Removes the last subscription of `callback`; does nothing when it has none.
   void Unsubscribe(const Callback& callback) {
-    for (size_t i = entries_.size(); i-- > 0;) {
-      Entry& entry = entries_[i];
+    for (size_t i = entries_.size(); i > 0;) {
+      Entry& entry = entries_[--i];
       if (entry.removedAt != kNever || !(entry.callback == callback)) continue;
       --live_;
       if (raising_ > 0) {

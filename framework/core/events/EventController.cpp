@@ -1,5 +1,7 @@
 #include "framework/core/events/EventController.h"
 
+#include <iterator>
+
 #include "platform/core/Handle.h"
 
 namespace D_Framework::Events {
@@ -37,9 +39,9 @@ void EventController::RemoveListener(ObservedEventType observedEventType, D_Even
   auto stored = bus->listeners.find(observedEventType);
   if (stored == bus->listeners.end()) return;
   std::vector<D_EventHandler>& handlers = stored->second;
-  for (std::size_t i = handlers.size(); i-- > 0;) {
-    if (handlers[i] == callback) {
-      handlers.erase(handlers.begin() + static_cast<std::ptrdiff_t>(i));
+  for (auto it = handlers.rbegin(); it != handlers.rend(); ++it) {
+    if (*it == callback) {
+      handlers.erase(std::next(it).base());
       return;
     }
   }

@@ -221,8 +221,8 @@ class DocumentBuilder {
     JsonNode& closed = *open_.back();
     // Later duplicates were reported; the first value of a key counts.
     const std::vector<size_t>& duplicates = duplicates_.back();
-    for (size_t i = duplicates.size(); i-- > 0;)
-      closed.members.erase(closed.members.begin() + static_cast<std::ptrdiff_t>(duplicates[i]));
+    for (auto it = duplicates.rbegin(); it != duplicates.rend(); ++it)
+      closed.members.erase(closed.members.begin() + static_cast<std::ptrdiff_t>(*it));
     duplicates_.pop_back();
     open_.pop_back();
     return true;

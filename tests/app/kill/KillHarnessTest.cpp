@@ -47,10 +47,10 @@ class Terminal {
   bool Ok() const { return master_ >= 0; }
   const std::string& SlavePath() const { return slave_; }
 
-  /// Reads what arrives until `deadline` (or the child closed its side).
-  void ReadUntil(std::chrono::steady_clock::time_point deadline, std::string& out) {
+  /// Reads what arrives until `deadline`, the child closed its side, or `out` holds `until`.
+  void ReadUntil(std::chrono::steady_clock::time_point deadline, std::string& out, const char* until = nullptr) {
     char buffer[4096];
-    for (;;) {
+    while (until == nullptr || out.find(until) == std::string::npos) {
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       if (left.count() <= 0) return;
       pollfd wait{master_, POLLIN, 0};
@@ -99,7 +99,7 @@ TEST(KillHarnessTest, SigkillAtRandomMomentsNeverDamagesTheFileLosesAWinOrGoesBa
   const std::string content = std::string(KC_SOURCE_DIR) + "/content";
 
   std::mt19937 random(kSeed);
-  std::uniform_int_distribution<int> delayMs(10, 300);
+  std::uniform_int_distribution<int> delayMs(0, 400);
   int kills = 0, exitedEarly = 0, unsound = 0, movedAside = 0, backwards = 0, winsLost = 0, onWinPanel = 0;
   int level = 0, firstLevel = -1;
   for (int i = 0; i < kKills; ++i) {
@@ -117,8 +117,15 @@ TEST(KillHarnessTest, SigkillAtRandomMomentsNeverDamagesTheFileLosesAWinOrGoesBa
     ASSERT_EQ(posix_spawn(&pid, KC_KICKCHAIN, &files, nullptr, argv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&files);
 
+    // One kill in five at a random moment from the start (opening the file, recovering it); the
+    // others at a random moment of play, counted from the first level's announcement, so that a
+    // slow machine (or a sanitizer build) still kills during play.
     std::string output;
-    terminal.ReadUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(delayMs(random)), output);
+    const bool fromStart = random() % 5 == 0;
+    const auto wait = std::chrono::milliseconds(fromStart ? delayMs(random) / 3 : delayMs(random));
+    if (!fromStart)
+      terminal.ReadUntil(std::chrono::steady_clock::now() + std::chrono::seconds(20), output, " announced");
+    terminal.ReadUntil(std::chrono::steady_clock::now() + wait, output);
     kill(pid, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);

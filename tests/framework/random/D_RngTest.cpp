@@ -129,9 +129,12 @@ TEST(D_Rng, NoiseAtCoordinatesLeavesThePosition) {
 TEST(D_Rng, CombinedCoordinatesWrapInThirtyTwoBits) {
   // Coordinates whose combined index overflows hash the wrapped index as a 1D one.
   D_Rng rng(17);
-  uint32_t wrapped2d = static_cast<uint32_t>(kMax) + static_cast<uint32_t>(kMax) * 198491317u;
+  // Worked out in 64 bits and cut to 32, so that the test itself wraps nothing.
+  uint32_t wrapped2d = static_cast<uint32_t>(uint64_t{static_cast<uint32_t>(kMax)} +
+                                             uint64_t{static_cast<uint32_t>(kMax)} * 198491317u);
   EXPECT_EQ(rng.Get2dNoiseInt(kMax, kMax), rng.Get1dNoiseInt(static_cast<int32_t>(wrapped2d)));
-  uint32_t wrapped3d = static_cast<uint32_t>(kMin) + 3u * 198491317u + static_cast<uint32_t>(-7) * 6542989u;
+  uint32_t wrapped3d = static_cast<uint32_t>(uint64_t{static_cast<uint32_t>(kMin)} + 3u * uint64_t{198491317u} +
+                                             uint64_t{static_cast<uint32_t>(-7)} * 6542989u);
   EXPECT_EQ(rng.Get3dNoiseInt(kMin, 3, -7), rng.Get1dNoiseInt(static_cast<int32_t>(wrapped3d)));
 }
 
