@@ -9,6 +9,9 @@ RUN_ARGS ?=
 BUILD_WEB ?= build-web
 CMAKE_ARGS ?=
 CLANG = -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+# The sanitizer build: asserts on, -O1 (fast enough to run, quicker to build than -O2), line
+# tables for the reports, no benchmarks.
+SANITIZE_ARGS = $(CLANG) -DKC_BENCH=OFF '-DCMAKE_C_FLAGS_DEBUG=-O1 -gline-tables-only' '-DCMAKE_CXX_FLAGS_DEBUG=-O1 -gline-tables-only'
 
 .PHONY: all setup configure build test run bench sanitize fuzz report-check web web-test clean
 
@@ -38,10 +41,10 @@ bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
 
 # Every test built with clang's address, undefined, float-cast-overflow and integer sanitizers
-# (the fuzz corpus replay included); any report fails the test.
+# (the fuzz corpus replay included); any report fails the test. Debug (asserts on) at -O1.
 sanitize:
 	bash scripts/setup.sh --clang
-	$(MAKE) test BUILD=build-sanitize SANITIZE=ON BUILD_TYPE=RelWithDebInfo CMAKE_ARGS="$(CLANG)"
+	$(MAKE) test BUILD=build-sanitize SANITIZE=ON BUILD_TYPE=Debug CMAKE_ARGS="$(SANITIZE_ARGS)"
 
 # The libFuzzer program of the content loader, optimized, in build-fuzz/ (only that target: the
 # rest of the tree is built by the other builds). Run it as fuzz/CMakeLists.txt shows.
