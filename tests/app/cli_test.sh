@@ -112,6 +112,14 @@ expect_exit 2 "validate broken content" "$KICKCHAIN" validate --content "$WORK/b
 expect_output "scenes/main.json.*NoSuchType" "$WORK/err" "validate names the unknown type and its file"
 expect_output "assets/kick.json" "$WORK/err" "validate reports every broken file"
 expect_exit 2 "validate missing folder" "$KICKCHAIN" validate --content "$WORK/nowhere"
+# A price that would pay the buyer (or overflow the gold count) is refused with its place.
+cp -r "$SOURCE_DIR/content" "$WORK/prices"
+sed -i 's/"price": 20}/"price": -12.7}/; s/"price": 35}/"price": 3e9}/' "$WORK/prices/assets/upgrades/level1_force.json"
+expect_exit 2 "validate a negative price" "$KICKCHAIN" validate --content "$WORK/prices"
+expect_output "assets/upgrades/level1_force.json.*/elements/1/price.*price -12.7 would pay the buyer" "$WORK/err" \
+  "the negative price is named with its place"
+expect_output "assets/upgrades/level1_force.json.*/elements/2/price.*price 3000000000 is beyond the 32-bit gold count" \
+  "$WORK/err" "the price beyond the gold count"
 
 # Without --quiet the log shows the level flow.
 expect_exit 0 "run with log" "$KICKCHAIN" run --content "$SOURCE_DIR/content" --prefs "$WORK/flow.sqlite" --seconds 4 --player idle
