@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
   play->add_option("--prefs", playPrefs, "preference file");
   play->add_option("--scene", windowOptions.scene, "scene to play: the name of a file under scenes/ (main, prototype)")
       ->capture_default_str();
-  play->add_flag("--demo", windowOptions.demo, "show the built-in demo scene instead of the content");
+  play->add_flag("--demo", windowOptions.demo, "play the content's prototype scene, from nothing and saving nothing");
   play->add_flag("--inspector", windowOptions.inspector, "open the inspector at start (F1 toggles it)");
   play->add_option("--frames", windowOptions.frames, "run this many frames (1/60 s each), then quit")
       ->check(CLI::PositiveNumber);

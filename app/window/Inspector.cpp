@@ -1,5 +1,7 @@
 #include "app/window/Inspector.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <string>
 
 #include <imgui.h>
@@ -25,7 +27,10 @@ std::string Describe(const engine::SceneObject* object) { return object ? object
 void Inspector::Draw(engine::Engine& engine, const engine::TypeRegistry* types) {
   const ImGuiViewport* viewport = ImGui::GetMainViewport();
   ImGui::SetNextWindowPos(viewport->WorkPos, ImGuiCond_FirstUseEver);
-  ImGui::SetNextWindowSize(ImVec2(320, viewport->WorkSize.y * 0.9f), ImGuiCond_FirstUseEver);
+  // Wide enough for the longest field names beside their values; the corner grip resizes it.
+  const float width = std::min(std::max(420.0f, viewport->WorkSize.x * 0.4f), viewport->WorkSize.x);
+  ImGui::SetNextWindowSize(ImVec2(width, viewport->WorkSize.y * 0.9f), ImGuiCond_FirstUseEver);
+  ImGui::SetNextWindowSizeConstraints(ImVec2(240, 160), ImVec2(FLT_MAX, FLT_MAX));
   ImGui::SetNextWindowBgAlpha(0.9f);
   bool expanded = ImGui::Begin("Inspector (F1)");
   ImVec2 at = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
@@ -122,7 +127,12 @@ void Inspector::DrawComponent(engine::Component& component, int index, const eng
     if (!info || !info->componentData) {
       ImGui::TextDisabled("no registered fields");
     } else {
+      // Values leave room on their right for the widest field name of the component.
+      float widest = 0;
+      for (const engine::FieldInfo& field : info->fields) widest = std::max(widest, ImGui::CalcTextSize(field.name.c_str()).x);
+      ImGui::PushItemWidth(-(widest + ImGui::GetStyle().ItemInnerSpacing.x * 2));
       DrawFields(info->componentData(component), info->fields, *types, 0);
+      ImGui::PopItemWidth();
       for (const auto& button : info->buttons)
         if (ImGui::Button(button->name.c_str()))
           pending_.push_back({ChangeKind::RunButton, {}, engine::Handle<engine::Component>(&component), button, false});

@@ -6,7 +6,6 @@
 #include "app/EngineTypes.h"
 #include "app/GameRun.h"
 #include "app/RunOptions.h"
-#include "app/window/DemoScene.h"
 #include "app/window/Window.h"
 #include "platform/content/ContentLoader.h"
 #include "platform/content/TypeRegistry.h"
@@ -26,6 +25,8 @@ constexpr int kExitBadInput = 2;
 // Screenshots and counted runs step the game by exactly one display frame, so the same
 // command draws the same picture on every machine.
 constexpr float kCountedFrameDelta = 1.0f / 60.0f;
+// What `--demo` shows: the prototype scene of the content, authored like every other scene.
+constexpr const char* kDemoScene = "prototype";
 
 }  // namespace
 
@@ -35,8 +36,11 @@ int RunWindow(const std::string& contentDir, const std::string& prefsFile, const
     return kExitBadInput;
   }
   engine::Log::SetEchoToStderr(true);
-  std::unique_ptr<engine::PreferenceStore> prefs = engine::PreferenceStore::Open(
-      prefsFile.empty() ? engine::PreferenceStore::DefaultPath() : std::filesystem::path(prefsFile));
+  // The demo starts from nothing and leaves no save behind.
+  std::unique_ptr<engine::PreferenceStore> prefs =
+      options.demo ? engine::PreferenceStore::OpenInMemory()
+                   : engine::PreferenceStore::Open(prefsFile.empty() ? engine::PreferenceStore::DefaultPath()
+                                                                     : std::filesystem::path(prefsFile));
   engine::PreferenceStore::SetActive(prefs.get());
 
   int code = kExitDone;
@@ -45,14 +49,9 @@ int RunWindow(const std::string& contentDir, const std::string& prefsFile, const
     engine::TypeRegistry types;  // the loader and the inspector read the registered fields
     std::unique_ptr<engine::ContentLoader> loader;
     engine::Engine engine;
-    if (options.demo) {
-      RegisterEngineTypes(types);
-      RegisterDemoTypes(types);
-      for (const std::string& problem : types.Problems()) engine::Log::Error("Demo types: " + problem);
-      BuildDemoScene(engine);
-    } else {
+    {
       std::string scenePath, sceneError;
-      if (!ScenePath(options.scene, scenePath, sceneError)) {
+      if (!ScenePath(options.demo ? kDemoScene : options.scene, scenePath, sceneError)) {
         std::fprintf(stderr, "kickchain play: %s\n", sceneError.c_str());
         engine::PreferenceStore::SetActive(nullptr);
         return kExitBadInput;

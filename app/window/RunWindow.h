@@ -10,7 +10,7 @@ namespace app {
 struct WindowOptions {
   /// The scene played: the name of a file under scenes/ ("main", "prototype").
   std::string scene = "main";
-  /// Shows the built-in demo scene instead of the content.
+  /// Plays the content's prototype scene from an empty preference store kept in memory.
   bool demo = false;
   /// Opens the inspector at start (F1 toggles it).
   bool inspector = false;

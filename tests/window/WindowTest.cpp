@@ -22,7 +22,6 @@
 #include <stb_image.h>
 #pragma GCC diagnostic pop
 
-#include "app/window/DemoScene.h"
 #include "game/level/LevelController.h"
 #include "game/progress/GameStatsController.h"
 #include "game/ui/UIController.h"
@@ -72,7 +71,6 @@ void ExpectColour(const Image& image, int x, int y, Rgb expected, const char* wh
   EXPECT_NEAR(p.b, expected.b, 6) << what;
 }
 
-bool Light(Rgb p) { return p.r > 200 && p.g > 200 && p.b > 200; }
 
 // Runs `frames` frames of `engine` in `window` with the last one saved, and reads the picture back.
 Image CaptureFrames(app::Window& window, Engine& engine, int frames) {
@@ -134,66 +132,6 @@ class WindowTest : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(WindowTest, TheDemoFrameShowsSkyPitchButtonsAndLabels) {
-  app::BuildDemoScene(engine);
-  Image image = Capture(10);
-  ASSERT_EQ(image.width, 540);
-  ASSERT_EQ(image.height, 960);
-  EXPECT_EQ(Screen::Width(engine), 540) << "the engine draws on the window's pixels";
-
-  ExpectColour(image, 270, 200, {115, 173, 230}, "sky: the main camera's background");
-  Rgb grass = image.At(480, 720);
-  EXPECT_TRUE(grass.g > grass.r + 40 && grass.g > grass.b + 40) << "pitch at 480, 720 is green";
-  // The Force button (canvas units halved on the 540 x 960 screen): flat red, white letters.
-  ExpectColour(image, 30, 870, {230, 77, 64}, "Force button");
-  EXPECT_GT(image.Count(22, 851, 178, 925, Light), 40) << "the button's label is drawn";
-  EXPECT_EQ(image.Count(22, 851, 60, 925, Light), 0) << "the label is centred, clear of the edge";
-  EXPECT_EQ(image.Count(8, 930, 150, 955, Light), 0) << "no debug counter on the screen";
-}
-
-TEST_F(WindowTest, ClicksReachTheButtonUnderThePointerAndKeysReachTheGame) {
-  app::BuildDemoScene(engine);
-  KeyProbe& probe = engine.CreateObject("Probe").AddComponent<KeyProbe>();
-  RunFrames(2);
-  window.SimulateClick(100, 888);  // the Force button, from the window's top-left corner
-  window.SimulateClick(100, 888);
-  window.SimulateKeyPress(Key::Space);
-  window.SimulateKeyPress(Key::F1);
-  RunFrames(2);
-
-  UiText* label = engine.ActiveScene().Find("Canvas/Force/Label")->GetComponent<UiText>();
-  EXPECT_EQ(label->text, "Force 2");
-  EXPECT_EQ(engine.System<UiSystem>().TapCount(), 2);
-  EXPECT_EQ(engine.System<UiSystem>().MissedTapCount(), 0);
-  EXPECT_EQ(probe.spaceDowns, 1);
-  EXPECT_EQ(probe.f1Downs, 0) << "F1 belongs to the window";
-  EXPECT_TRUE(window.InspectorOpen());
-}
-
-TEST_F(WindowTest, ClicksOnTheOpenInspectorStayInThePanel) {
-  app::BuildDemoScene(engine);
-  window.SimulateKeyPress(Key::F1);
-  RunFrames(2);
-  window.SimulateClick(100, 300);  // on the panel, over the tap area
-  window.SimulateClick(440, 888);  // beside it, on the Partner button
-  RunFrames(2);
-  EXPECT_EQ(engine.System<UiSystem>().TapCount(), 1);
-  EXPECT_EQ(engine.ActiveScene().Find("Canvas/Partner/Label")->GetComponent<UiText>()->text, "Partner 1");
-}
-
-TEST_F(WindowTest, TheInspectorDrawsOverTheGameWhenOpened) {
-  app::BuildDemoScene(engine);
-  Image closed = Capture(2);
-  window.SimulateKeyPress(Key::F1);
-  Image open = Capture(2);
-  ASSERT_FALSE(closed.rgba.empty());
-  ASSERT_FALSE(open.rgba.empty());
-  // The panel covers the upper left with its dark background; the right side stays as it was.
-  Rgb sky = closed.At(100, 200), panel = open.At(100, 200);
-  EXPECT_LT(panel.r + panel.g + panel.b, (sky.r + sky.g + sky.b) / 2);
-  ExpectColour(open, 500, 200, {closed.At(500, 200).r, closed.At(500, 200).g, closed.At(500, 200).b}, "beside the panel");
-}
-
 TEST_F(WindowTest, AnEmptySceneShowsTheBackgroundOfNoCamera) {
   Image image = Capture(3);
   ExpectColour(image, 270, 480, {31, 31, 36}, "no camera: the window's own background");
@@ -210,19 +148,30 @@ TEST_F(WindowTest, AScreenshotThatCannotBeWrittenFailsTheRunNamingTheFile) {
 
 namespace {
 
-// The shipped game in a window of a given size.
-class ShippedWindowTest : public testing_support::ShippedContentFixture,
-                          public ::testing::WithParamInterface<std::pair<int, int>> {
+// The shipped game in a window.
+class ShippedGameWindow : public testing_support::ShippedContentFixture {
  protected:
-  void SetUp() override {
+  void Open(int width, int height) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     app::WindowSettings settings;
-    settings.width = GetParam().first;
-    settings.height = GetParam().second;
+    settings.width = width;
+    settings.height = height;
     std::string error;
     ASSERT_TRUE(window.Open(settings, error)) << error;
     engine.System<UiSystem>();
     ASSERT_TRUE(LoadMainScene());
+  }
+  UIController& Hud() { return *engine.ActiveScene().FindFirstActive<UIController>(); }
+  // The pixel of the picture at the fraction (u, v) of a UI rect (from its lower-left corner).
+  static Rgb PixelOf(const Image& image, Component& component, float u, float v) {
+    RectArea area = component.GetComponent<UiRect>()->ScreenRect();
+    return image.At(static_cast<int>(area.min.x + area.size.x * u),
+                    image.height - 1 - static_cast<int>(area.min.y + area.size.y * v));
+  }
+  // Clicks the centre of a UI rect as a mouse would.
+  void ClickOn(Component& component) {
+    RectArea area = component.GetComponent<UiRect>()->ScreenRect();
+    window.SimulateClick(static_cast<int>(area.Center().x), Screen::Height(engine) - static_cast<int>(area.Center().y));
   }
 
   // Labels whose ink box in the picture holds too few pixels of their colour (blended by its
@@ -272,6 +221,17 @@ class ShippedWindowTest : public testing_support::ShippedContentFixture,
   app::Window window;
 };
 
+class ShippedWindowTest : public ShippedGameWindow, public ::testing::WithParamInterface<std::pair<int, int>> {
+ protected:
+  void SetUp() override { Open(GetParam().first, GetParam().second); }
+};
+
+// The shipped game in a window of the size of a small phone.
+class PhoneWindowTest : public ShippedGameWindow {
+ protected:
+  void SetUp() override { Open(540, 960); }
+};
+
 }  // namespace
 
 TEST_P(ShippedWindowTest, EveryHudLabelIsDrawnInsideThePictureAndApart) {
@@ -318,6 +278,86 @@ TEST_P(ShippedWindowTest, AClickOnAnAffordableUpgradeBuysIt) {
   EXPECT_FALSE(amber(flash.At(flash.width / 2, middle))) << "only the edges";
   Image later = CaptureFrames(window, engine, 20);
   EXPECT_FALSE(amber(later.At(2, middle))) << "the flash is over";
+}
+
+TEST_F(PhoneWindowTest, TheFrameShowsSkyStandsAStripedPitchAndTheHudsPictures) {
+  CaptureFrames(window, engine, 1);
+  GameStatsController::Instance()->TryChangeGoldCount(100);  // every upgrade affordable: full colour
+  Image image = CaptureFrames(window, engine, 59);
+  ASSERT_EQ(image.width, 540);
+  ASSERT_EQ(image.height, 960);
+  EXPECT_EQ(Screen::Width(engine), 540) << "the engine draws on the window's pixels";
+  ExpectColour(image, 270, 3, {142, 205, 245}, "sky: the main camera's background above the stands");
+  // Down the middle of the pitch the mown stripes alternate between two greens.
+  std::vector<int> greens;
+  for (int y = 420; y < 600; ++y) {
+    Rgb p = image.At(60, y);
+    if (p.g > p.r + 30 && p.g > p.b + 30) greens.push_back(p.g);
+  }
+  ASSERT_FALSE(greens.empty());
+  const auto [low, high] = std::minmax_element(greens.begin(), greens.end());
+  EXPECT_GE(*high - *low, 10) << "two greens";
+  const int middle = (*high + *low) / 2;
+  const int lighter = static_cast<int>(std::count_if(greens.begin(), greens.end(), [&](int g) { return g > middle; }));
+  const int darker = static_cast<int>(greens.size()) - lighter;
+  EXPECT_GT(lighter, 15) << "lighter stripes";
+  EXPECT_GT(darker, 15) << "darker stripes";
+  UIController& hud = Hud();
+  auto gold = [](Rgb p) { return p.r > 200 && p.g > 130 && p.b < 110; };
+  Component& coin = *hud.levelPanel.goldCountText->Object().Parent()->FindChildByPath("Coin")->GetComponent<UiImage>();
+  EXPECT_TRUE(gold(PixelOf(image, coin, 0.5f, 0.3f))) << "the gold counter's coin";
+  UpgradeButton& accuracy = *hud.upgradePanel.upgradeAccuracyButton;
+  Rgb bull = PixelOf(image, *accuracy.visualElements.iconImage, 0.63f, 0.63f);  // the inner red ring
+  EXPECT_TRUE(bull.r > bull.g + 40) << "the accuracy target's red centre";
+  Component& hand = *hud.tutorialPanel.cursorHandController;
+  RectArea handArea = hand.GetComponent<UiRect>()->ScreenRect();
+  int skin = image.Count(static_cast<int>(handArea.min.x), image.height - static_cast<int>(handArea.Max().y),
+                         static_cast<int>(handArea.Max().x), image.height - static_cast<int>(handArea.min.y),
+                         [](Rgb p) { return p.r > 220 && p.g > 190 && p.b > 160 && p.r > p.b + 20; });
+  EXPECT_GT(skin, 400) << "the tapping hand is drawn where the hint shows it";
+}
+
+TEST_F(PhoneWindowTest, AnAffordableUpgradeShowsInFullColourAndAnUnaffordableOneDimmed) {
+  CaptureFrames(window, engine, 150);
+  UpgradeButton& force = *Hud().upgradePanel.upgradeForceButton;
+  Image dimmed = CaptureFrames(window, engine, 2);
+  GameStatsController::Instance()->TryChangeGoldCount(force.CurrentUpgradeGoldCost());
+  Image active = CaptureFrames(window, engine, 2);
+  // A bare spot of the button's face: between its money tab and its level label.
+  Rgb before = PixelOf(dimmed, force, 0.08f, 0.3f), after = PixelOf(active, force, 0.08f, 0.3f);
+  EXPECT_NEAR(after.r, 47, 6) << "affordable: the face's own blue";
+  EXPECT_NEAR(after.g, 128, 6);
+  EXPECT_NEAR(after.b, 237, 6);
+  EXPECT_GT(std::abs(before.r - after.r) + std::abs(before.g - after.g) + std::abs(before.b - after.b), 90)
+      << "unaffordable: the same face clearly faded into the pitch";
+}
+
+TEST_F(PhoneWindowTest, KeysReachTheGameButF1WhichOpensTheInspector) {
+  KeyProbe& probe = engine.CreateObject("Probe").AddComponent<KeyProbe>();
+  CaptureFrames(window, engine, 150);  // the level has started: the pitch takes taps
+  window.SimulateClick(270, 480);
+  window.SimulateKeyPress(Key::Space);
+  window.SimulateKeyPress(Key::F1);
+  CaptureFrames(window, engine, 2);
+  EXPECT_EQ(engine.System<UiSystem>().TapCount(), 1);
+  EXPECT_EQ(engine.System<UiSystem>().MissedTapCount(), 0) << "the tap area took the click";
+  EXPECT_EQ(probe.spaceDowns, 1);
+  EXPECT_EQ(probe.f1Downs, 0) << "F1 belongs to the window";
+  EXPECT_TRUE(window.InspectorOpen());
+}
+
+TEST_F(PhoneWindowTest, ClicksOnTheOpenInspectorStayInThePanelAndItDrawsOverTheGame) {
+  Image closed = CaptureFrames(window, engine, 150);
+  window.SimulateKeyPress(Key::F1);
+  Image open = CaptureFrames(window, engine, 2);
+  // The panel covers the left with its dark background; the right edge stays as it was.
+  Rgb before = closed.At(100, 300), panel = open.At(100, 300);
+  EXPECT_LT(panel.r + panel.g + panel.b, (before.r + before.g + before.b) / 2);
+  ExpectColour(open, 530, 300, {closed.At(530, 300).r, closed.At(530, 300).g, closed.At(530, 300).b}, "beside the panel");
+  window.SimulateClick(100, 300);  // on the panel, over the tap area
+  window.SimulateClick(530, 480);  // beside it, on the pitch
+  CaptureFrames(window, engine, 2);
+  EXPECT_EQ(engine.System<UiSystem>().TapCount(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ShippedWindowTest,
