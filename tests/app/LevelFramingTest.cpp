@@ -1,5 +1,6 @@
 // Each shipped level framed by its own camera viewpoint: on an upright phone, a tall one and a
-// landscape screen, every shape of the level (kickers, opponents, goal, target) and every point
+// landscape screen, every shape of the level but its scenery (kickers, opponents, goal and net,
+// target) and every point
 // a ball passes over the pitch on its drop, passes and shot show between the HUD's top and bottom
 // panels. (A shot wide of the goal may leave the pitch at its side, and the view with it.)
 
@@ -87,6 +88,7 @@ TEST_P(LevelFramingTest, EveryShapeAndEveryBallOnItsArcsShowsBetweenTheHudPanels
   int checked = 0;
   for (engine::Shape* shape : shapes) {
     if (shape->kind == engine::ShapeKind::Plane) continue;  // the pitch runs under the HUD
+    if (shape->Object().Path().find("/Scenery/") != std::string::npos) continue;  // stands run past the view
     const engine::Bounds bounds = shape->WorldBounds();
     for (int corner = 0; corner < 8; ++corner) {
       const engine::Vector3 point{corner & 1 ? bounds.Max().x : bounds.Min().x, corner & 2 ? bounds.Max().y : bounds.Min().y,
