@@ -1,17 +1,24 @@
 #include "bench/support/AllocationCounter.h"
 
+#ifdef KC_MALLOC_COUNTER
+#include "bench/support/MallocCounter.h"
+#else
 #include <cstdlib>
 #include <new>
 
 #include "platform/core/FrameAllocator.h"
-
-namespace {
-uint64_t g_allocations = 0;
-}
+#endif
 
 namespace bench {
 
+#ifdef KC_MALLOC_COUNTER
+uint64_t AllocationCount() { return MallocCount(); }
+#else
+namespace {
+uint64_t g_allocations = 0;
+}
 uint64_t AllocationCount() { return g_allocations + engine::FrameAllocator::SystemAllocations(); }
+#endif
 
 void ReportAllocationsPerIteration(benchmark::State& state, uint64_t before, const char* name) {
   state.counters[name] =
@@ -24,8 +31,11 @@ void ReportAllocationsPer(benchmark::State& state, uint64_t before, double units
 
 }  // namespace bench
 
+#ifndef KC_MALLOC_COUNTER
+// Sanitizer builds, where the address sanitizer owns malloc: only operator new and the frame
+// allocator's blocks are counted.
 void* operator new(std::size_t size) {
-  ++g_allocations;
+  ++bench::g_allocations;
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
@@ -34,3 +44,4 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#endif

@@ -1,7 +1,8 @@
 #pragma once
-// Counts heap allocations, so benchmarks can report them: calls of global operator new plus the
-// blocks the engine's frame allocator takes from the system heap (it calls malloc, which the
-// operator new count does not see).
+// Counts heap allocations, so benchmarks can report them. In ordinary builds every block taken
+// at malloc is counted (calloc, realloc, the aligned calls and operator new included, SQLite's
+// and Bullet's as well: see MallocCounter.h). In sanitizer builds, where the sanitizer owns
+// malloc, only calls of global operator new and the frame allocator's system blocks are.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
