@@ -128,8 +128,20 @@ std::unique_ptr<btCollisionShape> MakeShape(const BodySketch& b) {
   return nullptr;
 }
 
+/// Pairs Bullet should look at: layers that touch, and never two static colliders.
+class LayerFilter : public btOverlapFilterCallback {
+ public:
+  bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+    if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) || !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+      return false;
+    return !(static_cast<const btCollisionObject*>(a->m_clientObject)->isStaticObject() &&
+             static_cast<const btCollisionObject*>(b->m_clientObject)->isStaticObject());
+  }
+};
+
 /// Bullet alone: the recorded colliders in a plain dynamics world, each frame put where the
-/// recording has them (bodies with their velocities) and then stepped as the engine steps.
+/// recording has them (bodies with their velocities) and then stepped as the engine steps. Static
+/// colliders sleep and only update their bounds when they move, as any Bullet user would set it up.
 class BareBulletReplay {
  public:
   BareBulletReplay(const Recording& recording, float fixedStep)
@@ -138,6 +150,8 @@ class BareBulletReplay {
         dispatcher_(&config_),
         world_(&dispatcher_, &broadphase_, &solver_, &config_) {
     world_.setGravity({0, -9.81f, 0});
+    world_.setForceUpdateAllAabbs(false);
+    world_.getPairCache()->setOverlapFilterCallback(&filter_);
     for (const BodySketch& b : recording.bodies) {
       Item& item = items_.emplace_back();
       item.shape = MakeShape(b);
@@ -212,6 +226,7 @@ class BareBulletReplay {
       world_.addRigidBody(item.body, item.sketch->group, item.sketch->mask);
     else
       world_.addCollisionObject(item.object.get(), item.sketch->group, item.sketch->mask);
+    if (!item.body) item.object->forceActivationState(ISLAND_SLEEPING);
     item.inWorld = true;
   }
   void Leave(Item& item) {
@@ -229,6 +244,7 @@ class BareBulletReplay {
   btCollisionDispatcher dispatcher_;
   btDbvtBroadphase broadphase_;
   btSequentialImpulseConstraintSolver solver_;
+  LayerFilter filter_;
   btDiscreteDynamicsWorld world_;
   std::vector<Item> items_;
   size_t frame_ = 0;
