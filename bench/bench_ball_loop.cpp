@@ -29,19 +29,19 @@ static void BM_BallLoopFrame(benchmark::State& state) {
     return;
   }
 
+  for (auto _ : state) game.Frame();
+  state.counters["warm_frames"] = warmFrames;
+
+  // Balls in flight and allocations over a minute of further play, outside the timed loop.
+  const BallLoopCounts before = BallLoopCounts::Current();
+  const uint64_t allocationsBefore = bench::AllocationCount();
   int64_t flyingSum = 0;
-  for (auto _ : state) {
+  for (int i = 0; i < kCountedFrames; ++i) {
     game.Frame();
     flyingSum += game.InFlight();
   }
-  state.counters["warm_frames"] = warmFrames;
-  state.counters["balls_in_flight"] = static_cast<double>(flyingSum) / static_cast<double>(state.iterations());
-
-  // Allocations over a minute of further play, counted outside the timed loop.
-  const BallLoopCounts before = BallLoopCounts::Current();
-  const uint64_t allocationsBefore = bench::AllocationCount();
-  for (int i = 0; i < kCountedFrames; ++i) game.Frame();
   bench::ReportAllocationsPer(state, allocationsBefore, kCountedFrames, "allocs/frame");
+  state.counters["balls_in_flight"] = static_cast<double>(flyingSum) / kCountedFrames;
   const BallLoopCounts& after = BallLoopCounts::Current();
   state.counters["shots/min"] = static_cast<double>(after.goals - before.goals + after.misses - before.misses);
 }
