@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 
 #include "bench/support/MallocCounter.h"
 #include "bench/support/ShippedLevelPlay.h"
@@ -24,6 +25,8 @@ struct SteadyCase {
   int32_t levelIndex;
   int32_t forceLevel;
 };
+
+void PrintTo(const SteadyCase& c, std::ostream* out) { *out << c.name; }
 
 class SteadyFrameAllocationTest : public ::testing::TestWithParam<SteadyCase> {};
 
