@@ -98,8 +98,10 @@ TEST_F(ShippedOpponentsTest, TheFiveKickerLevelHasAGoalkeeperPatrollingInFrontOf
       for (const engine::Collider* collider : colliders) {
         EXPECT_FALSE(collider->isTrigger) << collider->Object().Name();
         EXPECT_NE(collider->Object().GetComponent<GoalkeeperBallCollider>(), nullptr) << collider->Object().Name();
-        EXPECT_NE(collider->Object().GetComponent<engine::Shape>(), nullptr) << collider->Object().Name();
       }
+      std::vector<engine::Shape*> shapes;
+      keeper->Object().GetComponentsInChildren(shapes, true);
+      EXPECT_GE(shapes.size(), 10u) << "dressed like the kickers";
     }
   }
   EXPECT_GE(keepers, 1);
