@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/Handle.h"
@@ -139,17 +140,27 @@ using ObjectRef = Handle<SceneObject>;
 
 namespace engine {
 
+/// `component` as a T, or nullptr. A final component type is known by its type name, which is
+/// much cheaper than a dynamic cast on the lookups that run every frame.
+template <class T>
+T* ComponentAs(Component* component) {
+  if constexpr (std::is_final_v<T>)
+    return component->TypeName() == T::StaticTypeName() ? static_cast<T*>(component) : nullptr;
+  else
+    return dynamic_cast<T*>(component);
+}
+
 template <class T>
 T* SceneObject::GetComponent() const {
   for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    if (T* t = ComponentAs<T>(c.get())) return t;
   return nullptr;
 }
 
 template <class T>
 void SceneObject::GetComponents(std::vector<T*>& out) const {
   for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    if (T* t = ComponentAs<T>(c.get())) out.push_back(t);
 }
 
 template <class T>

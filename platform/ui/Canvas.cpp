@@ -44,8 +44,12 @@ void Canvas::OnCreate() {
 }
 
 void Canvas::OnEnable() {
-  Engine::Current().System<UiSystem>();
+  Engine::Current().System<UiSystem>().AddCanvas(*this);
   ApplyScreen();
+}
+
+void Canvas::OnDisable() {
+  if (UiSystem* ui = Engine::Current().FindSystem<UiSystem>()) ui->RemoveCanvas(*this);
 }
 
 void Canvas::ApplyScreen() {

@@ -21,7 +21,7 @@ enum class CanvasScaleMode {
   Shrink,
 };
 
-class Canvas : public Component {
+class Canvas final : public Component {
   ENGINE_COMPONENT(Canvas)
 
   /// The screen size the layout is authored for, in canvas units (both above 0).
@@ -48,6 +48,7 @@ class Canvas : public Component {
  protected:
   void OnCreate() override;
   void OnEnable() override;
+  void OnDisable() override;
 };
 
 }  // namespace engine

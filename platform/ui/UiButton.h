@@ -17,7 +17,7 @@ namespace engine {
 /// Identifies a plain-function click handler; 0 is no handler.
 using ClickHandlerId = uint64_t;
 
-class UiButton : public Component {
+class UiButton final : public Component {
   ENGINE_COMPONENT(UiButton)
 
   /// Whether taps reach the button; a button that is not interactable lets them through.

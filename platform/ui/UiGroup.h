@@ -7,7 +7,7 @@ namespace engine {
 
 class SceneObject;
 
-class UiGroup : public Component {
+class UiGroup final : public Component {
   ENGINE_COMPONENT(UiGroup)
 
   /// Opacity of everything below, multiplied with the groups above; used clamped to 0..1.

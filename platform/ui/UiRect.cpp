@@ -28,6 +28,24 @@ UiRect* UiRect::ParentRect() const {
   return parent ? parent->GetComponent<UiRect>() : nullptr;
 }
 
+namespace {
+
+// The parent's local rectangle, worked out up the chain, for callers outside a layout pass.
+bool ParentArea(const UiRect& rect, RectArea& area) {
+  const UiRect* parent = rect.ParentRect();
+  if (parent) area = parent->LocalRect();
+  return parent != nullptr;
+}
+
+Vector2 AnchorReferenceWithin(const UiRect& rect, const RectArea* parentArea) {
+  if (!parentArea) return {0, 0};
+  Vector2 low = parentArea->min + rect.anchorMin * parentArea->size;
+  Vector2 high = parentArea->min + rect.anchorMax * parentArea->size;
+  return low + (high - low) * rect.pivot;
+}
+
+}  // namespace
+
 Vector2 UiRect::ParentSize() const {
   UiRect* parent = ParentRect();
   return parent ? parent->Size() : Vector2(0, 0);
@@ -40,13 +58,15 @@ RectArea UiRect::LocalRect() const {
   return {-size * pivot, size};
 }
 
+RectArea UiRect::LocalRectWithin(const RectArea* parentArea) const {
+  Vector2 parentSize = parentArea ? parentArea->size : Vector2(0, 0);
+  Vector2 size = parentSize * (anchorMax - anchorMin) + sizeDelta;
+  return {-size * pivot, size};
+}
+
 Vector2 UiRect::AnchorReference() const {
-  UiRect* parent = ParentRect();
-  if (!parent) return {0, 0};
-  RectArea parentRect = parent->LocalRect();
-  Vector2 low = parentRect.min + anchorMin * parentRect.size;
-  Vector2 high = parentRect.min + anchorMax * parentRect.size;
-  return low + (high - low) * pivot;
+  RectArea area;
+  return AnchorReferenceWithin(*this, ParentArea(*this, area) ? &area : nullptr);
 }
 
 void UiRect::SetAnchoredPosition(const Vector2& position) {
@@ -56,10 +76,16 @@ void UiRect::SetAnchoredPosition(const Vector2& position) {
 
 void UiRect::SyncTransform() {
   if (drivenByCanvas_) return;
+  RectArea area;
+  SyncTransformWithin(ParentArea(*this, area) ? &area : nullptr);
+}
+
+void UiRect::SyncTransformWithin(const RectArea* parentArea) {
+  if (drivenByCanvas_) return;
   Transform& transform = GetTransform();
   Vector3 local = transform.LocalPosition();
   Vector2 localXY{local.x, local.y};
-  Vector2 reference = AnchorReference();
+  Vector2 reference = AnchorReferenceWithin(*this, parentArea);
   bool moved = synced_ && localXY != lastLocal_;
   bool fieldChanged = anchoredPosition != lastAnchored_;
   if (moved && !fieldChanged) {

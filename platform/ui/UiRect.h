@@ -29,7 +29,7 @@ struct RectArea {
   bool Contains(const Vector2& point) const;
 };
 
-class UiRect : public Component {
+class UiRect final : public Component {
   ENGINE_COMPONENT(UiRect)
 
   /// Lower-left anchor as a fraction of the parent rectangle (0..1 per axis).
@@ -67,6 +67,11 @@ class UiRect : public Component {
   void SetAnchoredPosition(const Vector2& position);
   /// Brings the transform's local position in line with the layout (see the top of the file).
   void SyncTransform();
+  /// SyncTransform for a layout pass that walks down the tree: `parentArea` is the parent's
+  /// LocalRect, already worked out (nullptr when the parent has no rect).
+  void SyncTransformWithin(const RectArea* parentArea);
+  /// LocalRect inside a parent whose LocalRect is `parentArea` (nullptr: no parent rect).
+  RectArea LocalRectWithin(const RectArea* parentArea) const;
   /// SyncTransform of the parent rects, outermost first, then of this one.
   void SyncTransformChain();
 

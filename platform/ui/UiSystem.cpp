@@ -10,15 +10,23 @@ namespace engine {
 
 namespace {
 
-void LayoutTree(SceneObject& object) {
+// Lays out one object and, below it, its subtree; `parentArea` is the parent's local rectangle
+// (nullptr when the parent has no rect), so each rect's size is worked out once, top down.
+void LayoutTree(SceneObject& object, const RectArea* parentArea) {
   if (!object.ActiveInHierarchy()) return;
+  UiRect* ownRect = nullptr;
   for (const auto& c : object.Components()) {
-    if (auto* canvas = dynamic_cast<Canvas*>(c.get()); canvas && canvas->Enabled())
+    if (auto* canvas = ComponentAs<Canvas>(c.get()); canvas && canvas->Enabled()) {
       canvas->ApplyScreen();
-    else if (auto* rect = dynamic_cast<UiRect*>(c.get()); rect && rect->Enabled())
-      rect->SyncTransform();
+    } else if (auto* rect = ComponentAs<UiRect>(c.get())) {
+      if (!ownRect) ownRect = rect;  // children measure against the first rect, as ParentRect finds it
+      if (rect->Enabled()) rect->SyncTransformWithin(parentArea);
+    }
   }
-  for (const auto& child : object.Children()) LayoutTree(*child);
+  // After the loop: a root canvas sets its rect's size, whatever the components' order.
+  RectArea ownArea;
+  if (ownRect) ownArea = ownRect->LocalRectWithin(parentArea);
+  for (const auto& child : object.Children()) LayoutTree(*child, ownRect ? &ownArea : nullptr);
 }
 
 // What the objects above pass down to a subtree during the tap search.
@@ -36,14 +44,14 @@ void FindTopmostButton(const SceneObject& object, TapContext context, const Vect
   for (const auto& c : object.Components()) {
     Component* component = c.get();
     if (!component->Enabled()) continue;
-    if (dynamic_cast<Canvas*>(component)) {
+    if (ComponentAs<Canvas>(component)) {
       context.underCanvas = true;
-    } else if (auto* group = dynamic_cast<UiGroup*>(component)) {
+    } else if (auto* group = ComponentAs<UiGroup>(component)) {
       context.groupsAllow = context.groupsAllow && group->interactable;
       context.alpha *= Clamp01(group->alpha);
-    } else if (auto* b = dynamic_cast<UiButton*>(component); b && !button) {
+    } else if (auto* b = ComponentAs<UiButton>(component); b && !button) {
       button = b;
-    } else if (auto* r = dynamic_cast<UiRect*>(component); r && !rect) {
+    } else if (auto* r = ComponentAs<UiRect>(component); r && !rect) {
       rect = r;
     }
   }
@@ -59,14 +67,41 @@ UiSystem::UiSystem(Engine& engine) : engine_(engine) { engine.System<Input>(); }
 
 UiSystem& UiSystem::Current() { return Engine::Current().System<UiSystem>(); }
 
+void UiSystem::AddCanvas(Canvas& canvas) {
+  Handle<Canvas> handle(&canvas);
+  for (const Handle<Canvas>& known : canvases_)
+    if (known == handle) return;
+  canvases_.push_back(handle);
+}
+
+void UiSystem::RemoveCanvas(Canvas& canvas) {
+  Handle<Canvas> handle(&canvas);
+  for (size_t i = 0; i < canvases_.size(); ++i)
+    if (canvases_[i] == handle) {
+      canvases_.erase(canvases_.begin() + static_cast<std::ptrdiff_t>(i));
+      return;
+    }
+}
+
 void UiSystem::Layout() {
-  for (const auto& root : engine_.ActiveScene().Roots()) LayoutTree(*root);
+  // Only the trees under canvases hold rects worth laying out; nested canvases are laid out
+  // with the root canvas above them.
+  for (size_t i = 0; i < canvases_.size(); ++i) {
+    Canvas* canvas = canvases_[i].Get();
+    if (!canvas || !canvas->Enabled() || !canvas->Object().ActiveInHierarchy() || !canvas->IsRoot()) continue;
+    SceneObject* parent = canvas->Object().Parent();
+    UiRect* parentRect = parent ? parent->GetComponent<UiRect>() : nullptr;
+    RectArea parentArea;
+    if (parentRect) parentArea = parentRect->LocalRect();
+    LayoutTree(canvas->Object(), parentRect ? &parentArea : nullptr);
+  }
 }
 
 void UiSystem::BeginFrame() {
-  Layout();
   Input* input = engine_.FindSystem<Input>();
-  if (!input) return;
+  if (!input || input->TapsThisFrame().empty()) return;
+  // Taps are tested against the layout as it stands now, hooks and tweens of the last frame included.
+  Layout();
   for (const Vector2& tap : input->TapsThisFrame()) Tap(tap);
 }
 

@@ -5,12 +5,15 @@
 // objects under a canvas. Buttons that do not accept taps let them through.
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
 #include "platform/ui/UiButton.h"
 
 namespace engine {
+
+class Canvas;
 
 class UiSystem : public EngineSystem {
  public:
@@ -20,14 +23,17 @@ class UiSystem : public EngineSystem {
   /// The UI system of the running engine.
   static UiSystem& Current();
 
-  /// Layout, then the taps of this frame.
+  /// When the frame has taps: layout, then the taps.
   void BeginFrame() override;
-  /// Layout again, so drawing sees what tweens and hooks did this frame.
+  /// Layout, once a frame, so drawing sees what tweens and hooks did this frame.
   void Draw() override;
 
-  /// Lays root canvases over the screen and moves the transforms of every active UI rect in
-  /// line with its layout.
+  /// Lays root canvases over the screen and moves the transforms of every active UI rect under
+  /// a canvas in line with its layout.
   void Layout();
+  /// Canvases announce themselves while enabled: the layout walks only their trees.
+  void AddCanvas(Canvas& canvas);
+  void RemoveCanvas(Canvas& canvas);
   /// The button a tap at `screenPoint` (pixels, bottom-left origin) would reach, or nullptr.
   UiButton* ButtonAt(const Vector2& screenPoint);
   /// Delivers one tap now: clicks the button it reaches and returns it, or records a miss.
@@ -45,6 +51,7 @@ class UiSystem : public EngineSystem {
 
  private:
   Engine& engine_;
+  std::vector<Handle<Canvas>> canvases_;  // enabled canvases, in the order they were enabled
   int64_t tapCount_ = 0;
   int64_t missedTapCount_ = 0;
   Vector2 lastMiss_{0, 0};
