@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/core/CloneMap.h"
 #include "platform/core/Handle.h"
@@ -21,6 +22,15 @@ class SceneObject;
 class Transform;
 class Collider;
 struct Collision;
+
+/// The hooks run at every frame or fixed step, as bits: the engine calls each only on the
+/// components whose type overrides it.
+enum StepHook : unsigned {
+  kHookPhysicsStep = 1u << 0,
+  kHookFrame = 1u << 1,
+  kHookLateFrame = 1u << 2,
+  kAllStepHooks = kHookPhysicsStep | kHookFrame | kHookLateFrame,
+};
 
 class Component {
  public:
@@ -58,6 +68,9 @@ class Component {
   virtual std::unique_ptr<Component> Clone() const = 0;
   /// Points references into a copied tree at the copy; the default handles registered fields.
   virtual void RemapReferences(const CloneMap& map);
+  /// The StepHook bits this type overrides (ENGINE_COMPONENT works them out; a class without it
+  /// gets every hook called).
+  virtual unsigned OverriddenStepHooks() const { return kAllStepHooks; }
 
   SlotId Slot() const { return slot_; }
   template <class U>
@@ -94,7 +107,7 @@ class Component {
   bool firstFrameDone_ = false;
   bool firstFrameQueued_ = false;
   bool destroyPending_ = false;
-  int registryIndex_ = -1;
+  int stepHookIndex_[3] = {-1, -1, -1};  // place in the engine's list of each step hook
   int routineCount_ = 0;
 };
 
@@ -106,13 +119,24 @@ struct ComponentHooks {
 
 }  // namespace engine
 
-/// Declares the type name and copy of a concrete component class; leaves the class public.
+/// Whether `Type` (or a class between it and Component) declares the hook `member`: naming an
+/// inherited member through `Type` gives a pointer to the base's member type.
+#define ENGINE_OVERRIDES_HOOK(Type, member) \
+  (!std::is_same_v<decltype(&Type::member), void (::engine::Component::*)()>)
+
+/// Declares the type name, copy and overridden step hooks of a concrete component class;
+/// leaves the class public.
 #define ENGINE_COMPONENT(Type)                                                            \
  public:                                                                                  \
   static constexpr std::string_view StaticTypeName() { return #Type; }                    \
   std::string_view TypeName() const override { return #Type; }                            \
   std::unique_ptr<::engine::Component> Clone() const override {                           \
     return std::make_unique<Type>(*this);                                                 \
+  }                                                                                       \
+  unsigned OverriddenStepHooks() const override {                                         \
+    return (ENGINE_OVERRIDES_HOOK(Type, OnPhysicsStep) ? ::engine::kHookPhysicsStep : 0u) | \
+           (ENGINE_OVERRIDES_HOOK(Type, OnFrame) ? ::engine::kHookFrame : 0u) |           \
+           (ENGINE_OVERRIDES_HOOK(Type, OnLateFrame) ? ::engine::kHookLateFrame : 0u);    \
   }
 
 #include "platform/core/SceneObject.h"

@@ -42,7 +42,7 @@ Engine::Engine(EngineSettings settings) : settings_(settings), previous_(g_curre
   g_current = this;
   scene_ = std::make_unique<Scene>("Scene");
   scene_->loaded_ = true;
-  registry_.reserve(1024);
+  for (std::vector<Component*>& list : stepHookLists_) list.reserve(1024);
   firstFrameQueue_.reserve(256);
   pendingObjectDestroys_.reserve(64);
   pendingComponentDestroys_.reserve(16);
@@ -135,37 +135,48 @@ void Engine::ComponentBecameActive(Component& c) {
 }
 
 void Engine::ComponentCreated(Component& c) {
-  c.registryIndex_ = static_cast<int>(registry_.size());
-  registry_.push_back(&c);
+  const unsigned hooks = c.OverriddenStepHooks();
+  for (int kind = 0; kind < 3; ++kind) {
+    if (!(hooks & (1u << kind))) continue;
+    c.stepHookIndex_[kind] = static_cast<int>(stepHookLists_[kind].size());
+    stepHookLists_[kind].push_back(&c);
+  }
 }
 
 void Engine::ComponentRemoved(Component& c) {
-  if (c.registryIndex_ >= 0 && static_cast<size_t>(c.registryIndex_) < registry_.size() &&
-      registry_[c.registryIndex_] == &c) {
-    registry_[c.registryIndex_] = nullptr;
-    registryHasHoles_ = true;
+  for (int kind = 0; kind < 3; ++kind) {
+    std::vector<Component*>& list = stepHookLists_[kind];
+    const int index = c.stepHookIndex_[kind];
+    if (index >= 0 && static_cast<size_t>(index) < list.size() && list[index] == &c) {
+      list[index] = nullptr;
+      stepHookListsHaveHoles_ = true;
+    }
+    c.stepHookIndex_[kind] = -1;
   }
-  c.registryIndex_ = -1;
 }
 
 void Engine::CompactRegistry() {
-  if (!registryHasHoles_) return;
-  size_t out = 0;
-  for (Component* c : registry_) {
-    if (!c) continue;
-    c->registryIndex_ = static_cast<int>(out);
-    registry_[out++] = c;
+  if (!stepHookListsHaveHoles_) return;
+  for (int kind = 0; kind < 3; ++kind) {
+    std::vector<Component*>& list = stepHookLists_[kind];
+    size_t out = 0;
+    for (Component* c : list) {
+      if (!c) continue;
+      c->stepHookIndex_[kind] = static_cast<int>(out);
+      list[out++] = c;
+    }
+    list.resize(out);
   }
-  registry_.resize(out);
-  registryHasHoles_ = false;
+  stepHookListsHaveHoles_ = false;
 }
 
 template <class Hook>
-void Engine::ForEachActiveComponent(Hook hook) {
+void Engine::ForEachActiveComponent(int kind, Hook hook) {
   // Components created during the pass join the next one.
-  size_t count = registry_.size();
+  const std::vector<Component*>& list = stepHookLists_[kind];
+  const size_t count = list.size();
   for (size_t i = 0; i < count; ++i) {
-    Component* c = registry_[i];
+    Component* c = list[i];
     if (c && c->enableCalled_) hook(*c);
   }
 }
@@ -196,7 +207,7 @@ void Engine::RunPhysicsSteps() {
     physicsBacklog_ -= step;
     ++steps;
     inPhysicsStep_ = true;
-    ForEachActiveComponent([](Component& c) { c.OnPhysicsStep(); });
+    ForEachActiveComponent(0, [](Component& c) { c.OnPhysicsStep(); });
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->PhysicsStep(settings_.fixedStep);
     ++physicsSteps_;
     routines_.ResumePhysicsStepWaiters();
@@ -215,11 +226,11 @@ void Engine::Tick(float frameDelta) {
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->BeginFrame();
   RunFirstFrames();
   RunPhysicsSteps();
-  ForEachActiveComponent([](Component& c) { c.OnFrame(); });
+  ForEachActiveComponent(1, [](Component& c) { c.OnFrame(); });
   routines_.ResumeFrameWaiters(frame_);
   routines_.ResumeTimeWaiters(time_, frame_);
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->Update(delta_);
-  ForEachActiveComponent([](Component& c) { c.OnLateFrame(); });
+  ForEachActiveComponent(2, [](Component& c) { c.OnLateFrame(); });
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->Draw();
   routines_.ResumeEndOfFrameWaiters();
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->EndFrame();

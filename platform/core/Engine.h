@@ -139,8 +139,10 @@ class Engine {
 
   void RunFirstFrames();
   void RunPhysicsSteps();
+  /// Calls `hook` on every active component whose type overrides the step hook `kind` (0 physics
+  /// step, 1 frame, 2 late frame), in creation order.
   template <class Hook>
-  void ForEachActiveComponent(Hook hook);
+  void ForEachActiveComponent(int kind, Hook hook);
   void CompleteDestructions();
   void DestroyNow(SceneObject& object);
   void RunDestroyHooks(SceneObject& object);
@@ -161,8 +163,9 @@ class Engine {
   int64_t physicsSteps_ = 0;
   bool inPhysicsStep_ = false;
 
-  std::vector<Component*> registry_;  // live created components, creation order; holes are null
-  bool registryHasHoles_ = false;
+  // Per step hook, the live created components that override it, in creation order; holes are null.
+  std::vector<Component*> stepHookLists_[3];
+  bool stepHookListsHaveHoles_ = false;
   std::vector<Handle<Component>> firstFrameQueue_;
   std::vector<Handle<SceneObject>> pendingObjectDestroys_;
   std::vector<Handle<Component>> pendingComponentDestroys_;
