@@ -187,3 +187,42 @@ TEST_F(EngineTest, DisablingAComponentRunsItsHooks) {
   r.SetEnabled(true);
   EXPECT_EQ(g_events, (Events{"r.Disable", "r.Enable"}));
 }
+
+namespace {
+
+// Step hooks declared at different depths: the engine must find each of them.
+class LateOnly : public Component {
+  ENGINE_COMPONENT(LateOnly)
+  void OnLateFrame() override { g_events.push_back("LateOnly.Late"); }
+};
+
+class StepBase : public Component {
+ protected:
+  void OnPhysicsStep() override { g_events.push_back(std::string(TypeName()) + ".Step"); }
+};
+
+class StepsAndFrames : public StepBase {
+  ENGINE_COMPONENT(StepsAndFrames)
+  void OnFrame() override { g_events.push_back("StepsAndFrames.Frame"); }
+};
+
+}  // namespace
+
+TEST_F(EngineTest, StepHooksRunOnlyWhereATypeDeclaresThem) {
+  EXPECT_EQ(Recorder().OverriddenStepHooks(), 0u);
+  EXPECT_EQ(LateOnly().OverriddenStepHooks(), unsigned(kHookLateFrame));
+  EXPECT_EQ(StepsAndFrames().OverriddenStepHooks(), unsigned(kHookPhysicsStep | kHookFrame));
+
+  SceneObject& object = engine.ActiveScene().CreateObject("Hooks");
+  object.AddComponent<StepsAndFrames>();
+  object.AddComponent<LateOnly>();
+  g_events.clear();
+  engine.Tick(0.02f);
+  EXPECT_EQ(g_events, (Events{"StepsAndFrames.Step", "StepsAndFrames.Frame", "LateOnly.Late"}));
+
+  // A disabled component is passed over.
+  object.GetComponent<StepsAndFrames>()->SetEnabled(false);
+  g_events.clear();
+  engine.Tick(0.02f);
+  EXPECT_EQ(g_events, (Events{"LateOnly.Late"}));
+}
