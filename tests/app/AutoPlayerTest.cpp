@@ -27,7 +27,7 @@ class PlainLevelsSource : public engine::ContentSource {
  public:
   PlainLevelsSource() : shipped_(testing_support::ShippedContentDir()) {}
   std::optional<std::string> Read(std::string_view path) const override {
-    if (path == "templates/level_1.json" || path == "templates/level_2.json")
+    if (path.starts_with("templates/level_"))
       return std::string(R"({"name": "Level", "components": [{"type": "Level", "scoreRequirement": 5, "levelStartDelay": 2}]})");
     return shipped_.Read(path);
   }
@@ -74,20 +74,23 @@ TEST_F(AutoPlayerTest, TapsThePitchOnceASecondFromTheLevelsStartOn) {
 
 TEST_F(AutoPlayerTest, BuysTheCheapestAffordableUpgradeByTappingItsButton) {
   PlayUntil(2.5);
-  ASSERT_TRUE(Stats().TryChangeGoldCount(45));  // force 10, accuracy 10, partner 30 on the first level
+  ASSERT_TRUE(Stats().TryChangeGoldCount(45));  // force 8, accuracy 8, partner 12 on the first level
   const int64_t tapsBefore = Ui().TapCount();
   PlayUntil(2.55);
   EXPECT_EQ(Ui().LastTappedButton().Get(),
             Hud().upgradePanel.upgradeForceButton->GetComponent<engine::UiButton>())  // a tie goes to force
       << "the first purchase";
   EXPECT_EQ(Stats().GetStatLevel(GameStatType::Force), 1);
-  EXPECT_EQ(Stats().State().goldCount, 35);
-  PlayUntil(3.1);  // half a second later: accuracy, now the cheapest at 10
+  EXPECT_EQ(Stats().State().goldCount, 37);
+  PlayUntil(3.1);  // half a second later: accuracy, now the cheapest at 8
   EXPECT_EQ(Stats().GetStatLevel(GameStatType::Accuracy), 1);
-  PlayUntil(6.0);  // 25 gold left: force and accuracy cost 20 each now
-  EXPECT_EQ(Stats().State().goldCount, 5);
-  EXPECT_EQ(Stats().GetStatLevel(GameStatType::Force) + Stats().GetStatLevel(GameStatType::Accuracy), 3);
-  EXPECT_EQ(player.UpgradeTaps(), 3);
+  PlayUntil(3.6);  // 29 gold left: partner at 12 is cheaper than force and accuracy at 15
+  EXPECT_EQ(Stats().GetStatLevel(GameStatType::Partner), 1);
+  PlayUntil(6.0);  // 17 gold left: force at 15 (a tie with accuracy), then 2 gold buy nothing
+  EXPECT_EQ(Stats().State().goldCount, 2);
+  EXPECT_EQ(Stats().GetStatLevel(GameStatType::Force), 2);
+  EXPECT_EQ(Stats().GetStatLevel(GameStatType::Accuracy), 1);
+  EXPECT_EQ(player.UpgradeTaps(), 4);
   EXPECT_EQ(Ui().TapCount() - tapsBefore, player.UpgradeTaps() + player.PitchTaps() - 1);  // one pitch tap before
 }
 

@@ -150,7 +150,7 @@ TEST_F(EffectsContentTest, TheWinPanelsRewardBarFillsWhenTheLevelIsWonAndEmpties
   EXPECT_EQ(fill->FillAmount(), 0);
   Level* level = engine.ActiveScene().FindFirstActive<Level>();
   ASSERT_NE(level, nullptr);
-  for (int goal = 0; goal < 5; ++goal) level->TryWin();
+  while (!level->TryWin()) {}  // goals up to the requirement
   EXPECT_TRUE(bar->IsFilling());
   for (int i = 0; i < 30; ++i) engine.Tick(kFrame);
   EXPECT_GT(fill->FillAmount(), 0.1f);

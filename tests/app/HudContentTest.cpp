@@ -59,9 +59,9 @@ TEST_F(HudContentTest, EveryPanelIsWiredAndTheFirstLevelIsShown) {
   ASSERT_TRUE(level.goldCountText && level.levelBarText && level.levelProgressText && level.levelProgressBar);
   EXPECT_EQ(level.goldCountText->text, "0");
   EXPECT_EQ(level.levelBarText->text, "Level 1");
-  EXPECT_EQ(level.levelProgressText->text, "0/5");
+  EXPECT_EQ(level.levelProgressText->text, "0/7");
   EXPECT_EQ(upgrades.upgradeForceButton->visualElements.upgradeLevelText->text, "Level 1");
-  EXPECT_EQ(upgrades.upgradeForceButton->visualElements.upgradePriceText->text, "10");
+  EXPECT_EQ(upgrades.upgradeForceButton->visualElements.upgradePriceText->text, "8");
   EXPECT_EQ(hud->winPanel.self->GetTransform().LocalScale(), engine::Vector3(0, 0, 0));
   EXPECT_EQ(level.tapArea->GetTransform().LocalScale(), engine::Vector3(0, 0, 0));  // until the level starts
   EXPECT_TRUE(log.Lines().empty()) << log.Lines().front().text;
@@ -102,7 +102,7 @@ TEST_F(HudContentTest, WinningShowsTheNextLevelButtonWhichBuildsTheNextLevel) {
   UIController* hud = Start();
   ASSERT_NE(hud, nullptr);
   RunFor(2.0);
-  for (int goal = 0; goal < 5; ++goal) LevelController::Instance()->CurrentLevel()->TryWin();
+  for (Level* level = LevelController::Instance()->CurrentLevel(); !level->TryWin();) {}  // goals up to the requirement
   RunFor(0.5);
   engine::UiButton* next = hud->winPanel.winButton.Get();
   ASSERT_NE(next, nullptr);
@@ -226,7 +226,7 @@ TEST_F(HudLayoutTest, TheWinPanelFitsEverySize) {
   UIController* hud = Start();
   ASSERT_NE(hud, nullptr);
   RunFor(2.5);
-  for (int goal = 0; goal < 5; ++goal) LevelController::Instance()->CurrentLevel()->TryWin();
+  for (Level* level = LevelController::Instance()->CurrentLevel(); !level->TryWin();) {}  // goals up to the requirement
   RunFor(1.0);  // faded in
   for (engine::Vector2 screen : kScreenSizes) {
     ASSERT_TRUE(engine::Screen::SetSize(engine, static_cast<int>(screen.x), static_cast<int>(screen.y)));

@@ -71,7 +71,7 @@ expect_output "^game seconds: 5$" "$WORK/out" "five game seconds played"
 expect_exit 0 "traced run" "$KICKCHAIN" run --content "$SOURCE_DIR/content" --prefs "$WORK/flow.sqlite" --seconds 6 \
   --trace --tap 3 --player idle
 expect_output "^\[0\.017\] LevelInitialized levelIndex=0 tutorialSequenceLength=2" "$WORK/out" "the first level is announced on the first frame"
-expect_output "^\[0\.017\] LevelProgressChanged 0/5" "$WORK/out" "its progress follows"
+expect_output "^\[0\.017\] LevelProgressChanged 0/7" "$WORK/out" "its progress follows"
 expect_output "^\[2\.017\] LevelStarted" "$WORK/out" "it starts after its delay"
 expect_output "^\[3\.800\] InputReceived" "$WORK/out" "a tap at 3 s gives an input 0.8 s later"
 expect_output "^Auto input registered: [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}$" "$WORK/err" "the automatic stream logs its inputs"

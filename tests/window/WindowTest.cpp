@@ -249,7 +249,7 @@ TEST_P(ShippedWindowTest, EveryHudLabelIsDrawnInsideThePictureAndApart) {
 
 TEST_P(ShippedWindowTest, TheWinPanelAndItsButtonAreDrawnAndClickable) {
   CaptureFrames(window, engine, 150);
-  for (int goal = 0; goal < 5; ++goal) LevelController::Instance()->CurrentLevel()->TryWin();
+  for (Level* level = LevelController::Instance()->CurrentLevel(); !level->TryWin();) {}  // goals up to the requirement
   Image image = CaptureFrames(window, engine, 45);
   EXPECT_EQ(UndrawnLabels(image), "");
   UIController* hud = engine.ActiveScene().FindFirstActive<UIController>();
