@@ -114,7 +114,8 @@ expect_output "assets/kick.json" "$WORK/err" "validate reports every broken file
 expect_exit 2 "validate missing folder" "$KICKCHAIN" validate --content "$WORK/nowhere"
 # A price that would pay the buyer (or overflow the gold count) is refused with its place.
 cp -r "$SOURCE_DIR/content" "$WORK/prices"
-sed -i 's/"price": 20}/"price": -12.7}/; s/"price": 35}/"price": 3e9}/' "$WORK/prices/assets/upgrades/level1_force.json"
+# The second and third entries' prices, whatever the shipped table asks.
+perl -pi -e 's/("price": )\d+\}/++$n == 2 ? "${1}-12.7}" : $n == 3 ? "${1}3e9}" : $&/ge' "$WORK/prices/assets/upgrades/level1_force.json"
 expect_exit 2 "validate a negative price" "$KICKCHAIN" validate --content "$WORK/prices"
 expect_output "assets/upgrades/level1_force.json.*/elements/1/price.*price -12.7 would pay the buyer" "$WORK/err" \
   "the negative price is named with its place"
