@@ -5,6 +5,7 @@
 
 #include "app/EffectsTrace.h"
 #include "app/EngineTypes.h"
+#include "app/PlayableContent.h"
 #include "framework/core/SingletonRegistry.h"
 #include "framework/core/events/EventController.h"
 #include "framework/visual_prototyping/VisualPrototypingTypes.h"
@@ -200,15 +201,16 @@ GameRun::GameRun(const RunOptions& options)
 
 GameRun::~GameRun() = default;
 
-bool GameRun::Start(std::string& error) {
+bool GameRun::Load(std::string& error) {
   if (!ScenePath(options_.scene, scenePath_, error)) return false;
-  engine::ContentResult<std::unique_ptr<engine::Scene>> scene = loader_->LoadScene(scenePath_);
-  if (!scene.Ok()) {
-    error = "content \"" + options_.contentDir + "\" cannot be played:\n" + engine::ToText(scene.errors);
-    return false;
-  }
+  loaded_ = LoadPlayableScene(types_, *loader_, options_.contentDir, scenePath_, error, options_.contentWarnings);
+  return loaded_ != nullptr;
+}
+
+bool GameRun::Start(std::string& error) {
+  if (!loaded_ && !Load(error)) return false;
   engine_.System<engine::UiSystem>();  // taps reach the tap area through the UI, as a finger's would
-  engine_.LoadScene(std::move(scene.value));
+  engine_.LoadScene(std::move(loaded_));
   if (!CheckCalls(error)) return false;
   tracer_->Subscribe();
   return true;

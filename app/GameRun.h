@@ -30,8 +30,12 @@ class GameRun {
   GameRun(const GameRun&) = delete;
   GameRun& operator=(const GameRun&) = delete;
 
-  /// Loads the scene and brings it alive, then checks every --call against the registry, the
-  /// scene and the templates. False, with every problem in `error`, on bad content or calls.
+  /// Loads the scene (--scene, else the main one) and runs every playability check on it, bringing nothing alive (so
+  /// no save is touched). False, with every problem in `error`, on bad content.
+  bool Load(std::string& error);
+  /// Loads (unless Load did) and brings the scene alive, then checks every --call against the
+  /// registry, the scene and the templates. False, with every problem in `error`, on bad content
+  /// or calls.
   bool Start(std::string& error);
 
   /// Runs one frame: the taps and key presses due by its game time reach the screen and the
@@ -73,6 +77,7 @@ class GameRun {
   // the content its objects were made from.
   engine::TypeRegistry types_;
   std::unique_ptr<engine::ContentLoader> loader_;
+  std::unique_ptr<engine::Scene> loaded_;  // between Load and Start
   std::unique_ptr<Tracer> tracer_;
   engine::Engine engine_;
   std::unique_ptr<AutoPlayer> player_;  // with --player auto; goes before the engine it taps on

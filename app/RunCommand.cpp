@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "app/GameRun.h"
+#include "game/progress/SavedKeys.h"
 #include "platform/core/Log.h"
 #include "platform/core/UniformRandom.h"
 #include "platform/prefs/PreferenceStore.h"
@@ -46,6 +47,19 @@ class ProgressLine {
 
 }  // namespace
 
+std::unique_ptr<engine::PreferenceStore> OpenPreferences(const std::string& prefsFile, bool fresh) {
+  if (fresh) return engine::PreferenceStore::OpenInMemory();
+  return engine::PreferenceStore::Open(prefsFile.empty() ? engine::PreferenceStore::DefaultPath()
+                                                         : std::filesystem::path(prefsFile));
+}
+
+bool HoldsSavedGame(const engine::PreferenceStore& prefs) {
+  for (const char* key : {GOLD_COUNT_PREFS_KEY, FORCE_MULTIPLIER_PREFS_KEY, ACCURACY_MULTIPLIER_PREFS_KEY,
+                          PARTNER_COUNT_PREFS_KEY, CURRENT_LEVEL_INDEX_PREFS_KEY})
+    if (prefs.HasKey(key)) return true;
+  return false;
+}
+
 void PrintSummary(const RunSummary& s) {
   std::printf("game seconds: %g\n", s.gameSeconds);
   std::printf("wall seconds: %.3f\n", s.wallSeconds);
@@ -68,18 +82,29 @@ int RunHeadless(const RunOptions& options) {
   engine::Log::SetEchoToStderr(!options.quiet);
   engine::UniformRandom::Seed(options.seed);
 
-  std::unique_ptr<engine::PreferenceStore> prefs = engine::PreferenceStore::Open(
-      options.prefsFile.empty() ? engine::PreferenceStore::DefaultPath()
-                                : std::filesystem::path(options.prefsFile));
-  engine::PreferenceStore::SetActive(prefs.get());
-
   RunSummary summary;
+  std::unique_ptr<engine::PreferenceStore> prefs;  // outlives the run, which may save as it ends
   {
     GameRun run(options);
     std::string error;
+    // Content is checked before the store is opened: refused content leaves every file as it was.
+    if (!run.Load(error)) {
+      std::fprintf(stderr, "kickchain run: %s\n", error.c_str());
+      return kExitBadInput;
+    }
+    prefs = OpenPreferences(options.prefsFile, options.fresh);
+    engine::PreferenceStore::SetActive(prefs.get());
+    const bool resuming = HoldsSavedGame(*prefs);
     if (!run.Start(error)) {
       std::fprintf(stderr, "kickchain run: %s\n", error.c_str());
       return kExitBadInput;
+    }
+    if (resuming && !options.quiet) {
+      run.Fill(summary);
+      std::fprintf(stderr, "resuming from %s: level index %d, gold %d, force level %d, accuracy level %d, "
+                   "partner level %d (--fresh starts over)\n",
+                   prefs->Path().string().c_str(), summary.levelIndex, summary.gold, summary.forceLevel,
+                   summary.accuracyLevel, summary.partnerLevel);
     }
     const float frameDelta = 1.0f / static_cast<float>(options.fps);
     const int64_t frames = static_cast<int64_t>(std::ceil(options.seconds * options.fps - 1e-9));

@@ -1,7 +1,11 @@
 #pragma once
 // `kickchain run`: plays the content headless at a fixed frame rate, as fast as the machine allows.
 
+#include <memory>
+#include <string>
+
 #include "app/RunOptions.h"
+#include "platform/prefs/PreferenceStore.h"
 
 namespace app {
 
@@ -27,6 +31,12 @@ struct RunSummary {
 
 /// Runs the game as `options` say and prints the summary. Returns the process exit code.
 int RunHeadless(const RunOptions& options);
+
+/// The store a game plays with: an empty one in memory with `fresh` (nothing is written to any
+/// file), else the file `prefsFile` (empty: the user's data directory).
+std::unique_ptr<engine::PreferenceStore> OpenPreferences(const std::string& prefsFile, bool fresh);
+/// Whether `prefs` holds any of the game's saved keys.
+bool HoldsSavedGame(const engine::PreferenceStore& prefs);
 
 /// Writes the summary lines to stdout.
 void PrintSummary(const RunSummary& summary);

@@ -46,6 +46,7 @@ struct RunOptions {
   /// The scene played: scenes/<scene>.json under the content folder.
   std::string scene = kMainSceneName;
   std::string prefsFile;  ///< empty: the user's data directory
+  bool fresh = false;     ///< plays from an empty store in memory; no file is read or written
   double seconds = 300;
   int fps = 60;
   uint32_t seed = 0;

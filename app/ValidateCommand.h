@@ -1,5 +1,5 @@
 #pragma once
-// `kickchain validate`: checks a content folder and prints what it holds or every error.
+// `kickchain validate` and `kickchain types`: the content check and the reference of its types.
 
 #include <string>
 
@@ -7,5 +7,8 @@ namespace app {
 
 /// Prints `ok` and the counts (exit 0), or every error to stderr (exit 2).
 int ValidateContentFolder(const std::string& contentDir);
+
+/// `kickchain types`: prints the reference of every type content may name (exit 0).
+int PrintTypes();
 
 }  // namespace app

@@ -73,6 +73,7 @@ void AddRunOptions(CLI::App& run, app::RunOptions& options, std::vector<std::str
       ->capture_default_str();
   run.add_option("--prefs", options.prefsFile,
                  "preference file (default: kickchain/prefs.sqlite under the user's data directory)");
+  run.add_flag("--fresh", options.fresh, "play from an empty store kept in memory: no save is read or written");
   run.add_option("--seconds", options.seconds, "game seconds to play")
       ->check(GameSeconds(false))
       ->capture_default_str();
@@ -130,6 +131,7 @@ int main(int argc, char** argv) {
   play->add_option("--prefs", playPrefs, "preference file");
   play->add_option("--scene", windowOptions.scene, "scene to play: the name of a file under scenes/ (main, prototype)")
       ->capture_default_str();
+  play->add_flag("--fresh", windowOptions.fresh, "play from an empty store kept in memory: no save is read or written");
   play->add_flag("--demo", windowOptions.demo, "play the content's prototype scene, from nothing and saving nothing");
   play->add_flag("--inspector", windowOptions.inspector, "open the inspector at start (F1 toggles it)");
   play->add_option("--frames", windowOptions.frames, "run this many frames (1/60 s each), then quit")
@@ -152,6 +154,8 @@ int main(int argc, char** argv) {
   CLI::App* merge = balance->add_subcommand("merge", "merge the outputs of shards of one sweep into one report");
   merge->add_option("shards", mergeShards, "output folders of the shards")->required()->check(CLI::ExistingDirectory);
   merge->add_option("--out", mergeOut, "folder for the merged output")->required();
+  CLI::App* types = cli.add_subcommand(
+      "types", "print every component and asset type content may use: fields, operations, buttons");
 
   try {
     cli.parse(argc, argv);
@@ -209,5 +213,6 @@ int main(int argc, char** argv) {
     return app::balance::RunBalance(balanceOptions);
   }
   if (*validate) return app::ValidateContentFolder(validateContent);
+  if (*types) return app::PrintTypes();
   return kExitBadInput;
 }

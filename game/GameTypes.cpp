@@ -1,6 +1,7 @@
 #include "game/GameTypes.h"
 
 #include "framework/effects/EffectsTypes.h"
+#include "game/GameContentChecks.h"
 #include "game/kicking/KickingTypes.h"
 #include "game/level/LevelFlowTypes.h"
 #include "game/opponents/OpponentTypes.h"
@@ -14,4 +15,5 @@ void RegisterGameTypes(engine::TypeRegistry& types) {
   RegisterUiTypes(types);
   RegisterKickingTypes(types);
   RegisterOpponentTypes(types);
+  RegisterGameContentChecks(types);
 }

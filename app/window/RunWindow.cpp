@@ -5,6 +5,8 @@
 
 #include "app/EngineTypes.h"
 #include "app/GameRun.h"
+#include "app/PlayableContent.h"
+#include "app/RunCommand.h"
 #include "app/RunOptions.h"
 #include "app/window/Window.h"
 #include "platform/content/ContentLoader.h"
@@ -36,37 +38,26 @@ int RunWindow(const std::string& contentDir, const std::string& prefsFile, const
     return kExitBadInput;
   }
   engine::Log::SetEchoToStderr(true);
-  // The demo starts from nothing and leaves no save behind.
-  std::unique_ptr<engine::PreferenceStore> prefs =
-      options.demo ? engine::PreferenceStore::OpenInMemory()
-                   : engine::PreferenceStore::Open(prefsFile.empty() ? engine::PreferenceStore::DefaultPath()
-                                                                     : std::filesystem::path(prefsFile));
-  engine::PreferenceStore::SetActive(prefs.get());
 
   int code = kExitDone;
+  std::unique_ptr<engine::PreferenceStore> prefs;  // outlives the engine, which may save as it ends
   {
     // Declared so that the engine goes first, then the content its objects were made from.
     engine::TypeRegistry types;  // the loader and the inspector read the registered fields
     std::unique_ptr<engine::ContentLoader> loader;
     engine::Engine engine;
-    {
-      std::string scenePath, sceneError;
-      if (!ScenePath(options.demo ? kDemoScene : options.scene, scenePath, sceneError)) {
-        std::fprintf(stderr, "kickchain play: %s\n", sceneError.c_str());
-        engine::PreferenceStore::SetActive(nullptr);
-        return kExitBadInput;
-      }
-      RegisterContentTypes(types);
-      loader = std::make_unique<engine::ContentLoader>(types, std::filesystem::path(contentDir));
-      engine::ContentResult<std::unique_ptr<engine::Scene>> scene = loader->LoadScene(scenePath);
-      if (!scene.Ok()) {
-        std::fprintf(stderr, "kickchain play: content \"%s\" cannot be played:\n%s\n", contentDir.c_str(),
-                     engine::ToText(scene.errors).c_str());
-        engine::PreferenceStore::SetActive(nullptr);
-        return kExitBadInput;
-      }
-      engine.System<engine::UiSystem>();  // clicks reach the tap area through the UI
-      engine.LoadScene(std::move(scene.value));
+    // Content is checked before any store is opened: refused content leaves every file as it was.
+    std::string scenePath, error;
+    if (!ScenePath(options.demo ? kDemoScene : options.scene, scenePath, error)) {
+      std::fprintf(stderr, "kickchain play: %s\n", error.c_str());
+      return kExitBadInput;
+    }
+    RegisterContentTypes(types);
+    loader = std::make_unique<engine::ContentLoader>(types, std::filesystem::path(contentDir));
+    std::unique_ptr<engine::Scene> scene = LoadPlayableScene(types, *loader, contentDir, scenePath, error);
+    if (!scene) {
+      std::fprintf(stderr, "kickchain play: %s\n", error.c_str());
+      return kExitBadInput;
     }
 
     Window window;
@@ -74,19 +65,22 @@ int RunWindow(const std::string& contentDir, const std::string& prefsFile, const
     settings.inspectorOpen = options.inspector;
     settings.width = options.width;
     settings.height = options.height;
-    std::string error;
     if (!window.Open(settings, error)) {
       std::fprintf(stderr, "kickchain play: %s\n", error.c_str());
+      return kExitFailure;
+    }
+    // The demo starts from nothing and leaves no save behind; so does --fresh.
+    prefs = OpenPreferences(prefsFile, options.fresh || options.demo);
+    engine::PreferenceStore::SetActive(prefs.get());
+    engine.System<engine::UiSystem>();  // clicks reach the tap area through the UI
+    engine.LoadScene(std::move(scene));
+    FrameSettings frames;
+    frames.frames = options.frames;
+    frames.screenshotFile = options.screenshotFile;
+    frames.fixedDelta = options.frames > 0 ? kCountedFrameDelta : 0;
+    if (!window.Run(engine, frames, error)) {
+      std::fprintf(stderr, "kickchain play: %s\n", error.c_str());
       code = kExitFailure;
-    } else {
-      FrameSettings frames;
-      frames.frames = options.frames;
-      frames.screenshotFile = options.screenshotFile;
-      frames.fixedDelta = options.frames > 0 ? kCountedFrameDelta : 0;
-      if (!window.Run(engine, frames, error)) {
-        std::fprintf(stderr, "kickchain play: %s\n", error.c_str());
-        code = kExitFailure;
-      }
     }
   }
   engine::PreferenceStore::SetActive(nullptr);

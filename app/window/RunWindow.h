@@ -12,6 +12,8 @@ struct WindowOptions {
   std::string scene = "main";
   /// Plays the content's prototype scene from an empty preference store kept in memory.
   bool demo = false;
+  /// Plays from an empty store kept in memory: no save is read or written.
+  bool fresh = false;
   /// Opens the inspector at start (F1 toggles it).
   bool inspector = false;
   /// Frames to run before quitting; 0 runs until the window is closed.

@@ -1,5 +1,7 @@
 #include "app/window/Window.h"
 
+#include <cstdlib>
+
 #include <array>
 #include <vector>
 
@@ -76,11 +78,27 @@ Window::~Window() {
 
 bool Window::Open(const WindowSettings& settings, std::string& error) {
   State& s = *state_;
+  // Without a display SDL would probe every driver (with messages of their own) and fall back
+  // to one that draws nowhere, leaving the player in front of nothing. A driver asked for by
+  // name (tests, screenshots) is used as asked.
+  const char* chosen = std::getenv("SDL_VIDEODRIVER");
+  auto isSet = [](const char* name) { return std::getenv(name) && *std::getenv(name); };
+  constexpr const char* kNoDisplay =
+      "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set; kickchain run plays without one)";
+  if (!(chosen && *chosen) && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY")) {
+    error = kNoDisplay;
+    return false;
+  }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = std::string("cannot start the video system: ") + SDL_GetError();
     return false;
   }
   s.sdlStarted = true;
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if ((driver == "offscreen" || driver == "dummy") && !(chosen && driver == chosen)) {
+    error = kNoDisplay;
+    return false;
+  }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -208,6 +226,8 @@ bool Window::PumpEvents(engine::Engine& engine) {
         }
         break;
       case SDL_KEYDOWN:
+        if (event.key.keysym.sym == SDLK_ESCAPE) return false;  // Escape closes the window
+        [[fallthrough]];
       case SDL_KEYUP:
         HandleKey(engine, event.key.keysym.sym, event.type == SDL_KEYDOWN, event.key.repeat != 0);
         break;

@@ -9,6 +9,7 @@ std::string ContentError::ToString() const {
   std::string text = file;
   if (!file.empty() && line > 0) text += ":" + std::to_string(line) + ":" + std::to_string(column);
   if (!text.empty()) text += ": ";
+  if (warning) text += "warning: ";
   if (!pointer.empty()) text += pointer + ": ";
   return text + message;
 }

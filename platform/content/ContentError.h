@@ -16,8 +16,11 @@ struct ContentError {
   std::string pointer;
   /// What is wrong and what was expected.
   std::string message;
+  /// A warning: the content plays, but likely not as meant. Never refuses content.
+  bool warning = false;
 
-  /// "scenes/main.json:3:14: /objects/0/name: expected a string, got a number".
+  /// "scenes/main.json:3:14: /objects/0/name: expected a string, got a number"; a warning reads
+  /// "scenes/main.json:3:14: warning: /objects/0/name: ...".
   std::string ToString() const;
   bool operator==(const ContentError&) const = default;
 };

@@ -10,6 +10,9 @@ struct ContentLoader::State {
   std::shared_ptr<const ContentSource> source;
   // The library's templates refer to the kept files' assets; declared last, destroyed first.
   content_detail::KnownFiles known;
+  // Scene files stay too: the origins of what they built point into them.
+  std::vector<std::unique_ptr<content_detail::ContentFile>> keptScenes;
+  content_detail::BuiltOrigins origins;
   AssetLibrary library;
 };
 
@@ -22,6 +25,18 @@ ContentLoader::ContentLoader(const TypeRegistry& registry, std::shared_ptr<const
 ContentLoader::~ContentLoader() = default;
 
 const AssetLibrary& ContentLoader::Library() const { return state_->library; }
+
+ContentError ContentLoader::WhereWritten(const void* built, std::string_view field) const {
+  ContentError place;
+  auto it = state_->origins.find(built);
+  if (it == state_->origins.end()) return place;
+  const content_detail::ContentFile& file = *it->second.file;
+  place.file = file.path;
+  place.pointer = it->second.pointer;
+  if (!field.empty()) place.pointer += "/" + std::string(field);
+  file.document.LineColumn(file.document.Deepest(place.pointer).offset, place.line, place.column);
+  return place;
+}
 
 ContentError ContentLoader::WrongAssetType(std::string_view path, std::string_view actual) {
   return {std::string(path), 0, 0, "", "the asset is a " + std::string(actual) + ", not the type asked for"};
@@ -36,7 +51,8 @@ ContentErrors ContentLoader::Load(std::string_view path, std::string_view folder
     errors.push_back({std::string(path), 0, 0, "", "expected a path under " + std::string(folder) + "/"});
     return errors;
   }
-  content_detail::ContentSession session(state_->registry, *state_->source, state_->known, state_->library);
+  content_detail::ContentSession session(state_->registry, *state_->source, state_->known, state_->library,
+                                         &state_->origins);
   content_detail::ContentFile* file = session.Request(path);
   session.CheckAll();
   if (!session.Errors().empty() || !file) {
@@ -46,7 +62,7 @@ ContentErrors ContentLoader::Load(std::string_view path, std::string_view folder
   }
   std::unique_ptr<Scene> built = session.Build(file->kind == content_detail::FileKind::Scene ? file : nullptr);
   if (!session.Errors().empty()) return session.Errors();
-  session.Commit();
+  session.Commit(&state_->keptScenes);
   if (scene) *scene = std::move(built);
   return errors;
 }

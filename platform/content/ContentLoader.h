@@ -59,6 +59,12 @@ class ContentLoader {
   /// Everything built so far.
   const AssetLibrary& Library() const;
 
+  /// Where `built` (an object, component or asset this loader built, still alive) was written,
+  /// as an error without a message: file, line, column and the JSON pointer of `field` below it
+  /// ("levelPrefabs/2", "elements/0/price"; empty for the thing itself). A field left out of
+  /// the file keeps its pointer and takes the line of its owner. An empty file when unknown.
+  ContentError WhereWritten(const void* built, std::string_view field = {}) const;
+
  private:
   struct State;
   ContentErrors Load(std::string_view path, std::string_view folder, std::unique_ptr<Scene>* scene);

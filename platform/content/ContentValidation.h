@@ -28,17 +28,26 @@ struct ValidationReport {
   /// How the content was named ("content", the folder given).
   std::string content;
   ContentCounts counts;
-  /// Every error of every file, file by file.
+  /// Every error of every file, file by file: what fails to load, then what would not play.
   ContentErrors errors;
+  /// What plays, but likely not as meant.
+  ContentErrors warnings;
 
   /// Whether the content has no error.
   bool Ok() const { return errors.empty(); }
   /// "ok" and one `key: value` line per count, or one line per error (files named below the
   /// content folder: "content/scenes/main.json:3:14: ...").
   std::string Text() const;
+  /// One line per warning, named like the errors.
+  std::string WarningText() const;
 };
 
-/// Checks every .json file under scenes/, templates/ and assets/ of `source`.
+/// Every error (or warning) as ToString() gives it, one a line, its file named below the content
+/// folder `content` ("content/scenes/main.json:3:14: ...").
+std::string NamedBelow(const std::string& content, const ContentErrors& errors);
+
+/// Checks every .json file under scenes/, templates/ and assets/ of `source`; when they all
+/// load, builds each scene and runs the registry's playability checks on it (ContentReview.h).
 ValidationReport ValidateContent(const TypeRegistry& registry, const ContentSource& source);
 /// Checks the content folder `contentDir`.
 ValidationReport ValidateContent(const TypeRegistry& registry, const std::filesystem::path& contentDir);

@@ -200,6 +200,21 @@ std::vector<std::string> TypeRegistry::TypeNames(TypeCategory category) const {
   return names;
 }
 
+std::vector<const TypeInfo*> TypeRegistry::Types(TypeCategory category) const {
+  std::vector<const TypeInfo*> found;
+  for (const auto& type : types_)
+    if (type->category == category) found.push_back(type.get());
+  std::sort(found.begin(), found.end(), [](const TypeInfo* a, const TypeInfo* b) { return a->name < b->name; });
+  return found;
+}
+
+std::vector<const EnumInfo*> TypeRegistry::Enums() const {
+  std::vector<const EnumInfo*> found;
+  for (const auto& [type, info] : enums_) found.push_back(&info);
+  std::sort(found.begin(), found.end(), [](const EnumInfo* a, const EnumInfo* b) { return a->name < b->name; });
+  return found;
+}
+
 void TypeRegistry::CheckValueType(const TypeInfo& owner, const FieldInfo& field, const ValueType& type,
                                   std::vector<std::string>& problems) const {
   std::string where = owner.name + ": field \"" + field.name + "\"";

@@ -34,6 +34,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/content/ContentReview.h"
 #include "platform/content/ValueType.h"
 #include "platform/content/WiredEvent.h"
 #include "platform/core/Asset.h"
@@ -381,6 +382,16 @@ class TypeRegistry {
   const EnumInfo* FindEnum(std::type_index type) const;
   /// The names of the registered types of `category`, sorted.
   std::vector<std::string> TypeNames(TypeCategory category) const;
+  /// The registered types of `category`, sorted by name.
+  std::vector<const TypeInfo*> Types(TypeCategory category) const;
+  /// The registered enumerations, sorted by name.
+  std::vector<const EnumInfo*> Enums() const;
+
+  /// Adds a playability check (see ContentReview.h), run in the order added; `name` says what
+  /// it checks.
+  void AddContentCheck(std::string name, ContentCheck check) { checks_.push_back({std::move(name), check}); }
+  /// The playability checks, in the order added.
+  const std::vector<NamedContentCheck>& ContentChecks() const { return checks_; }
 
   /// Mistakes in the registrations (a type or field registered twice, a field named like a
   /// reserved key, a record or enumeration used by a field but not registered, ...). Content is
@@ -407,6 +418,7 @@ class TypeRegistry {
   std::unordered_map<std::type_index, TypeInfo*> byType_;
   std::unordered_map<std::type_index, EnumInfo> enums_;
   std::vector<std::string> problems_;
+  std::vector<NamedContentCheck> checks_;
 };
 
 /// Points every registered handle inside the value at `value` (of type `type`) into a copy.

@@ -51,6 +51,8 @@ struct ValueType {
 
   /// Enum: stores a registered numeric value.
   void (*setEnum)(void* value, int64_t number) = nullptr;
+  /// Enum: reads the numeric value.
+  int64_t (*getEnum)(const void* value) = nullptr;
 
   /// List: the element type and the vector operations.
   const ValueType* element = nullptr;
@@ -132,6 +134,7 @@ ValueType Make() {
   } else if constexpr (std::is_enum_v<T>) {
     t.kind = ValueKind::Enum;
     t.setEnum = [](void* value, int64_t number) { *static_cast<T*>(value) = static_cast<T>(number); };
+    t.getEnum = [](const void* value) { return static_cast<int64_t>(*static_cast<const T*>(value)); };
   } else if constexpr (std::is_same_v<T, Vector2>) {
     t.kind = ValueKind::Vector2;
   } else if constexpr (std::is_same_v<T, Vector3>) {

@@ -122,6 +122,58 @@ expect_output "assets/upgrades/level1_force.json.*/elements/1/price.*price -12.7
 expect_output "assets/upgrades/level1_force.json.*/elements/2/price.*price 3000000000 is beyond the 32-bit gold count" \
   "$WORK/err" "the price beyond the gold count"
 
+# Content that loads but would not play is refused the same way by validate, run and play,
+# every error named, whatever --quiet says, and no preference file is made.
+cp -r "$SOURCE_DIR/content" "$WORK/unplayable"
+sed -i 's/"scoreRequirement": 5/"scoreRequirement": 0/' "$WORK/unplayable/templates/level_1.json"
+sed -i 's/{"data": 3, "price": -1}/{"data": 9, "price": -1}/' "$WORK/unplayable/assets/upgrades/level1_partner.json"
+expect_exit 2 "validate unplayable content" "$KICKCHAIN" validate --content "$WORK/unplayable"
+expect_output "unplayable/templates/level_1.json:3:[0-9]+: /components/0/scoreRequirement: expected at least 1 goal, got 0" \
+  "$WORK/err" "validate names the score requirement"
+expect_output "unplayable/assets/upgrades/level1_partner.json:.*/elements/2/data: a partner count of 9 needs 10 kickers" \
+  "$WORK/err" "validate names the partner row"
+expect_output "warning: .*fireTrailLevelRequirement" "$WORK/err" "validate also prints the warning"
+expect_exit 2 "run unplayable content" "$KICKCHAIN" run --content "$WORK/unplayable" --prefs "$WORK/unplayable.sqlite" --quiet
+expect_output "scoreRequirement: expected at least 1 goal" "$WORK/err" "run --quiet prints the first error"
+expect_output "a partner count of 9 needs 10 kickers" "$WORK/err" "run --quiet prints the second error"
+checks=$((checks + 1))
+if [ -e "$WORK/unplayable.sqlite" ]; then echo "FAIL: refused content made a preference file"; failures=$((failures + 1)); fi
+expect_exit 2 "play unplayable content" "$KICKCHAIN" play --content "$WORK/unplayable" --prefs "$WORK/unplayable.sqlite"
+expect_output "a partner count of 9 needs 10 kickers" "$WORK/err" "play prints the errors"
+expect_exit 0 "run shipped content quietly" "$KICKCHAIN" run --content "$SOURCE_DIR/content" --prefs "$WORK/q.sqlite" --seconds 1 --quiet
+expect_output "warning: .*fireTrailLevelRequirement" "$WORK/err" "warnings reach stderr with --quiet"
+
+# A resumed run says so; --fresh reads and writes no file.
+expect_exit 0 "resumed run" "$KICKCHAIN" run --content "$SOURCE_DIR/content" --prefs "$WORK/gold.sqlite" --seconds 1 --player idle
+expect_output "^resuming from .*gold.sqlite: level index [0-9]+, gold [0-9]+, force level 0, accuracy level 0, partner level 0" \
+  "$WORK/err" "the resume line"
+before="$(md5sum <"$WORK/gold.sqlite")"
+expect_exit 0 "fresh run" "$KICKCHAIN" run --content "$SOURCE_DIR/content" --prefs "$WORK/gold.sqlite" --seconds 2 --player idle \
+  --call 1:GameStatsController:GameStatsController.AddGoldTest --fresh
+expect_output "^gold: 100$" "$WORK/out" "a fresh run starts from nothing"
+checks=$((checks + 1))
+if grep -q "^resuming" "$WORK/err" || [ "$(md5sum <"$WORK/gold.sqlite")" != "$before" ]; then
+  echo "FAIL: --fresh read or changed the preference file"; failures=$((failures + 1))
+fi
+expect_exit 0 "fresh run without a file" "$KICKCHAIN" run --content "$SOURCE_DIR/content" --prefs "$WORK/never.sqlite" --seconds 1 --fresh --quiet
+checks=$((checks + 1))
+if [ -e "$WORK/never.sqlite" ]; then echo "FAIL: --fresh made a preference file"; failures=$((failures + 1)); fi
+
+# Without a display, play says so in one line and ends.
+expect_exit 1 "play without a display" env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER \
+  "$KICKCHAIN" play --content "$SOURCE_DIR/content" --fresh
+expect_output "^kickchain play: no display to open a window on" "$WORK/err" "the missing display is named"
+checks=$((checks + 1))
+if [ "$(grep -vc "warning:" "$WORK/err")" -ne 1 ]; then echo "FAIL: play without a display printed more than one line"; failures=$((failures + 1)); fi
+
+# types: the registry's own reference.
+expect_exit 0 "types" "$KICKCHAIN" types
+expect_output "^component Level$" "$WORK/out" "types lists the Level component"
+expect_output "^  scoreRequirement: whole number = 5$" "$WORK/out" "with its fields, kinds and defaults"
+expect_output "^  operation ChangeScale\(\)$" "$WORK/out" "the operations wired events may call"
+expect_output "^  button WinLevel$" "$WORK/out" "and the designer buttons"
+expect_output "^asset UpgradeValueStorage$" "$WORK/out" "types lists the asset types"
+
 # Without --quiet the log shows the level flow.
 expect_exit 0 "run with log" "$KICKCHAIN" run --content "$SOURCE_DIR/content" --prefs "$WORK/flow.sqlite" --seconds 4 --player idle
 expect_output "^\[[0-9.]+\] level 1 announced$" "$WORK/err" "the log shows the level announced"

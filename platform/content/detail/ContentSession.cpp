@@ -33,8 +33,8 @@ bool IsObjectName(const std::string& name) { return !name.empty() && name.find('
 }  // namespace
 
 ContentSession::ContentSession(const TypeRegistry& registry, const ContentSource& source, KnownFiles& known,
-                               AssetLibrary& library)
-    : registry_(registry), source_(source), known_(known), library_(library) {}
+                               AssetLibrary& library, BuiltOrigins* origins)
+    : registry_(registry), source_(source), known_(known), library_(library), origins_(origins) {}
 
 // --- Files ----------------------------------------------------------------------------------
 
@@ -432,10 +432,12 @@ std::unique_ptr<SceneObject> ContentSession::BuildObject(ContentFile& file, cons
   if (const JsonNode* templateNode = node.Find("template")) {
     std::unique_ptr<SceneObject> root = BuildTemplateTree(*FindFile(templateNode->text));
     ApplyObjectFields(*root, node);
+    NoteOrigin(root.get(), file, pointer);  // the instance, where its name and place are written
     return root;
   }
   std::unique_ptr<SceneObject> object = SceneObject::CreateDetached(node.Find("name")->text);
   ApplyObjectFields(*object, node);
+  NoteOrigin(object.get(), file, pointer);
   if (const JsonNode* components = node.Find("components")) {
     PointerScope scope_(pointer, "components");
     for (size_t i = 0; i < components->items.size(); ++i) {
@@ -445,6 +447,7 @@ std::unique_ptr<SceneObject> ContentSession::BuildObject(ContentFile& file, cons
       std::unique_ptr<Component> made = type->makeComponent();
       if (const JsonNode* enabled = body.Find("enabled")) made->SetEnabled(enabled->boolean);
       Component& attached = object->Attach(std::move(made));
+      NoteOrigin(&attached, file, pointer);
       pending_.push_back({&body, &attached, type, &file, scope, pointer});
     }
   }
@@ -473,6 +476,7 @@ std::unique_ptr<Scene> ContentSession::Build(const ContentFile* sceneFile) {
     if (file->kind != FileKind::Asset) continue;
     std::shared_ptr<Asset> asset = file->assetType->makeAsset();
     asset->SetName(Stem(path));
+    NoteOrigin(asset.get(), *file, "");
     library_.AddAsset(path, asset);
     assets.emplace_back(file.get(), std::move(asset));
   }
@@ -514,10 +518,18 @@ std::unique_ptr<Scene> ContentSession::Build(const ContentFile* sceneFile) {
   return scene;
 }
 
-void ContentSession::Commit() {
-  for (auto& [path, file] : fresh_)
-    if (file->kind != FileKind::Scene) known_[path] = std::move(file);
+void ContentSession::Commit(std::vector<std::unique_ptr<ContentFile>>* keptScenes) {
+  for (auto& [path, file] : fresh_) {
+    if (file->kind != FileKind::Scene)
+      known_[path] = std::move(file);
+    else if (keptScenes)
+      keptScenes->push_back(std::move(file));
+  }
   fresh_.clear();
+}
+
+void ContentSession::NoteOrigin(const void* built, const ContentFile& file, const std::string& pointer) {
+  if (origins_) (*origins_)[built] = {&file, pointer};
 }
 
 SessionCounts ContentSession::Counts() const {

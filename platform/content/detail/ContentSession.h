@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/content/AssetLibrary.h"
@@ -59,6 +60,17 @@ struct ContentFile {
 /// Files of earlier loads that were built, kept so later loads can check references to them.
 using KnownFiles = std::map<std::string, std::unique_ptr<ContentFile>, std::less<>>;
 
+/// Where a built object, component or asset was written: its file and JSON pointer.
+struct BuiltOrigin {
+  const ContentFile* file = nullptr;
+  std::string pointer;
+};
+
+/// The origins of what loads built, by the address of the object, component or asset. An
+/// address is looked up only while what it was built as is alive (the loader's library, a
+/// scene not yet played).
+using BuiltOrigins = std::unordered_map<const void*, BuiltOrigin>;
+
 /// The objects one built file instance resolves its paths against: each root's name as its
 /// file writes it, and the live object.
 struct LiveScope {
@@ -76,7 +88,9 @@ struct SessionCounts {
 
 class ContentSession {
  public:
-  ContentSession(const TypeRegistry& registry, const ContentSource& source, KnownFiles& known, AssetLibrary& library);
+  /// `origins`, when given, learns where everything built was written.
+  ContentSession(const TypeRegistry& registry, const ContentSource& source, KnownFiles& known, AssetLibrary& library,
+                 BuiltOrigins* origins = nullptr);
 
   /// Adds the file at `path` (of the kind its folder says) to the files to check; reports an
   /// error and returns nullptr when there is no such file.
@@ -90,8 +104,9 @@ class ContentSession {
   /// Builds every newly read asset and template into the library, and the scene `scene` if
   /// given; only call when there are no errors. Returns the scene (or nullptr).
   std::unique_ptr<Scene> Build(const ContentFile* scene);
-  /// Hands the newly read templates and assets to the known files.
-  void Commit();
+  /// Hands the newly read templates and assets to the known files, and the scenes to
+  /// `keptScenes` when given (origins point into them).
+  void Commit(std::vector<std::unique_ptr<ContentFile>>* keptScenes = nullptr);
 
   /// Counts over the newly read files.
   SessionCounts Counts() const;
@@ -193,11 +208,13 @@ class ContentSession {
                                            const std::shared_ptr<LiveScope>& scope);
   std::unique_ptr<SceneObject> BuildTemplateTree(ContentFile& file);
   static void ApplyObjectFields(SceneObject& object, const JsonNode& node);
+  void NoteOrigin(const void* built, const ContentFile& file, const std::string& pointer);
 
   const TypeRegistry& registry_;
   const ContentSource& source_;
   KnownFiles& known_;
   AssetLibrary& library_;
+  BuiltOrigins* origins_;
   std::map<std::string, std::unique_ptr<ContentFile>, std::less<>> fresh_;
   std::vector<ContentFile*> queue_;
   std::vector<ContentFile*> outlineStack_;

@@ -1,6 +1,7 @@
 #include "platform/content/detail/JsonDocument.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 #include <limits>
 
@@ -42,6 +43,28 @@ void AppendPointer(std::string& pointer, std::string_view key) {
     else
       pointer += c;
   }
+}
+
+const JsonNode& JsonDocument::Deepest(std::string_view pointer) const {
+  const JsonNode* node = &root_;
+  while (!pointer.empty() && pointer.front() == '/') {
+    pointer.remove_prefix(1);
+    const size_t end = pointer.find('/');
+    std::string key(pointer.substr(0, end));
+    pointer = end == std::string_view::npos ? std::string_view() : pointer.substr(end);
+    for (size_t at = 0; (at = key.find('~', at)) != std::string::npos; ++at)
+      key.replace(at, 2, key.compare(at, 2, "~1") == 0 ? "/" : "~");
+    const JsonNode* next = nullptr;
+    if (node->IsObject()) {
+      next = node->Find(key);
+    } else if (node->IsArray() && !key.empty() && key.find_first_not_of("0123456789") == std::string::npos) {
+      const size_t index = std::strtoull(key.c_str(), nullptr, 10);
+      if (index < node->items.size()) next = &node->items[index];
+    }
+    if (!next) break;
+    node = next;
+  }
+  return *node;
 }
 
 void AppendPointer(std::string& pointer, size_t index) {

@@ -68,6 +68,9 @@ class JsonDocument {
   const std::vector<JsonProblem>& Problems() const { return problems_; }
   /// 1-based line and column (in bytes) of byte `offset`.
   void LineColumn(size_t offset, int& line, int& column) const;
+  /// The value at JSON pointer `pointer`, or the deepest value on its way that exists (a field
+  /// left out points at its owner).
+  const JsonNode& Deepest(std::string_view pointer) const;
 
  private:
   friend class DocumentBuilder;

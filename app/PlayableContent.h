@@ -1,0 +1,22 @@
+#pragma once
+// The one way `run` and `play` load content: the scene is built and every playability check
+// runs on it before anything comes alive, so what `validate` refuses is refused here too.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/content/ContentLoader.h"
+#include "platform/content/TypeRegistry.h"
+#include "platform/core/Scene.h"
+
+namespace app {
+
+/// Builds the scene at `scenePath` of the loader's content (named `contentDir` in messages) and
+/// reviews it. Warnings go to stderr at once, whatever else is printed or not. On errors returns
+/// nullptr and sets `error` to a heading line and every error, one a line.
+std::unique_ptr<engine::Scene> LoadPlayableScene(const engine::TypeRegistry& types, engine::ContentLoader& loader,
+                                                 const std::string& contentDir, std::string_view scenePath,
+                                                 std::string& error);
+
+}  // namespace app

@@ -1,0 +1,224 @@
+#include "game/GameContentChecks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "game/kicking/BallTrailController.h"
+#include "game/kicking/LevelKickController.h"
+#include "game/level/Level.h"
+#include "game/level/LevelController.h"
+#include "game/progress/GameStatsController.h"
+#include "game/progress/UpgradeValueStorage.h"
+#include "platform/content/ContentReview.h"
+#include "platform/content/TypeRegistry.h"
+#include "platform/core/Format.h"
+
+namespace {
+
+using engine::ContentReview;
+using Tables = std::vector<std::shared_ptr<UpgradeValueStorage>>;
+
+/// The three table lists of the stats controller, each with its field name.
+struct TableList {
+  const char* field;
+  const char* stat;
+  const Tables& tables;
+};
+
+std::vector<TableList> TableLists(const GameStatsController& stats) {
+  return {{"forceUpgradeValueStorages", "force", stats.forceUpgradeValueStorages},
+          {"accuracyUpgradeValueStorages", "accuracy", stats.accuracyUpgradeValueStorages},
+          {"partnerUpgradeValueStorages", "partner", stats.partnerUpgradeValueStorages}};
+}
+
+/// "template 2 (templates/level_3.json)": how messages name a level template.
+std::string NameTemplate(const ContentReview& review, const LevelController& levels, size_t index) {
+  const engine::SceneObject* root = levels.levelPrefabs[index].Get();
+  const std::string file = root ? review.FileOf(*root) : std::string();
+  return "level template " + std::to_string(index) + (file.empty() ? "" : " (" + file + ")");
+}
+
+/// The kick orchestration of a level template, or nullptr.
+const LevelKickController* KickControllerOf(const engine::SceneObject& root) {
+  return root.GetComponentInChildren<LevelKickController>(true);
+}
+
+/// Runs `check` with the scene's level controller and stats controller: the checks below need
+/// both, and a scene without levels (a test bench) has neither.
+template <class Check>
+void ForEachLevelSetup(ContentReview& review, Check check) {
+  std::vector<LevelController*> levels;
+  std::vector<GameStatsController*> stats;
+  review.ReviewedScene().FindAll(levels);
+  review.ReviewedScene().FindAll(stats);
+  if (!levels.empty() && !stats.empty()) check(*levels.front(), *stats.front());
+}
+
+bool IsWholeNumber(float value) { return std::isfinite(value) && std::trunc(value) == value; }
+
+// --- Checks ---------------------------------------------------------------------------------
+
+/// Every level template in levelPrefabs has a force, an accuracy and a partner table, and no
+/// list has tables for templates that do not exist.
+void CheckTablesPerLevel(ContentReview& review) {
+  ForEachLevelSetup(review, [&](const LevelController& levels, const GameStatsController& stats) {
+    const size_t count = levels.levelPrefabs.size();
+    if (count == 0) review.Error(levels, "levelPrefabs", "no level templates: list at least one");
+    if (levels.alwaysCreatedIndex != -1 &&
+        (levels.alwaysCreatedIndex < 0 || static_cast<size_t>(levels.alwaysCreatedIndex) >= count))
+      review.Error(levels, "alwaysCreatedIndex",
+                   engine::Format("names no level template: expected -1 or 0 to {0}, got {1}",
+                                  static_cast<int64_t>(count) - 1, levels.alwaysCreatedIndex));
+    for (size_t i = 0; i < count; ++i)
+      if (!levels.levelPrefabs[i].Get())
+        review.Error(levels, "levelPrefabs/" + std::to_string(i), "refers to no template");
+    for (const TableList& list : TableLists(stats)) {
+      for (size_t i = list.tables.size(); i < count; ++i)
+        review.Error(stats, list.field,
+                     engine::Format("has no {0} table for {1}: each template listed in LevelController.levelPrefabs "
+                                    "needs one entry here, in the same order ({2} templates, {3} tables)",
+                                    list.stat, NameTemplate(review, levels, i), count, list.tables.size()));
+      for (size_t i = count; i < list.tables.size(); ++i)
+        review.Error(stats, std::string(list.field) + "/" + std::to_string(i),
+                     engine::Format("a {0} table for level template {1}, which does not exist: "
+                                    "LevelController.levelPrefabs lists {2}",
+                                    list.stat, i, count));
+      for (size_t i = 0; i < std::min(count, list.tables.size()); ++i)
+        if (!list.tables[i])
+          review.Error(stats, std::string(list.field) + "/" + std::to_string(i),
+                       "refers to no table: " + NameTemplate(review, levels, i) + " needs one");
+    }
+  });
+}
+
+/// Every upgrade table has at least one row; the last row, and only it, has price -1; the other
+/// prices are whole amounts of gold that a purchase can take (0 or more, within the 32-bit count
+/// of gold: a negative price would pay the buyer, a fraction would show one price and take another).
+void CheckUpgradeTables(ContentReview& review) {
+  constexpr float kLastRowPrice = -1;
+  constexpr float kBeyondGold = 2147483648.0f;  // 2^31: the first amount the gold count cannot hold
+  constexpr const char* kRule = "a price is a whole amount of gold from 0 to 2147483647, or -1 on the last row";
+  for (const UpgradeValueStorage* table : review.Assets<UpgradeValueStorage>()) {
+    const size_t rows = table->elements.size();
+    if (rows == 0) {
+      review.Error(*table, "elements", "no rows: an upgrade table needs at least one, the last with price -1");
+      continue;
+    }
+    for (size_t i = 0; i < rows; ++i) {
+      const float price = table->elements[i].price;
+      const std::string field = "elements/" + std::to_string(i) + "/price";
+      const bool last = i + 1 == rows;
+      if (last && price != kLastRowPrice)
+        review.Error(*table, field, engine::Format("the last row's price is {0}: mark the last row with -1", price));
+      else if (!last && price == kLastRowPrice)
+        review.Error(*table, field,
+                     engine::Format("price -1 marks the last row, but row {0} of {1} is not the last", i, rows));
+      else if (!last && price < 0)
+        review.Error(*table, field, engine::Format("price {0} would pay the buyer: {1}", price, kRule));
+      else if (!last && !(price < kBeyondGold))
+        review.Error(*table, field, engine::Format("price {0} is beyond the 32-bit gold count: {1}", price, kRule));
+      else if (!last && !IsWholeNumber(price))
+        review.Error(*table, field, engine::Format("price {0} is not a whole amount of gold: {1}", price, kRule));
+    }
+  }
+}
+
+/// Every partner count is a whole number of passes, and the largest fits the kickers of the
+/// level that uses the table (n partners pass to the next n kickers: n + 1 kickers).
+void CheckPartnerTables(ContentReview& review) {
+  ForEachLevelSetup(review, [&](const LevelController& levels, const GameStatsController& stats) {
+    const size_t count = std::min(levels.levelPrefabs.size(), stats.partnerUpgradeValueStorages.size());
+    for (size_t i = 0; i < count; ++i) {
+      const UpgradeValueStorage* table = stats.partnerUpgradeValueStorages[i].get();
+      const engine::SceneObject* root = levels.levelPrefabs[i].Get();
+      const LevelKickController* kicks = root ? KickControllerOf(*root) : nullptr;
+      if (!table || !kicks) continue;
+      const size_t kickers = kicks->ballKickControllers.size();
+      for (size_t row = 0; row < table->elements.size(); ++row) {
+        const float partners = table->elements[row].data;
+        const std::string field = "elements/" + std::to_string(row) + "/data";
+        if (!IsWholeNumber(partners) || partners < 0)
+          review.Error(*table, field, engine::Format("expected a whole number of partners, 0 or more, got {0}", partners));
+        else if (static_cast<double>(partners) + 1 > static_cast<double>(kickers))
+          review.Error(*table, field,
+                       engine::Format("a partner count of {0} needs {1} kickers, but {2} has {3} in "
+                                      "LevelKickController.ballKickControllers",
+                                      partners, static_cast<double>(partners) + 1, NameTemplate(review, levels, i),
+                                      kickers));
+      }
+    }
+  });
+}
+
+/// Every level can be won: its score requirement is at least one goal.
+void CheckScoreRequirements(ContentReview& review) {
+  for (const Level* level : review.Components<Level>())
+    if (level->scoreRequirement < 1)
+      review.Error(*level, "scoreRequirement",
+                   engine::Format("expected at least 1 goal, got {0}", level->scoreRequirement));
+}
+
+/// Every level template has a Level on its top object and a LevelKickController with what it
+/// needs to put balls into play: a ball target, a ball position, kick data and its kickers.
+void CheckLevelTemplates(ContentReview& review) {
+  ForEachLevelSetup(review, [&](const LevelController& levels, const GameStatsController&) {
+    for (const engine::ObjectRef& prefab : levels.levelPrefabs) {
+      const engine::SceneObject* root = prefab.Get();
+      if (!root) continue;
+      if (!root->GetComponent<Level>())
+        review.Error(*root, "components", "a level template needs a Level on its top object");
+      if (!KickControllerOf(*root))
+        review.Error(*root, "", "a level template needs a LevelKickController: nothing would put balls into play");
+    }
+  });
+  for (const LevelKickController* kicks : review.Components<LevelKickController>()) {
+    if (!kicks->ballTarget.Get()) review.Error(*kicks, "ballTarget", "not set: shots need a target");
+    if (!kicks->ballPosition.Get()) review.Error(*kicks, "ballPosition", "not set: balls need a drop point");
+    if (!kicks->levelKickData) review.Error(*kicks, "levelKickData", "not set: balls need kick data");
+    if (kicks->ballKickControllers.empty())
+      review.Error(*kicks, "ballKickControllers", "no kickers: list at least one BallKickController");
+    for (size_t i = 0; i < kicks->ballKickControllers.size(); ++i)
+      if (!kicks->ballKickControllers[i].Get())
+        review.Error(*kicks, "ballKickControllers/" + std::to_string(i), "refers to no BallKickController");
+  }
+}
+
+/// A warning when a ball's smoke or fire trail needs a Force level that a level's force table
+/// never reaches: the trail is authored but never seen there.
+void CheckTrailLevels(ContentReview& review) {
+  ForEachLevelSetup(review, [&](const LevelController& levels, const GameStatsController& stats) {
+    const size_t count = std::min(levels.levelPrefabs.size(), stats.forceUpgradeValueStorages.size());
+    for (const BallTrailController* trail : review.Components<BallTrailController>()) {
+      for (size_t i = 0; i < count; ++i) {
+        const UpgradeValueStorage* table = stats.forceUpgradeValueStorages[i].get();
+        if (!table || table->elements.empty()) continue;
+        const int64_t top = static_cast<int64_t>(table->elements.size()) - 1;
+        const std::string where =
+            engine::Format("{0}: its force table {1} goes up to level {2}", NameTemplate(review, levels, i),
+                           review.FileOf(*table), top);
+        const int64_t smoke = trail->smokeTrailLevelRequirement;
+        const int64_t fire = std::max<int64_t>(smoke, trail->fireTrailLevelRequirement);
+        if (smoke > top)
+          review.Warning(*trail, "smokeTrailLevelRequirement",
+                         engine::Format("the smoke trail (Force level {0}) never shows on {1}", smoke, where));
+        if (fire > top)
+          review.Warning(*trail, "fireTrailLevelRequirement",
+                         engine::Format("the fire trail (Force level {0}) never shows on {1}", fire, where));
+      }
+    }
+  });
+}
+
+}  // namespace
+
+void RegisterGameContentChecks(engine::TypeRegistry& types) {
+  types.AddContentCheck("every level template has a force, an accuracy and a partner table", &CheckTablesPerLevel);
+  types.AddContentCheck("upgrade tables have rows, prices of whole gold and -1 on the last row", &CheckUpgradeTables);
+  types.AddContentCheck("partner tables fit the kickers of their level", &CheckPartnerTables);
+  types.AddContentCheck("score requirements are at least 1", &CheckScoreRequirements);
+  types.AddContentCheck("level templates have what puts balls into play", &CheckLevelTemplates);
+  types.AddContentCheck("ball trails are reachable by each level's force table (warning)", &CheckTrailLevels);
+}
