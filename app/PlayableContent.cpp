@@ -9,13 +9,13 @@ namespace app {
 
 std::unique_ptr<engine::Scene> LoadPlayableScene(const engine::TypeRegistry& types, engine::ContentLoader& loader,
                                                  const std::string& contentDir, std::string_view scenePath,
-                                                 std::string& error) {
+                                                 std::string& error, bool printWarnings) {
   engine::ContentResult<std::unique_ptr<engine::Scene>> scene = loader.LoadScene(scenePath);
   const bool loaded = scene.Ok();
   engine::ContentErrors errors = std::move(scene.errors);
   if (loaded) {
     engine::ContentReview review = engine::ReviewContent(types, loader, *scene.value);
-    std::fputs(engine::NamedBelow(contentDir, review.Warnings()).c_str(), stderr);
+    if (printWarnings) std::fputs(engine::NamedBelow(contentDir, review.Warnings()).c_str(), stderr);
     errors = review.Errors();
   }
   if (errors.empty()) return std::move(scene.value);

@@ -13,10 +13,10 @@
 namespace app {
 
 /// Builds the scene at `scenePath` of the loader's content (named `contentDir` in messages) and
-/// reviews it. Warnings go to stderr at once, whatever else is printed or not. On errors returns
-/// nullptr and sets `error` to a heading line and every error, one a line.
+/// reviews it. Warnings go to stderr at once with `printWarnings`, whatever else is printed or
+/// not. On errors returns nullptr and sets `error` to a heading line and every error, one a line.
 std::unique_ptr<engine::Scene> LoadPlayableScene(const engine::TypeRegistry& types, engine::ContentLoader& loader,
                                                  const std::string& contentDir, std::string_view scenePath,
-                                                 std::string& error);
+                                                 std::string& error, bool printWarnings = true);
 
 }  // namespace app

@@ -53,6 +53,9 @@ struct RunOptions {
   PlayerKind player = PlayerKind::Auto;
   AutoPlayerHabits habits;
   bool quiet = false;
+  /// Prints the content's warnings (whatever `quiet` says); off for plays after the first of
+  /// one content.
+  bool contentWarnings = true;
   bool trace = false;
   std::vector<double> taps;
   std::vector<TimedCall> calls;

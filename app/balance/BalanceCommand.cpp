@@ -64,6 +64,7 @@ bool PlaySeed(const BalanceOptions& options, uint32_t seed, SweepRecords& out, s
   play.seed = seed;
   play.quiet = true;
   play.trace = false;
+  play.contentWarnings = false;  // CheckContent printed them once
   {
     GameRun run(play);
     if (!run.Start(error)) return false;
