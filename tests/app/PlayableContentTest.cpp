@@ -70,14 +70,24 @@ class PlayableContentTest : public ::testing::Test {
 const std::string kLevel2Listed = R"({"template": "templates/level_2.json"}])";
 const std::string kStats = "scenes/main.json /objects/1/components/0/";
 
-TEST_F(PlayableContentTest, TheShippedContentPlaysWithOneWarningAboutAnUnreachableTrail) {
+TEST_F(PlayableContentTest, TheShippedContentPlaysWithoutErrorOrWarning) {
   engine::ValidationReport report = Validate({});
   EXPECT_TRUE(report.Ok()) << report.Text();
+  EXPECT_TRUE(report.warnings.empty()) << report.WarningText();
+}
+
+TEST_F(PlayableContentTest, ATrailNoForceTableReachesIsAWarningForEachLevelNotARefusal) {
+  engine::ValidationReport report = Validate(
+      {{"templates/kicking/ball.json", R"("fireTrailLevelRequirement": 5)", R"("fireTrailLevelRequirement": 6)"}});
+  EXPECT_TRUE(report.Ok()) << report.Text();
+  const std::string start =
+      "templates/kicking/ball.json /components/5/fireTrailLevelRequirement: the fire trail (Force level 6) never shows on ";
   EXPECT_EQ(Places(report.warnings),
             (std::vector<std::string>{
-                "templates/kicking/ball.json /components/5/fireTrailLevelRequirement: the fire trail (Force level 5) "
-                "never shows on level template 0 (templates/level_1.json): its force table "
-                "assets/upgrades/level1_force.json goes up to level 4"}));
+                start + "level template 0 (templates/level_1.json): its force table assets/upgrades/level1_force.json "
+                        "goes up to level 5",
+                start + "level template 1 (templates/level_2.json): its force table assets/upgrades/level2_force.json "
+                        "goes up to level 5"}));
   for (const engine::ContentError& warning : report.warnings) EXPECT_GT(warning.line, 0);
 }
 

@@ -127,6 +127,7 @@ expect_output "assets/upgrades/level1_force.json.*/elements/2/price.*price 30000
 cp -r "$SOURCE_DIR/content" "$WORK/unplayable"
 sed -i 's/"scoreRequirement": 5/"scoreRequirement": 0/' "$WORK/unplayable/templates/level_1.json"
 sed -i 's/{"data": 3, "price": -1}/{"data": 9, "price": -1}/' "$WORK/unplayable/assets/upgrades/level1_partner.json"
+sed -i 's/"fireTrailLevelRequirement": 5/"fireTrailLevelRequirement": 7/' "$WORK/unplayable/templates/kicking/ball.json"
 expect_exit 2 "validate unplayable content" "$KICKCHAIN" validate --content "$WORK/unplayable"
 expect_output "unplayable/templates/level_1.json:3:[0-9]+: /components/0/scoreRequirement: expected at least 1 goal, got 0" \
   "$WORK/err" "validate names the score requirement"
@@ -140,7 +141,9 @@ checks=$((checks + 1))
 if [ -e "$WORK/unplayable.sqlite" ]; then echo "FAIL: refused content made a preference file"; failures=$((failures + 1)); fi
 expect_exit 2 "play unplayable content" "$KICKCHAIN" play --content "$WORK/unplayable" --prefs "$WORK/unplayable.sqlite"
 expect_output "a partner count of 9 needs 10 kickers" "$WORK/err" "play prints the errors"
-expect_exit 0 "run shipped content quietly" "$KICKCHAIN" run --content "$SOURCE_DIR/content" --prefs "$WORK/q.sqlite" --seconds 1 --quiet
+cp -r "$SOURCE_DIR/content" "$WORK/warned"
+sed -i 's/"fireTrailLevelRequirement": 5/"fireTrailLevelRequirement": 7/' "$WORK/warned/templates/kicking/ball.json"
+expect_exit 0 "run content with a warning quietly" "$KICKCHAIN" run --content "$WORK/warned" --prefs "$WORK/q.sqlite" --seconds 1 --quiet
 expect_output "warning: .*fireTrailLevelRequirement" "$WORK/err" "warnings reach stderr with --quiet"
 
 # A resumed run says so; --fresh reads and writes no file.
@@ -164,7 +167,7 @@ expect_exit 1 "play without a display" env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_
   "$KICKCHAIN" play --content "$SOURCE_DIR/content" --fresh
 expect_output "^kickchain play: no display to open a window on" "$WORK/err" "the missing display is named"
 checks=$((checks + 1))
-if [ "$(grep -vc "warning:" "$WORK/err")" -ne 1 ]; then echo "FAIL: play without a display printed more than one line"; failures=$((failures + 1)); fi
+if [ "$(wc -l <"$WORK/err")" -ne 1 ]; then echo "FAIL: play without a display printed more than one line"; failures=$((failures + 1)); fi
 
 # types: the registry's own reference.
 expect_exit 0 "types" "$KICKCHAIN" types
