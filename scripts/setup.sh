@@ -8,6 +8,7 @@ PACKAGES=(
   libbullet-dev libsqlite3-dev nlohmann-json3-dev libglm-dev libfmt-dev libstb-dev
   libsdl2-dev libglew-dev libgl-dev libimgui-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  fonts-dejavu-core  # the window's labels and the font tests use DejaVu Sans
 )
 
 # --browser: also what the report's browser check needs (heavy, so only for that target).
