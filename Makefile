@@ -15,13 +15,18 @@ SANITIZE_ARGS = $(CLANG) -DKC_BENCH=OFF '-DCMAKE_C_FLAGS_DEBUG=-O1 -gline-tables
 
 .PHONY: all setup configure build test run bench sanitize fuzz report-check web web-test clean
 
+# No "Entering directory" lines from the builds below: the output is the program's and the tests'.
+MAKEFLAGS += --no-print-directory
+
 all: build
 
 setup:
-	bash scripts/setup.sh
+	@bash scripts/setup.sh
 
+# CMake's own report goes to the log; its errors still reach the terminal.
 configure: setup
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DKC_SANITIZE=$(SANITIZE) $(CMAKE_ARGS)
+	@mkdir -p $(BUILD)
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DKC_SANITIZE=$(SANITIZE) $(CMAKE_ARGS) > $(BUILD)/configure.log
 
 build: configure
 	cmake --build $(BUILD) -j$(JOBS)
@@ -29,8 +34,11 @@ build: configure
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
-run: build
-	./$(BUILD)/app/kickchain run --content content $(RUN_ARGS)
+# The build's progress goes to a log (shown when it fails): what is printed is the game's run.
+run: configure
+	@echo "make run: building into $(BUILD)/ (log: $(BUILD)/build.log; the first build takes a few minutes)"
+	@cmake --build $(BUILD) -j$(JOBS) > $(BUILD)/build.log 2>&1 || { tail -n 40 $(BUILD)/build.log; exit 1; }
+	@./$(BUILD)/app/kickchain run --content content $(RUN_ARGS)
 
 # A small balance sweep's report.html opened in headless Chromium: its charts in the DOM and on screen.
 report-check: build
