@@ -10,7 +10,9 @@
 #include "framework/core/events/EventController.h"
 #include "framework/visual_prototyping/VisualPrototypingTypes.h"
 #include "game/GameTypes.h"
+#include "game/kicking/BallKickController.h"
 #include "game/kicking/BallLoopCounts.h"
+#include "game/kicking/KickEvents.h"
 #include "game/level/LevelController.h"
 #include "game/level/LevelEventData.h"
 #include "game/opponents/OpponentActions.h"
@@ -113,6 +115,10 @@ class GameRun::Tracer {
     // The engine goes before the tracer (GameRun's member order), and the event with it.
     OpponentActions::Current().OnAction.Subscribe(
         StatCallback<OpponentAction, const engine::SceneObject&>::Bind<&Tracer::OnOpponent>(*this));
+    KickEvents& kicks = KickEvents::Current();
+    kicks.OnKick.Subscribe(StatCallback<KickKind, const engine::SceneObject&>::Bind<&Tracer::OnKick>(*this));
+    kicks.OnMiss.Subscribe(StatCallback<const engine::SceneObject&>::Bind<&Tracer::OnMiss>(*this));
+    NoteUpgradeLevels();
   }
 
   int LevelsWon() const { return levelsWon_; }
@@ -134,7 +140,8 @@ class GameRun::Tracer {
   template <ObservedEventType Type>
   void OnBusEvent(const EventPayload& payload) {
     bool firstWin = Type == ObservedEventType::LevelWon && CountWin();
-    if (print_) Print(EventName(Type) + DescribePayload(payload));
+    if (print_) Print(EventName(Type) + (Type == ObservedEventType::UpgradeBought ? Bought() : DescribePayload(payload)));
+    if (print_ && Type == ObservedEventType::LevelWon) NoteUpgradeLevels();  // the economy starts over
     if (!milestones_) return;
     if (Type == ObservedEventType::LevelInitialized) Milestone("announced");
     if (Type == ObservedEventType::LevelStarted) Milestone("started");
@@ -166,6 +173,34 @@ class GameRun::Tracer {
   void OnForce(int32_t level, const UpgradeData& entry) { PrintStat("OnForceValueChanged", level, entry); }
   void OnAccuracy(int32_t level, const UpgradeData& entry) { PrintStat("OnAccuracyValueChanged", level, entry); }
   void OnPartner(int32_t level, const UpgradeData& entry) { PrintStat("OnPartnerValueChanged", level, entry); }
+  void OnKick(KickKind kind, const engine::SceneObject& volume) {
+    // Named by the kicker, not by its decision volume inside it.
+    const BallKickController* kicker = volume.GetComponentInParent<BallKickController>(true);
+    Print(engine::Format("Kick {0} {1}", (kicker ? kicker->Object() : volume).Path(), KickKindName(kind)));
+  }
+  void OnMiss(const engine::SceneObject& ball) { Print("Miss " + ball.Path()); }
+
+  /// " Force level=2 gold=35": the upgrade whose level rose since the last purchase (or the
+  /// level's start), and the gold left.
+  std::string Bought() {
+    const GameStatsController::StatsState before = upgradeLevels_;
+    NoteUpgradeLevels();
+    const GameStatsController::StatsState& now = upgradeLevels_;
+    const struct {
+      const char* name;
+      int32_t was, is;
+    } levels[] = {{"Force", before.forceMultiplierLevel, now.forceMultiplierLevel},
+                  {"Accuracy", before.accuracyMultiplierLevel, now.accuracyMultiplierLevel},
+                  {"Partner", before.partnerCountLevel, now.partnerCountLevel}};
+    for (const auto& level : levels)
+      if (level.is > level.was) return engine::Format(" {0} level={1} gold={2}", level.name, level.is, now.goldCount);
+    return "";
+  }
+  void NoteUpgradeLevels() {
+    if (const GameStatsController* stats = SingletonRegistry<GameStatsController>::Registered())
+      upgradeLevels_ = stats->State();
+  }
+
   void OnOpponent(OpponentAction action, const engine::SceneObject& character) {
     Print(engine::Format("{0} {1}", OpponentActionName(action), character.Path()));
   }
@@ -183,6 +218,7 @@ class GameRun::Tracer {
   bool print_;
   bool milestones_;
   int levelsWon_ = 0;
+  GameStatsController::StatsState upgradeLevels_;  // as of the last purchase or level start
   engine::Handle<Level> lastWon_;
   std::unique_ptr<EffectsTrace> effects_;
 };

@@ -2,6 +2,7 @@
 
 #include "framework/core/Utilities.h"
 #include "game/kicking/BallLoopCounts.h"
+#include "game/kicking/KickEvents.h"
 #include "game/kicking/PoolController.h"
 #include "game/ui/MissPopup.h"
 #include "platform/core/Format.h"
@@ -56,6 +57,12 @@ bool Ball::TryScore() {
   Record(BallOutcome::Goal);
   engine::TweenSystem::Current().Kill(transitionTween);
   return true;
+}
+
+void Ball::Record(BallOutcome reached) {
+  const BallOutcome before = outcome;
+  outcome = BallLoopCounts::Current().Record(outcome, reached);
+  if (outcome == BallOutcome::Miss && before != BallOutcome::Miss) KickEvents::AnnounceMiss(Object());
 }
 
 void Ball::BringIntoPlay() { Record(BallOutcome::InFlight); }

@@ -93,7 +93,7 @@ class Ball : public engine::Component, public IHittable {
   /// Shows a miss popup at the ball unless it scored; false when scored or no popup is free.
   bool TrySpawnMissPopup();
   void KillFlights();
-  void Record(BallOutcome reached) { outcome = BallLoopCounts::Current().Record(outcome, reached); }
+  void Record(BallOutcome reached);
 
   engine::Handle<engine::Rigidbody> rb;
   engine::Vector3 torqueVector{0, 0, 0};

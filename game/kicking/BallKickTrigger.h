@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/kicking/IHittable.h"
+#include "game/kicking/KickEvents.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
@@ -58,6 +59,9 @@ class BallKickTrigger : public engine::Component {
   void OnTriggerEnter(engine::Collider& other) override;
 
  private:
+  /// Tells the trace how the ball was played.
+  void Announce(KickKind kind) const { KickEvents::AnnounceKick(kind, Object()); }
+
   engine::Vector3 nextTargetPosition{0, 0, 0};
   engine::Vector3 nextTargetSecondaryPosition{0, 0, 0};
   int32_t statLevel = 0;
@@ -67,15 +71,17 @@ template <class DrawPercent>
 void BallKickTrigger::DecideKick(IHittable& hittable, DrawPercent&& drawPercent) {
   if (engine::ApproximatelyEqual(nextTargetPosition, engine::Vector3(0, 0, 0))) {
     hittable.Hit(false);
+    Announce(KickKind::Shot);
     return;
   }
   if (statLevel >= statLevelHitThreshold && drawPercent() < hitFrequencyPercent) {
     hittable.Hit(false);
+    Announce(KickKind::Shot);
     return;
   }
-  engine::Vector3 passTarget = nextTargetPosition;
   const bool hasHeadTarget = !engine::ApproximatelyEqual(nextTargetSecondaryPosition, engine::Vector3(0, 0, 0));
-  if (hasHeadTarget && statLevel >= statLevelHeadPassThreshold && drawPercent() < headPassFrequencyPercent)
-    passTarget = nextTargetSecondaryPosition;
-  hittable.Pass(passTarget);
+  const bool toHead =
+      hasHeadTarget && statLevel >= statLevelHeadPassThreshold && drawPercent() < headPassFrequencyPercent;
+  hittable.Pass(toHead ? nextTargetSecondaryPosition : nextTargetPosition);
+  Announce(toHead ? KickKind::HeadPass : KickKind::FootPass);
 }
