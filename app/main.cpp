@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -12,22 +14,49 @@
 #include "app/ValidateCommand.h"
 #include "app/balance/BalanceCommand.h"
 #include "app/window/RunWindow.h"
+#include "platform/core/Format.h"
 
 namespace {
 
 constexpr int kExitBadInput = 2;
 
-// Seconds of a habit of the automatic player: a number, 0 or more (not NaN, which every
-// comparison would let through).
-const CLI::Validator kHabitSeconds(
-    [](std::string& text) {
-      char* end = nullptr;
-      const double value = std::strtod(text.c_str(), &end);
-      if (text.empty() || end != text.c_str() + text.size() || !(value >= 0))
-        return "expected a number of seconds, 0 or more, got \"" + text + "\"";
-      return std::string();
-    },
-    "SECONDS>=0");
+// A number as written on the command line, read before the option's own conversion so that
+// every refusal names the value as given (not a conversion failure or a bound of 300 digits).
+bool ReadNumber(const std::string& text, double& value) {
+  char* end = nullptr;
+  value = std::strtod(text.c_str(), &end);
+  return !text.empty() && end == text.c_str() + text.size();
+}
+
+// A whole number from `low` to `high`.
+CLI::Validator WholeNumber(int64_t low, int64_t high) {
+  return CLI::Validator(
+      [low, high](std::string& text) {
+        double value = 0;
+        if (!ReadNumber(text, value) || !(value >= static_cast<double>(low) && value <= static_cast<double>(high)) ||
+            value != std::trunc(value))
+          return "expected a whole number from " + std::to_string(low) + " to " + std::to_string(high) + ", got \"" +
+                 text + "\"";
+        return std::string();
+      },
+      "INT in [" + std::to_string(low) + ", " + std::to_string(high) + "]");
+}
+
+// A number of `what` from `low` to `high` (NaN and infinities are outside every range).
+CLI::Validator NumberIn(double low, double high, const std::string& what) {
+  const std::string range = engine::Format("from {0} to {1}", low, high);
+  return CLI::Validator(
+      [low, high, what, range](std::string& text) {
+        double value = 0;
+        if (!ReadNumber(text, value) || !(value >= low && value <= high))
+          return "expected " + what + " " + range + ", got \"" + text + "\"";
+        return std::string();
+      },
+      engine::Format("{0} in [{1}, {2}]", what, low, high));
+}
+
+// Seconds of a habit of the automatic player: 0 or more, finite.
+const CLI::Validator kHabitSeconds = NumberIn(0, app::kMaxGameSeconds, "a number of seconds");
 
 // Game seconds of a run or of a moment in it: a finite number, above 0 (or from 0 when
 // `fromZero`), at most kMaxGameSeconds. NaN and infinities are refused before any conversion.
@@ -78,9 +107,11 @@ void AddRunOptions(CLI::App& run, app::RunOptions& options, std::vector<std::str
       ->check(GameSeconds(false))
       ->capture_default_str();
   run.add_option("--fps", options.fps, "frames per game second")
-      ->check(CLI::Range(1, 1000))
+      ->check(WholeNumber(1, 1000))
       ->capture_default_str();
-  run.add_option("--seed", options.seed, "seed of the engine's random source")->capture_default_str();
+  run.add_option("--seed", options.seed, "seed of the engine's random source")
+      ->check(WholeNumber(0, UINT32_MAX))
+      ->capture_default_str();
   AddPlayerOptions(run, options, player);
   run.add_flag("--quiet", options.quiet, "print only the summary");
   run.add_flag("--trace", options.trace, "print every bus and stats event, wired call and effect change with its game time");
@@ -93,19 +124,21 @@ void AddRunOptions(CLI::App& run, app::RunOptions& options, std::vector<std::str
 // `balance`: the sweep's size and shards, and how each play runs.
 void AddBalanceOptions(CLI::App& balance, app::balance::BalanceOptions& options, std::string& player) {
   balance.add_option("--runs", options.runs, "number of plays, seeds --seed-from onwards")
-      ->check(CLI::Range(1, 1000000))
+      ->check(WholeNumber(1, 1000000))
       ->capture_default_str();
   balance.add_option("--seconds", options.play.seconds, "game seconds each play lasts")
-      ->check(CLI::Range(1.0, 1.0e7))
+      ->check(NumberIn(1, 1e7, "a number of game seconds"))
       ->capture_default_str();
-  balance.add_option("--jobs", options.jobs, "plays at once (default: one per core)")->check(CLI::Range(1, 4096));
-  balance.add_option("--seed-from", options.seedFrom, "seed of the first play")->capture_default_str();
+  balance.add_option("--jobs", options.jobs, "plays at once (default: one per core)")->check(WholeNumber(1, 4096));
+  balance.add_option("--seed-from", options.seedFrom, "seed of the first play")
+      ->check(WholeNumber(0, UINT32_MAX))
+      ->capture_default_str();
   balance.add_option("--content", options.play.contentDir, "content folder")->capture_default_str();
   balance.add_option("--fps", options.play.fps, "frames per game second")
-      ->check(CLI::Range(1, 1000))
+      ->check(WholeNumber(1, 1000))
       ->capture_default_str();
   balance.add_option("--gold-sample-interval", options.goldSampleInterval, "game seconds between gold samples")
-      ->check(CLI::Range(0.1, 3600.0))
+      ->check(NumberIn(0.1, 3600, "a number of game seconds"))
       ->capture_default_str();
   balance.add_option("--out", options.outDir, "folder for levels.csv, purchases.csv, summary.json, report.html");
   AddPlayerOptions(balance, options.play, player);
@@ -135,7 +168,7 @@ int main(int argc, char** argv) {
   play->add_flag("--demo", windowOptions.demo, "play the content's prototype scene, from nothing and saving nothing");
   play->add_flag("--inspector", windowOptions.inspector, "open the inspector at start (F1 toggles it)");
   play->add_option("--frames", windowOptions.frames, "run this many frames (1/60 s each), then quit")
-      ->check(CLI::PositiveNumber);
+      ->check(WholeNumber(1, INT32_MAX));
   play->add_option("--screenshot", windowOptions.screenshotFile, "write a PNG of the last frame (needs --frames)");
   std::string playSize;
   play->add_option("--size", playSize, "window size in pixels, WIDTHxHEIGHT (default 540x960; the screenshot's size)");

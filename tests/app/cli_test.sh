@@ -50,6 +50,19 @@ for bad in nan inf -inf 1.5e17 1e400 1e9x; do
 done
 expect_exit 0 "the longest tap" "$KICKCHAIN" run --content "$SOURCE_DIR/content" --prefs "$WORK/tap.sqlite" --seconds 0.1 \
   --quiet --tap 1e9 --tap 0
+# Values out of range are named as written, with the range, whatever their size.
+expect_exit 2 "seed too large" "$KICKCHAIN" run --seed 99999999999999999999
+expect_output "^--seed: expected a whole number from 0 to 4294967295, got \"99999999999999999999\"$" "$WORK/err" "the seed's range"
+expect_exit 2 "fps that is not a number" "$KICKCHAIN" run --fps abc
+expect_output "^--fps: expected a whole number from 1 to 1000, got \"abc\"$" "$WORK/err" "the fps range"
+expect_exit 2 "an endless habit" "$KICKCHAIN" run --player-reaction 1e400
+expect_output "^--player-reaction: expected a number of seconds from 0 to 1e\+?0?9, got \"1e400\"$" "$WORK/err" "habits are finite"
+expect_exit 2 "frames too many" "$KICKCHAIN" play --frames 99999999999999999999
+expect_output "^--frames: expected a whole number from 1 to 2147483647" "$WORK/err" "the frames range"
+expect_exit 2 "balance seconds" "$KICKCHAIN" balance --seconds 0 --out "$WORK/none"
+expect_output "^--seconds: expected a number of game seconds from 1 to " "$WORK/err" "the sweep's seconds range"
+checks=$((checks + 1))
+if grep -qE "[0-9]{40}" "$WORK/err"; then echo "FAIL: a bound of many digits"; failures=$((failures + 1)); fi
 expect_exit 2 "bad call" "$KICKCHAIN" run --call 12.5:LevelController
 expect_exit 2 "bad call time" "$KICKCHAIN" run --call abc:LevelController:LevelController.WinLevel
 expect_exit 2 "balance without an output folder" "$KICKCHAIN" balance --runs 2
