@@ -39,7 +39,7 @@ expect_exit 2 "bad seconds" "$KICKCHAIN" run --seconds -3
 expect_exit 2 "bad player" "$KICKCHAIN" run --player robot
 expect_exit 2 "negative player habit" "$KICKCHAIN" run --player-tap-interval -1
 expect_exit 2 "player habit that is not a number" "$KICKCHAIN" run --player-reaction nan
-expect_output "player-reaction: expected a number of seconds, 0 or more, got \"nan\"" "$WORK/err" "the bad habit is named"
+expect_output "player-reaction: expected a number of seconds from 0 to 1000000000, got \"nan\"" "$WORK/err" "the bad habit is named"
 for bad in nan inf -inf 1.5e17 1e400 1e9x; do
   expect_exit 2 "seconds $bad" "$KICKCHAIN" run --seconds "$bad"
   expect_output "seconds: expected a number of game seconds above 0 up to 1e9, got \"$bad\"" "$WORK/err" \
@@ -56,7 +56,7 @@ expect_output "^--seed: expected a whole number from 0 to 4294967295, got \"9999
 expect_exit 2 "fps that is not a number" "$KICKCHAIN" run --fps abc
 expect_output "^--fps: expected a whole number from 1 to 1000, got \"abc\"$" "$WORK/err" "the fps range"
 expect_exit 2 "an endless habit" "$KICKCHAIN" run --player-reaction 1e400
-expect_output "^--player-reaction: expected a number of seconds from 0 to 1e\+?0?9, got \"1e400\"$" "$WORK/err" "habits are finite"
+expect_output "^--player-reaction: expected a number of seconds from 0 to 1000000000, got \"1e400\"$" "$WORK/err" "habits are finite"
 expect_exit 2 "frames too many" "$KICKCHAIN" play --frames 99999999999999999999
 expect_output "^--frames: expected a whole number from 1 to 2147483647" "$WORK/err" "the frames range"
 expect_exit 2 "balance seconds" "$KICKCHAIN" balance --seconds 0 --out "$WORK/none"
@@ -181,6 +181,13 @@ expect_exit 1 "play without a display" env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_
 expect_output "^kickchain play: no display to open a window on" "$WORK/err" "the missing display is named"
 checks=$((checks + 1))
 if [ "$(wc -l <"$WORK/err")" -ne 1 ]; then echo "FAIL: play without a display printed more than one line"; failures=$((failures + 1)); fi
+
+# --trace follows each ball: kicks by kicker and kind, misses, and the upgrade bought.
+expect_exit 0 "traced play" "$KICKCHAIN" run --content "$SOURCE_DIR/content" --fresh --seconds 40 --trace --quiet
+expect_output "^\[[0-9.]+\] Kick Level/Kickers/Kicker 0 foot pass$" "$WORK/out" "the trace names a foot pass and its kicker"
+expect_output "^\[[0-9.]+\] Kick Level/Kickers/Kicker [0-9]+ shot$" "$WORK/out" "the trace names a shot"
+expect_output "^\[[0-9.]+\] Miss Balls/" "$WORK/out" "the trace names a miss"
+expect_output "^\[[0-9.]+\] UpgradeBought (Force|Accuracy|Partner) level=1 gold=[0-9]+$" "$WORK/out" "the trace names the upgrade bought"
 
 # types: the registry's own reference.
 expect_exit 0 "types" "$KICKCHAIN" types
