@@ -102,8 +102,9 @@ TEST_F(FormatDocTest, ExamplesSaidToComeFromAShippedFileAreCopiesOfItsLines) {
     std::vector<std::string> fileLines;
     for (const std::string& line : Lines(file)) fileLines.push_back(Trim(line));
     for (const std::string& line : Lines(example.text)) {
-      const std::string wanted = Trim(line);
-      if (wanted.empty() || wanted == "...") continue;  // an elision
+      std::string wanted = Trim(line);
+      if (wanted.size() > 3 && wanted.ends_with("...")) wanted = Trim(wanted.substr(0, wanted.size() - 3));
+      if (wanted.empty() || wanted == "...") continue;  // an elision, of lines or of a line's end
       bool found = false;
       for (const std::string& shipped : fileLines) found = found || shipped.find(wanted) != std::string::npos;
       EXPECT_TRUE(found) << "FORMAT.md line " << example.line << ": \"" << wanted << "\" is not in " << example.from;

@@ -11,6 +11,7 @@
 
 #include "app/GameRun.h"
 #include "platform/content/ContentValidation.h"
+#include "platform/core/Format.h"
 #include "tests/support/ShippedContentFixture.h"
 #include "tests/support/TestLog.h"
 
@@ -67,7 +68,7 @@ class PlayableContentTest : public ::testing::Test {
   engine::TypeRegistry types;
 };
 
-const std::string kLevel2Listed = R"({"template": "templates/level_2.json"}])";
+const std::string kLastListed = R"({"template": "templates/level_4.json"}])";
 const std::string kStats = "scenes/main.json /objects/1/components/0/";
 
 TEST_F(PlayableContentTest, TheShippedContentPlaysWithoutErrorOrWarning) {
@@ -82,12 +83,13 @@ TEST_F(PlayableContentTest, ATrailNoForceTableReachesIsAWarningForEachLevelNotAR
   EXPECT_TRUE(report.Ok()) << report.Text();
   const std::string start =
       "templates/kicking/ball.json /components/5/fireTrailLevelRequirement: the fire trail (Force level 6) never shows on ";
-  EXPECT_EQ(Places(report.warnings),
-            (std::vector<std::string>{
-                start + "level template 0 (templates/level_1.json): its force table assets/upgrades/level1_force.json "
-                        "goes up to level 5",
-                start + "level template 1 (templates/level_2.json): its force table assets/upgrades/level2_force.json "
-                        "goes up to level 5"}));
+  const std::vector<std::string> places = Places(report.warnings);
+  ASSERT_EQ(places.size(), 4u) << report.WarningText();  // one per level template
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(places[static_cast<size_t>(i)],
+              start + engine::Format("level template {0} (templates/level_{1}.json): its force table "
+                                     "assets/upgrades/level{1}_force.json goes up to level 5",
+                                     i, i + 1));
   for (const engine::ContentError& warning : report.warnings) EXPECT_GT(warning.line, 0);
 }
 
@@ -101,20 +103,20 @@ struct Case {
 TEST_F(PlayableContentTest, EachMistakeIsRefusedWithItsFileLocationAndWhatIsWrong) {
   const std::vector<Case> cases = {
       {"a third level listed without its tables",
-       {{"templates/level_3.json", "", R"({"name": "Level", "components": [{"type": "Level"},
+       {{"templates/level_5.json", "", R"({"name": "Level", "components": [{"type": "Level"},
            {"type": "LevelKickController", "ballTarget": {"object": "Level"}, "ballPosition": {"object": "Level"},
             "ballKickControllers": [{"component": "Level/Kicker", "type": "BallKickController"}],
             "levelKickData": {"asset": "assets/kicking/level1_kick.json"}}],
            "children": [{"template": "templates/kicking/kicker.json", "name": "Kicker"}]})"},
-        {"scenes/main.json", kLevel2Listed,
-         R"({"template": "templates/level_2.json"}, {"template": "templates/level_3.json"}])"}},
-       {kStats + "forceUpgradeValueStorages: has no force table for level template 2 (templates/level_3.json)",
-        kStats + "accuracyUpgradeValueStorages: has no accuracy table for level template 2 (templates/level_3.json)",
-        kStats + "partnerUpgradeValueStorages: has no partner table for level template 2 (templates/level_3.json)"}},
+        {"scenes/main.json", kLastListed,
+         R"({"template": "templates/level_4.json"}, {"template": "templates/level_5.json"}])"}},
+       {kStats + "forceUpgradeValueStorages: has no force table for level template 4 (templates/level_5.json)",
+        kStats + "accuracyUpgradeValueStorages: has no accuracy table for level template 4 (templates/level_5.json)",
+        kStats + "partnerUpgradeValueStorages: has no partner table for level template 4 (templates/level_5.json)"}},
       {"a table for a template that does not exist",
-       {{"scenes/main.json", R"({"asset": "assets/upgrades/level2_force.json"}])",
-         R"({"asset": "assets/upgrades/level2_force.json"}, {"asset": "assets/upgrades/level1_force.json"}])"}},
-       {kStats + "forceUpgradeValueStorages/2: a force table for level template 2, which does not exist"}},
+       {{"scenes/main.json", R"({"asset": "assets/upgrades/level4_force.json"}])",
+         R"({"asset": "assets/upgrades/level4_force.json"}, {"asset": "assets/upgrades/level1_force.json"}])"}},
+       {kStats + "forceUpgradeValueStorages/4: a force table for level template 4, which does not exist"}},
       {"a table without rows",
        {{"assets/upgrades/level1_force.json", "", R"({"type": "UpgradeValueStorage", "elements": []})"}},
        {"assets/upgrades/level1_force.json /elements: no rows: an upgrade table needs at least one"}},
@@ -122,13 +124,13 @@ TEST_F(PlayableContentTest, EachMistakeIsRefusedWithItsFileLocationAndWhatIsWron
        {{"assets/upgrades/level1_accuracy.json", R"({"data": 12, "price": -1})", R"({"data": 12, "price": 70})"}},
        {"assets/upgrades/level1_accuracy.json /elements/4/price: the last row's price is 70: mark the last row with -1"}},
       {"price -1 before the last row",
-       {{"assets/upgrades/level1_accuracy.json", R"({"data": 5, "price": 20})", R"({"data": 5, "price": -1})"}},
+       {{"assets/upgrades/level1_accuracy.json", R"({"data": 5, "price": 15})", R"({"data": 5, "price": -1})"}},
        {"assets/upgrades/level1_accuracy.json /elements/1/price: price -1 marks the last row, but row 1 of 5"}},
       {"prices of a fraction of gold, below 0 and beyond the gold count (0 is a free step)",
-       {{"assets/upgrades/level1_force.json", R"({"data": 3, "price": 20})", R"({"data": 3, "price": 2.5})"},
-        {"assets/upgrades/level1_force.json", R"({"data": 6, "price": 35})", R"({"data": 6, "price": -3})"},
-        {"assets/upgrades/level1_force.json", R"({"data": 9, "price": 55})", R"({"data": 9, "price": 3e9})"},
-        {"assets/upgrades/level1_force.json", R"({"data": 0, "price": 10})", R"({"data": 0, "price": 0})"}},
+       {{"assets/upgrades/level1_force.json", R"({"data": 3, "price": 15})", R"({"data": 3, "price": 2.5})"},
+        {"assets/upgrades/level1_force.json", R"({"data": 6, "price": 25})", R"({"data": 6, "price": -3})"},
+        {"assets/upgrades/level1_force.json", R"({"data": 9, "price": 40})", R"({"data": 9, "price": 3e9})"},
+        {"assets/upgrades/level1_force.json", R"({"data": 0, "price": 8})", R"({"data": 0, "price": 0})"}},
        {"assets/upgrades/level1_force.json /elements/1/price: price 2.5 is not a whole amount of gold",
         "assets/upgrades/level1_force.json /elements/2/price: price -3 would pay the buyer",
         "assets/upgrades/level1_force.json /elements/3/price: price 3000000000 is beyond the 32-bit gold count"}},
@@ -137,24 +139,24 @@ TEST_F(PlayableContentTest, EachMistakeIsRefusedWithItsFileLocationAndWhatIsWron
        {"assets/upgrades/level1_partner.json /elements/2/data: a partner count of 4 needs 5 kickers, but level template 0 "
         "(templates/level_1.json) has 4"}},
       {"a fraction of a partner",
-       {{"assets/upgrades/level2_partner.json", R"({"data": 2, "price": 80})", R"({"data": 2.5, "price": 80})"}},
+       {{"assets/upgrades/level2_partner.json", R"({"data": 2, "price": 35})", R"({"data": 2.5, "price": 35})"}},
        {"assets/upgrades/level2_partner.json /elements/1/data: expected a whole number of partners, 0 or more"}},
       {"a level that cannot be won",
-       {{"templates/level_1.json", R"("scoreRequirement": 5)", R"("scoreRequirement": 0)"}},
+       {{"templates/level_1.json", R"("scoreRequirement": 7)", R"("scoreRequirement": 0)"}},
        {"templates/level_1.json /components/0/scoreRequirement: expected at least 1 goal, got 0"}},
       {"a level without kickers",
-       {{"templates/level_3.json", "", R"({"name": "Level", "components": [{"type": "Level"},
+       {{"templates/level_9.json", "", R"({"name": "Level", "components": [{"type": "Level"},
            {"type": "LevelKickController", "ballTarget": {"object": "Level"}, "ballPosition": {"object": "Level"},
             "ballKickControllers": [], "levelKickData": {"asset": "assets/kicking/level1_kick.json"}}]})"},
-        {"scenes/main.json", R"({"template": "templates/level_1.json"}, )", R"({"template": "templates/level_3.json"}, )"}},
+        {"scenes/main.json", R"({"template": "templates/level_1.json"}, )", R"({"template": "templates/level_9.json"}, )"}},
        {"assets/upgrades/level1_partner.json /elements/0/data: a partner count of 1 needs 2 kickers, but level template 0 "
-        "(templates/level_3.json) has 0",
+        "(templates/level_9.json) has 0",
         "assets/upgrades/level1_partner.json /elements/1/data: a partner count of 2 needs 3 kickers",
         "assets/upgrades/level1_partner.json /elements/2/data: a partner count of 3 needs 4 kickers",
-        "templates/level_3.json /components/1/ballKickControllers: no kickers: list at least one"}},
+        "templates/level_9.json /components/1/ballKickControllers: no kickers: list at least one"}},
       {"an always-created template that does not exist",
-       {{"scenes/main.json", R"({"type": "LevelController",)", R"({"type": "LevelController", "alwaysCreatedIndex": 2,)"}},
-       {"scenes/main.json /objects/0/components/0/alwaysCreatedIndex: names no level template: expected -1 or 0 to 1, got 2"}},
+       {{"scenes/main.json", R"({"type": "LevelController",)", R"({"type": "LevelController", "alwaysCreatedIndex": 4,)"}},
+       {"scenes/main.json /objects/0/components/0/alwaysCreatedIndex: names no level template: expected -1 or 0 to 3, got 4"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

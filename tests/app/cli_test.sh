@@ -138,7 +138,7 @@ expect_output "assets/upgrades/level1_force.json.*/elements/2/price.*price 30000
 # Content that loads but would not play is refused the same way by validate, run and play,
 # every error named, whatever --quiet says, and no preference file is made.
 cp -r "$SOURCE_DIR/content" "$WORK/unplayable"
-sed -i 's/"scoreRequirement": 5/"scoreRequirement": 0/' "$WORK/unplayable/templates/level_1.json"
+sed -i 's/"scoreRequirement": 7/"scoreRequirement": 0/' "$WORK/unplayable/templates/level_1.json"
 sed -i 's/{"data": 3, "price": -1}/{"data": 9, "price": -1}/' "$WORK/unplayable/assets/upgrades/level1_partner.json"
 sed -i 's/"fireTrailLevelRequirement": 5/"fireTrailLevelRequirement": 7/' "$WORK/unplayable/templates/kicking/ball.json"
 expect_exit 2 "validate unplayable content" "$KICKCHAIN" validate --content "$WORK/unplayable"
