@@ -9,6 +9,7 @@
 #include "game/kicking/BallTrailController.h"
 #include "game/kicking/LevelKickController.h"
 #include "game/level/Level.h"
+#include "game/opponents/GoalkeeperMovementController.h"
 #include "game/level/LevelController.h"
 #include "game/progress/GameStatsController.h"
 #include "game/progress/UpgradeValueStorage.h"
@@ -212,6 +213,41 @@ void CheckTrailLevels(ContentReview& review) {
   });
 }
 
+/// How far `point` lies from the line through `origin` along the unit `axis`.
+float DistanceFromLine(const engine::Vector3& point, const engine::Vector3& origin, const engine::Vector3& axis) {
+  const engine::Vector3 offset = point - origin;
+  return engine::Length(offset - axis * glm::dot(offset, axis));
+}
+
+/// Both bounds are set; the goalkeeper walks towards increasing world x along its right axis,
+/// and both bounds lie close enough to that line for the patrol to turn at them.
+void CheckGoalkeeperPatrols(engine::ContentReview& review) {
+  const float turnDistance = std::sqrt(GoalkeeperMovementController::kTurnDistanceSquared);
+  for (const GoalkeeperMovementController* keeper : review.Components<GoalkeeperMovementController>()) {
+    bool unset = false;
+    for (const auto& [field, bound] : {std::pair{"leftBound", &keeper->leftBound}, std::pair{"rightBound", &keeper->rightBound}}) {
+      if (*bound) continue;
+      review.Error(*keeper, field, "is not set: the goalkeeper would stand still; set both bounds");
+      unset = true;
+    }
+    if (unset) continue;
+    const engine::Transform& self = keeper->GetTransform();
+    const engine::Vector3 axis = self.Right();
+    if (!(axis.x > 0))
+      review.Warning(*keeper, "", engine::Format("its right axis ({0}, {1}, {2}) does not point towards increasing world x: "
+                                                 "the patrol walks away from its bounds",
+                                                 axis.x, axis.y, axis.z));
+    for (const auto& [field, bound] : {std::pair{"leftBound", &keeper->leftBound}, std::pair{"rightBound", &keeper->rightBound}}) {
+      const float distance = DistanceFromLine((*bound)->Position(), self.Position(), axis);
+      if (distance < turnDistance) continue;
+      review.Warning(*keeper, field,
+                     engine::Format("lies {0} units from the goalkeeper's line of walk (along its right axis); the patrol "
+                                    "turns only within {1} of a bound, so it never turns there",
+                                    distance, turnDistance));
+    }
+  }
+}
+
 }  // namespace
 
 void RegisterGameContentChecks(engine::TypeRegistry& types) {
@@ -220,5 +256,6 @@ void RegisterGameContentChecks(engine::TypeRegistry& types) {
   types.AddContentCheck("partner tables fit the kickers of their level", &CheckPartnerTables);
   types.AddContentCheck("score requirements are at least 1", &CheckScoreRequirements);
   types.AddContentCheck("level templates have what puts balls into play", &CheckLevelTemplates);
+  types.AddContentCheck("goalkeepers' patrols reach their bounds", &CheckGoalkeeperPatrols);
   types.AddContentCheck("ball trails are reachable by each level's force table (warning)", &CheckTrailLevels);
 }

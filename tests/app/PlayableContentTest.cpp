@@ -93,6 +93,23 @@ TEST_F(PlayableContentTest, ATrailNoForceTableReachesIsAWarningForEachLevelNotAR
   for (const engine::ContentError& warning : report.warnings) EXPECT_GT(warning.line, 0);
 }
 
+TEST_F(PlayableContentTest, AGoalkeeperNeedsBothBoundsOnItsLineOfWalk) {
+  const std::string keeper = "templates/opponents/goalkeeper.json";
+  engine::ValidationReport unset = Validate({{keeper, R"("rightBound": {
+      "object": "Keeper/RightBound"
+     },)", ""}});
+  ASSERT_FALSE(unset.Ok());
+  EXPECT_NE(unset.Text().find("rightBound: is not set: the goalkeeper would stand still"), std::string::npos)
+      << unset.Text();
+
+  // A bound 1.5 units in front of the line is never reached: a warning, the content still plays.
+  engine::ValidationReport offLine = Validate({{keeper, "     2.2,\n     0,\n     0\n", "     2.2,\n     0,\n     1.5\n"}});
+  EXPECT_TRUE(offLine.Ok()) << offLine.Text();
+  EXPECT_NE(offLine.WarningText().find("rightBound: lies 1.5 units from the goalkeeper's line of walk"),
+            std::string::npos)
+      << offLine.WarningText();
+}
+
 struct Case {
   const char* what;
   std::vector<Edit> edits;
