@@ -60,7 +60,9 @@ class BallKickTrigger : public engine::Component {
 
  private:
   /// Tells the trace how the ball was played.
-  void Announce(KickKind kind) const { KickEvents::AnnounceKick(kind, Object()); }
+  void Announce(KickKind kind) const {
+    if (IsAttached()) KickEvents::AnnounceKick(kind, Object());  // a kicker under test may stand alone
+  }
 
   engine::Vector3 nextTargetPosition{0, 0, 0};
   engine::Vector3 nextTargetSecondaryPosition{0, 0, 0};

@@ -40,6 +40,8 @@ class Component {
 
   /// The object this component is attached to.
   SceneObject& Object() const { return *object_; }
+  /// Whether the component is attached to an object (one made on its own, as tests do, is not).
+  bool IsAttached() const { return object_ != nullptr; }
   /// Shorthand for Object().GetTransform().
   Transform& GetTransform() const;
 
