@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <new>
 
-#include "platform/core/FrameAllocator.h"
 #endif
 
 namespace bench {
@@ -17,7 +16,7 @@ uint64_t AllocationCount() { return MallocCount(); }
 namespace {
 uint64_t g_allocations = 0;
 }
-uint64_t AllocationCount() { return g_allocations + engine::FrameAllocator::SystemAllocations(); }
+uint64_t AllocationCount() { return g_allocations; }
 #endif
 
 void ReportAllocationsPerIteration(benchmark::State& state, uint64_t before, const char* name) {
@@ -32,8 +31,8 @@ void ReportAllocationsPer(benchmark::State& state, uint64_t before, double units
 }  // namespace bench
 
 #ifndef KC_MALLOC_COUNTER
-// Sanitizer builds, where the address sanitizer owns malloc: only operator new and the frame
-// allocator's blocks are counted.
+// Sanitizer builds, where the address sanitizer owns malloc: only operator new is counted (the
+// block recycler behind Bullet, SQLite and routine frames takes its blocks from it).
 void* operator new(std::size_t size) {
   ++bench::g_allocations;
   if (void* p = std::malloc(size ? size : 1)) return p;

@@ -26,6 +26,8 @@ const Vector3 kLeft{-1, 0, 0};
 }  // namespace
 
 void Ball::OnCreate() {
+  // Every flight is a path tween of this size: room for it in the tween pool once, not per kick.
+  engine::TweenSystem::Current().ReservePaths(static_cast<int>(std::tuple_size_v<FlightPath>), kPathResolution);
   rb = GetComponent<engine::Rigidbody>();
   if (!rb) engine::Log::Error(engine::Format("Ball on \"{0}\": the object has no Rigidbody; it cannot fly", Object().Path()));
 }

@@ -97,7 +97,13 @@ class Animator : public Component {
   /// The names of the recorded triggers, oldest first (for tests and tools; allocates).
   std::vector<std::string> RecordedNames() const;
 
+ protected:
+  void OnCreate() override;
+
  private:
+  /// Distinct trigger names counted without growing the list (a controller fires a handful).
+  static constexpr size_t kCountedNames = 16;
+
   struct BoolValue {
     std::string name;
     bool value;

@@ -1,20 +1,17 @@
 #pragma once
-// A recycling allocator for routine frames: freed blocks go to a free list of their size class and
-// are handed out again, so steady play allocates nothing once every kind of frame has been seen.
+// Routine frames come from the block recycler: a finished routine's frame is handed to the next
+// routine of its size class, so steady play allocates nothing once every kind of frame has been seen.
 
 #include <cstddef>
-#include <cstdint>
 
 namespace engine {
 
 class FrameAllocator {
  public:
-  /// A block of at least `size` bytes.
+  /// A block of at least `size` bytes; throws std::bad_alloc when the heap is exhausted.
   static void* Allocate(std::size_t size);
-  /// Gives a block back; `size` is the size it was allocated with.
-  static void Free(void* block, std::size_t size);
-  /// Blocks taken from the system heap so far (for benchmarks and tests).
-  static uint64_t SystemAllocations();
+  /// Gives a block back.
+  static void Free(void* block);
 };
 
 }  // namespace engine

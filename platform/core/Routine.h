@@ -90,7 +90,7 @@ class Routine {
     NestedAwaiter await_transform(Routine&& nested) { return {nested.Release()}; }
 
     static void* operator new(std::size_t size) { return FrameAllocator::Allocate(size); }
-    static void operator delete(void* p, std::size_t size) { FrameAllocator::Free(p, size); }
+    static void operator delete(void* p) { FrameAllocator::Free(p); }
   };
 
   Routine() = default;

@@ -7,10 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <mutex>
-#include <new>
 #include <string>
 
+#include "platform/core/BlockRecycler.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
@@ -22,78 +21,13 @@
 namespace engine::physics_detail {
 namespace {
 
-// Bullet's heap use goes through operator new, so that allocation counters see it. Bullet frees
-// and makes again small blocks whenever an object leaves and rejoins the world (a broadphase
-// proxy and two tree nodes per pooled ball), so freed small blocks are kept by size and handed
-// out again: once every pooled object has been in the world, steady play makes no heap calls
-// here. Kept blocks are bounded by the most ever live at once. Under AddressSanitizer freed
-// blocks go back to the heap, so that a use after free still shows.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kKeepFreedBlocks = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kKeepFreedBlocks = false;
-#else
-constexpr bool kKeepFreedBlocks = true;
-#endif
-#else
-constexpr bool kKeepFreedBlocks = true;
-#endif
-constexpr size_t kBlockHeader = 16;  // keeps the 16-byte alignment operator new gives
-constexpr size_t kBlockGrain = 16;
-constexpr size_t kLargestKeptBlock = 1024;
-
-struct FreeBlock {
-  FreeBlock* next;
-};
-
-struct BlockPool {
-  std::mutex lock;
-  std::array<FreeBlock*, kLargestKeptBlock / kBlockGrain + 1> free{};
-};
-
-BlockPool& Pool() {
-  static BlockPool* pool = new BlockPool;  // never freed: Bullet may free during static teardown
-  return *pool;
-}
-
-// Size class 0 marks a block too large to keep.
-size_t SizeClassOf(size_t size) { return size <= kLargestKeptBlock ? (size + kBlockGrain - 1) / kBlockGrain : 0; }
-
-void* BulletAllocate(size_t size) {
-  const size_t sizeClass = SizeClassOf(std::max<size_t>(size, 1));
-  char* block = nullptr;
-  if (sizeClass != 0) {
-    BlockPool& pool = Pool();
-    std::lock_guard<std::mutex> guard(pool.lock);
-    if (FreeBlock* kept = pool.free[sizeClass]) {
-      pool.free[sizeClass] = kept->next;
-      block = reinterpret_cast<char*>(kept);
-    }
-  }
-  if (!block) block = static_cast<char*>(::operator new(kBlockHeader + (sizeClass ? sizeClass * kBlockGrain : size)));
-  *reinterpret_cast<size_t*>(block) = sizeClass;
-  return block + kBlockHeader;
-}
-
-void BulletFree(void* memory) {
-  if (!memory) return;
-  char* block = static_cast<char*>(memory) - kBlockHeader;
-  const size_t sizeClass = *reinterpret_cast<size_t*>(block);
-  if (sizeClass == 0 || !kKeepFreedBlocks) {
-    ::operator delete(block);
-    return;
-  }
-  BlockPool& pool = Pool();
-  std::lock_guard<std::mutex> guard(pool.lock);
-  auto* kept = reinterpret_cast<FreeBlock*>(block);
-  kept->next = pool.free[sizeClass];
-  pool.free[sizeClass] = kept;
-}
-
-// Installed before main, ahead of any Bullet allocation this program makes.
+// Bullet frees and makes again small blocks whenever an object leaves and rejoins the world (a
+// broadphase proxy and two tree nodes per pooled ball) and its solver arrays as contacts come and
+// go, so its heap use goes through the block recycler: once every pooled object has been in the
+// world, steady play makes no heap calls here. Installed before main, ahead of any Bullet
+// allocation this program makes.
 const bool g_bulletAllocatorInstalled = [] {
-  btAlignedAllocSetCustom(&BulletAllocate, &BulletFree);
+  btAlignedAllocSetCustom(&block_recycler::Allocate, &block_recycler::Free);
   return true;
 }();
 
@@ -304,6 +238,25 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
   BulletWorld& owner_;
 };
 
+// The solver's working arrays sized for a busy pitch from the start: they only ever grow, so
+// without this a step with more contacts than any before takes new blocks in the middle of play.
+class PresizedSolver final : public btSequentialImpulseConstraintSolver {
+ public:
+  static constexpr int kContacts = 128;
+
+  PresizedSolver() {
+    m_tmpSolverBodyPool.reserve(kContacts);
+    m_tmpSolverContactConstraintPool.reserve(kContacts);
+    m_tmpSolverNonContactConstraintPool.reserve(kContacts);
+    m_tmpSolverContactFrictionConstraintPool.reserve(2 * kContacts);
+    m_tmpSolverContactRollingFrictionConstraintPool.reserve(3 * kContacts);
+    m_orderTmpConstraintPool.reserve(kContacts);
+    m_orderNonContactConstraintPool.reserve(kContacts);
+    m_orderFrictionConstraintPool.reserve(2 * kContacts);
+    m_tmpConstraintSizesPool.reserve(kContacts);
+  }
+};
+
 Rigidbody* NearestActiveBody(const SceneObject& object) {
   for (const SceneObject* o = &object; o; o = o->Parent())
     for (const auto& component : o->Components())
@@ -321,7 +274,7 @@ BulletWorld::BulletWorld() {
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher_ = std::make_unique<Dispatcher>(config_.get(), *this);
   broadphase_ = std::make_unique<btDbvtBroadphase>();
-  solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+  solver_ = std::make_unique<PresizedSolver>();
   world_ = std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get(), *this);
   world_->setGravity(ToBt(gravity_));
   // Static colliders update their bounds when they are moved; everything else is active.

@@ -12,6 +12,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/core/BlockRecycler.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
@@ -19,6 +20,23 @@
 namespace engine {
 
 namespace {
+
+// SQLite takes and frees memory on every statement (values, pages, the journal's bitmap); through
+// the block recycler a save in steady play makes no heap calls. Installed before main, ahead of
+// SQLite's initialisation, which fixes its memory functions.
+int StartMemory(void*) { return SQLITE_OK; }
+void StopMemory(void*) {}
+void* SqliteAllocate(int bytes) { return block_recycler::Allocate(static_cast<std::size_t>(bytes)); }
+void* SqliteResize(void* block, int bytes) { return block_recycler::Resize(block, static_cast<std::size_t>(bytes)); }
+int SqliteSize(void* block) { return static_cast<int>(block_recycler::UsableSize(block)); }
+int SqliteRoundUp(int bytes) { return static_cast<int>(block_recycler::RoundUp(static_cast<std::size_t>(bytes))); }
+
+const bool g_sqliteMemoryInstalled = [] {
+  static const sqlite3_mem_methods methods{&SqliteAllocate, &block_recycler::Free, &SqliteResize,
+                                           &SqliteSize,     &SqliteRoundUp,        &StartMemory,
+                                           &StopMemory,     nullptr};
+  return sqlite3_config(SQLITE_CONFIG_MALLOC, &methods) == SQLITE_OK;
+}();
 
 enum class ValueKind : int { Int = 0, Float = 1, String = 2 };
 

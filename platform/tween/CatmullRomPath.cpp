@@ -46,6 +46,12 @@ bool CatmullRomPath::Rebuild(std::span<const Vector3> points) {
   return true;
 }
 
+void CatmullRomPath::Reserve(int points, int resolution) {
+  if (points < 2 || resolution < 1) return;
+  points_.reserve(static_cast<size_t>(points));
+  distances_.reserve(static_cast<size_t>(points - 1) * static_cast<size_t>(resolution) + 1);
+}
+
 void CatmullRomPath::StorePoints(std::span<const Vector3> points) {
   // The points may be (part of) the path's own, as when only the resolution changes: copying
   // toward the front is safe then, assigning a vector from itself is not.

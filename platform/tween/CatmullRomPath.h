@@ -28,6 +28,10 @@ class CatmullRomPath {
   /// Rebuilds with a new resolution; a resolution below 1 is refused with an error line.
   bool Rebuild(std::span<const Vector3> points, int resolution);
 
+  /// Makes room for a path of `points` points at `resolution` samples per segment, so that
+  /// rebuilding one that size or smaller takes nothing from the heap.
+  void Reserve(int points, int resolution);
+
   /// True when the path holds at least two points.
   bool IsValid() const { return points_.size() >= 2; }
   /// Arc length of the whole path, as measured by the samples.

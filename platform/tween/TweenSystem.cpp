@@ -195,9 +195,17 @@ void TweenSystem::Reserve(size_t count) {
   if (roots_.capacity() < count) roots_.reserve(count);
 }
 
+void TweenSystem::ReservePaths(int points, int resolution) {
+  if (points <= reservedPathPoints_ && resolution <= reservedPathResolution_) return;
+  reservedPathPoints_ = std::max(points, reservedPathPoints_);
+  reservedPathResolution_ = std::max(resolution, reservedPathResolution_);
+  for (uint32_t i = 0; i < PoolCapacity(); ++i) At(i).path.Reserve(reservedPathPoints_, reservedPathResolution_);
+}
+
 void TweenSystem::Grow() {
   uint32_t first = static_cast<uint32_t>(PoolCapacity());
   chunks_.push_back(std::make_unique<Chunk>());
+  for (Node& node : chunks_.back()->nodes) node.path.Reserve(reservedPathPoints_, reservedPathResolution_);
   free_.reserve(PoolCapacity());
   // Lowest index on top, so slots are handed out in order.
   for (uint32_t i = kChunkSize; i > 0; --i) free_.push_back(first + i - 1);

@@ -123,6 +123,10 @@ class TweenSystem : public EngineSystem {
   size_t PoolCapacity() const;
   /// Grows the pool to at least `count` slots now, so that play does not have to.
   void Reserve(size_t count);
+  /// Gives every slot, now and made later, room for a path tween of `points` points at
+  /// `resolution` samples per segment, so that making such paths in play takes nothing from the
+  /// heap. The largest asked so far holds.
+  void ReservePaths(int points, int resolution);
 
   void Update(float frameDelta) override;
   void ObjectDestroyed(SceneObject& object) override;
@@ -170,6 +174,8 @@ class TweenSystem : public EngineSystem {
   std::vector<uint32_t> free_;
   std::vector<RootEntry> roots_;  // top-level tweens in order of making; stale entries skipped
   int liveCount_ = 0;
+  int reservedPathPoints_ = 0;
+  int reservedPathResolution_ = 0;
 };
 
 }  // namespace engine

@@ -2,13 +2,8 @@
 // libraries (SQLite, Bullet, the standard library) take from the C heap is counted by the
 // program's own malloc (bench/support/MallocCounter), so a frame that allocates fails here.
 // The game is warm first: every pooled ball has been taken, flown and given back at least once.
-//
-// Disabled until steady frames stop allocating; run it with --gtest_also_run_disabled_tests.
-// What allocates in warm frames now: SQLite inside PreferenceStore::SetInt (the lookup of the
-// stored value and the write) on every gold change from GameStatsController::TryChangeGold;
-// CatmullRomPath::Rebuild and MeasureSamples growing their vectors for a ball's kick path
-// (TweenBodyPath from BallKickTrigger::DecideKick); Bullet's solver taking new blocks through
-// the physics allocator on the second level with its ragdolls. Drop DISABLED_ when they are gone.
+// Five minutes of play are counted: rare peaks (more routines, contacts or tree nodes at once than
+// ever before) would show there too.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -30,7 +25,7 @@ void PrintTo(const SteadyCase& c, std::ostream* out) { *out << c.name; }
 
 class SteadyFrameAllocationTest : public ::testing::TestWithParam<SteadyCase> {};
 
-TEST_P(SteadyFrameAllocationTest, DISABLED_WarmFramesAllocateNothingAtMalloc) {
+TEST_P(SteadyFrameAllocationTest, WarmFramesAllocateNothingAtMalloc) {
   const SteadyCase& c = GetParam();
   bench::ShippedLevelPlay game(c.inFlight, c.levelIndex, c.forceLevel);
   ASSERT_EQ(game.Error(), "");
@@ -38,7 +33,7 @@ TEST_P(SteadyFrameAllocationTest, DISABLED_WarmFramesAllocateNothingAtMalloc) {
   game.WarmUp(everyBallTaken);
   ASSERT_TRUE(everyBallTaken) << "some pooled ball was never taken in the warm-up";
 
-  constexpr int kFrames = 60 * 60;
+  constexpr int kFrames = 5 * 60 * 60;
   int flyingSum = 0;
   const uint64_t before = bench::MallocCount();
   for (int i = 0; i < kFrames; ++i) {
