@@ -16,6 +16,7 @@ SceneObject& Scene::CreateObject(std::string name, Transform* parent) {
 SceneObject& Scene::AddRoot(std::unique_ptr<SceneObject> object) {
   SceneObject& ref = *object;
   ref.parent_ = nullptr;
+  ref.transform_.Moved();
   ref.SetSceneRecursive(this);
   roots_.push_back(std::move(object));
   if (ref.ActiveInHierarchy()) ref.RunActivationHooks();

@@ -103,6 +103,7 @@ SceneObject& SceneObject::CreateChild(std::string name) {
 SceneObject& SceneObject::AddChild(std::unique_ptr<SceneObject> child) {
   SceneObject& ref = *child;
   ref.parent_ = this;
+  ref.transform_.Moved();
   ref.SetSceneRecursive(scene_);
   children_.push_back(std::move(child));
   if (ref.ActiveInHierarchy()) ref.RunActivationHooks();
@@ -157,38 +158,45 @@ int Transform::ChildCount() const { return static_cast<int>(object_->children_.s
 
 Transform& Transform::Child(int index) const { return object_->children_.at(index)->transform_; }
 
-glm::mat4 Transform::LocalToWorld() const {
-  glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                    glm::scale(glm::mat4(1.0f), localScale_);
-  const Transform* parent = Parent();
-  return parent ? parent->LocalToWorld() * local : local;
+void Transform::MarkSubtreeStale() {
+  worldStale_ = true;
+  for (const auto& child : object_->children_)
+    if (!child->transform_.worldStale_) child->transform_.MarkSubtreeStale();
 }
 
-Vector3 Transform::Position() const {
-  const Transform* parent = Parent();
-  if (!parent) return localPosition_;
-  return Vector3(parent->LocalToWorld() * glm::vec4(localPosition_, 1.0f));
+void Transform::RefreshWorld() const {
+  glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                    glm::scale(glm::mat4(1.0f), localScale_);
+  if (const Transform* parent = Parent()) {
+    const Transform& above = parent->Fresh();
+    world_ = above.world_ * local;
+    worldRotation_ = above.worldRotation_ * localRotation_;
+    worldScale_ = above.worldScale_ * localScale_;
+  } else {
+    world_ = local;
+    worldRotation_ = localRotation_;
+    worldScale_ = localScale_;
+  }
+  worldStale_ = false;
 }
+
+const glm::mat4& Transform::LocalToWorld() const { return Fresh().world_; }
+
+Vector3 Transform::Position() const { return Vector3(Fresh().world_[3]); }
 
 void Transform::SetPosition(const Vector3& world) {
   const Transform* parent = Parent();
-  localPosition_ = parent ? Vector3(glm::inverse(parent->LocalToWorld()) * glm::vec4(world, 1.0f)) : world;
+  SetLocalPosition(parent ? Vector3(glm::inverse(parent->LocalToWorld()) * glm::vec4(world, 1.0f)) : world);
 }
 
-Quaternion Transform::Rotation() const {
-  const Transform* parent = Parent();
-  return parent ? parent->Rotation() * localRotation_ : localRotation_;
-}
+Quaternion Transform::Rotation() const { return Fresh().worldRotation_; }
 
 void Transform::SetRotation(const Quaternion& world) {
   const Transform* parent = Parent();
-  localRotation_ = parent ? glm::inverse(parent->Rotation()) * world : world;
+  SetLocalRotation(parent ? glm::inverse(parent->Rotation()) * world : world);
 }
 
-Vector3 Transform::LossyScale() const {
-  const Transform* parent = Parent();
-  return parent ? parent->LossyScale() * localScale_ : localScale_;
-}
+Vector3 Transform::LossyScale() const { return Fresh().worldScale_; }
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {
   return Vector3(LocalToWorld() * glm::vec4(local, 1.0f));
@@ -232,6 +240,7 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose) {
   }
 
   self.parent_ = newParent;
+  Moved();
   if (newParent) {
     newParent->children_.push_back(std::move(owned));
     self.SetSceneRecursive(newParent->scene_);
@@ -242,8 +251,9 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose) {
     SetPosition(worldPosition);
     SetRotation(worldRotation);
     Vector3 parentScale = Parent() ? Parent()->LossyScale() : Vector3(1);
-    for (int i = 0; i < 3; ++i)
-      localScale_[i] = parentScale[i] != 0 ? worldScale[i] / parentScale[i] : worldScale[i];
+    Vector3 scale;
+    for (int i = 0; i < 3; ++i) scale[i] = parentScale[i] != 0 ? worldScale[i] / parentScale[i] : worldScale[i];
+    SetLocalScale(scale);
   }
   bool nowActive = self.ActiveInHierarchy();
   if (!wasActive && nowActive) self.RunActivationHooks();

@@ -20,13 +20,25 @@ class Transform {
   SceneObject& Object() const { return *object_; }
 
   Vector3 LocalPosition() const { return localPosition_; }
-  void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
+  void SetLocalPosition(const Vector3& p) {
+    if (p == localPosition_) return;
+    localPosition_ = p;
+    Moved();
+  }
   Quaternion LocalRotation() const { return localRotation_; }
-  void SetLocalRotation(const Quaternion& q) { localRotation_ = q; }
+  void SetLocalRotation(const Quaternion& q) {
+    if (q == localRotation_) return;
+    localRotation_ = q;
+    Moved();
+  }
   Vector3 LocalScale() const { return localScale_; }
-  void SetLocalScale(const Vector3& s) { localScale_ = s; }
+  void SetLocalScale(const Vector3& s) {
+    if (s == localScale_) return;
+    localScale_ = s;
+    Moved();
+  }
   Vector3 LocalEulerAngles() const { return ToEuler(localRotation_); }
-  void SetLocalEulerAngles(const Vector3& e) { localRotation_ = FromEuler(e); }
+  void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(FromEuler(e)); }
 
   /// World position.
   Vector3 Position() const;
@@ -44,7 +56,7 @@ class Transform {
   Vector3 Up() const { return Rotate(Rotation(), kUp); }
 
   /// Local-to-world matrix.
-  glm::mat4 LocalToWorld() const;
+  const glm::mat4& LocalToWorld() const;
   Vector3 TransformPoint(const Vector3& local) const;
   Vector3 InverseTransformPoint(const Vector3& world) const;
   Vector3 TransformDirection(const Vector3& local) const { return Rotate(Rotation(), local); }
@@ -63,10 +75,31 @@ class Transform {
   static U* FromSlotTarget(void* target);
 
  private:
+  friend class SceneObject;
+  friend class Scene;
+
+  /// Marks the world values of this transform and every one below it as out of date.
+  void Moved() {
+    if (!worldStale_) MarkSubtreeStale();
+  }
+  void MarkSubtreeStale();
+  /// Brings the world values up to date from the parent's.
+  void RefreshWorld() const;
+  const Transform& Fresh() const {
+    if (worldStale_) RefreshWorld();
+    return *this;
+  }
+
   SceneObject* object_;
   Vector3 localPosition_{0, 0, 0};
   Quaternion localRotation_{1, 0, 0, 0};
   Vector3 localScale_{1, 1, 1};
+  // World values kept from the last read. A stale transform has only stale transforms below it,
+  // so marking stops at the first one already stale.
+  mutable bool worldStale_ = true;
+  mutable glm::mat4 world_{1.0f};
+  mutable Quaternion worldRotation_{1, 0, 0, 0};
+  mutable Vector3 worldScale_{1, 1, 1};
 };
 
 }  // namespace engine
