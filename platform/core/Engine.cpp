@@ -281,6 +281,7 @@ void Engine::DestroyNow(SceneObject& object) {
       if (it->get() == &object) {
         owned = std::move(*it);
         siblings.erase(it);
+        SceneObject::StructureChanged();
         break;
       }
   } else if (object.scene_) {
@@ -304,6 +305,7 @@ void Engine::RemoveComponentNow(Component& c) {
   for (auto it = list.begin(); it != list.end(); ++it)
     if (it->get() == &c) {
       list.erase(it);
+      SceneObject::StructureChanged();
       break;
     }
 }

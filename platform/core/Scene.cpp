@@ -19,6 +19,7 @@ SceneObject& Scene::AddRoot(std::unique_ptr<SceneObject> object) {
   ref.transform_.Moved();
   ref.SetSceneRecursive(this);
   roots_.push_back(std::move(object));
+  SceneObject::StructureChanged();
   if (ref.ActiveInHierarchy()) ref.RunActivationHooks();
   return ref;
 }
@@ -28,6 +29,7 @@ std::unique_ptr<SceneObject> Scene::DetachRoot(SceneObject& object) {
     if (it->get() == &object) {
       std::unique_ptr<SceneObject> owned = std::move(*it);
       roots_.erase(it);
+      SceneObject::StructureChanged();
       return owned;
     }
   }

@@ -90,6 +90,7 @@ Component& SceneObject::Attach(std::unique_ptr<Component> component) {
   ref.object_ = this;
   if (ref.slot_.IsNone()) ref.slot_ = detail::SlotTable::Acquire(&ref);
   components_.push_back(std::move(component));
+  StructureChanged();
   if (ActiveInHierarchy()) {
     if (Engine* engine = OwningEngine()) engine->ComponentBecameActive(ref);
   }
@@ -106,6 +107,7 @@ SceneObject& SceneObject::AddChild(std::unique_ptr<SceneObject> child) {
   ref.transform_.Moved();
   ref.SetSceneRecursive(scene_);
   children_.push_back(std::move(child));
+  StructureChanged();
   if (ref.ActiveInHierarchy()) ref.RunActivationHooks();
   return ref;
 }
@@ -241,6 +243,7 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose) {
 
   self.parent_ = newParent;
   Moved();
+  SceneObject::StructureChanged();
   if (newParent) {
     newParent->children_.push_back(std::move(owned));
     self.SetSceneRecursive(newParent->scene_);

@@ -3,6 +3,7 @@
 // The scene owns its root objects, objects own their children and components; everyone else
 // holds handles.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -97,10 +98,17 @@ class SceneObject {
     return static_cast<U*>(target);
   }
 
+  /// Goes up whenever the shape of any tree changes: an object added, removed or given another
+  /// parent, a component added or removed. Caches of a tree's shape compare it to stay valid.
+  static uint64_t StructureVersion() { return structureVersion_; }
+
  private:
   friend class Transform;
   friend class Scene;
   friend class Engine;
+
+  static void StructureChanged() { ++structureVersion_; }
+  inline static uint64_t structureVersion_ = 0;
 
   explicit SceneObject(std::string name);
   void SetSceneRecursive(Scene* scene);

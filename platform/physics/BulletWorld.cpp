@@ -772,7 +772,10 @@ void BulletWorld::MoveBody(BodyRecord& b, const Vector3& position, const Quatern
   b.body->setWorldTransform(pose);
   if (!sweep) b.body->setInterpolationWorldTransform(pose);
   b.body->updateInertiaTensor();
-  world_->updateSingleAabb(b.body.get());
+  if (b.body->isActive())
+    boundsPending_ = true;
+  else
+    world_->updateSingleAabb(b.body.get());
   MoveRidingTriggers(b, true);
   contactsStale_ = true;
 }
@@ -1114,6 +1117,10 @@ std::optional<RaycastHit> BulletWorld::Raycast(const Vector3& origin, const Vect
   Refresh();
   ReadTransforms();
   if (world_->getNumCollisionObjects() == 0) return std::nullopt;
+  if (boundsPending_) {
+    world_->updateAabbs();
+    boundsPending_ = false;
+  }
 
   // The ray ends where it leaves everything there is, so an unlimited ray keeps full precision.
   const Vector3 unit = direction / length;

@@ -206,7 +206,11 @@ class BulletWorld {
   /// Moves riding triggers after bodies moved.
   void AfterIntegration();
   bool ContactsStale() const { return contactsStale_; }
-  void ContactsRefreshed() { contactsStale_ = false; }
+  /// After a narrow phase: every active object's bounds and contacts fit its pose.
+  void ContactsRefreshed() {
+    contactsStale_ = false;
+    boundsPending_ = false;
+  }
 
  private:
   void CheckCollider(ColliderRecord& c);
@@ -260,6 +264,9 @@ class BulletWorld {
   bool hierarchyDirty_ = false;
   bool orderDirty_ = false;
   bool contactsStale_ = true;
+  // An active body was moved without its bounds: the next narrow phase, which updates every
+  // active object's bounds, or a query first, brings them up to date.
+  bool boundsPending_ = false;
   bool dispatching_ = false;
   uint64_t nextColliderId_ = 1;
 };

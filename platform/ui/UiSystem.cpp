@@ -1,5 +1,8 @@
 #include "platform/ui/UiSystem.h"
 
+#include <string_view>
+#include <type_traits>
+
 #include "platform/core/SceneObject.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Canvas.h"
@@ -12,22 +15,8 @@ namespace {
 
 // Lays out one object and, below it, its subtree; `parentArea` is the parent's local rectangle
 // (nullptr when the parent has no rect), so each rect's size is worked out once, top down.
-void LayoutTree(SceneObject& object, const RectArea* parentArea) {
-  if (!object.ActiveInHierarchy()) return;
-  UiRect* ownRect = nullptr;
-  for (const auto& c : object.Components()) {
-    if (auto* canvas = ComponentAs<Canvas>(c.get()); canvas && canvas->Enabled()) {
-      canvas->ApplyScreen();
-    } else if (auto* rect = ComponentAs<UiRect>(c.get())) {
-      if (!ownRect) ownRect = rect;  // children measure against the first rect, as ParentRect finds it
-      if (rect->Enabled()) rect->SyncTransformWithin(parentArea);
-    }
-  }
-  // After the loop: a root canvas sets its rect's size, whatever the components' order.
-  RectArea ownArea;
-  if (ownRect) ownArea = ownRect->LocalRectWithin(parentArea);
-  for (const auto& child : object.Children()) LayoutTree(*child, ownRect ? &ownArea : nullptr);
-}
+// A type name then names exactly one class.
+static_assert(std::is_final_v<Canvas> && std::is_final_v<UiRect>);
 
 // What the objects above pass down to a subtree during the tap search.
 struct TapContext {
@@ -72,6 +61,7 @@ void UiSystem::AddCanvas(Canvas& canvas) {
   for (const Handle<Canvas>& known : canvases_)
     if (known == handle) return;
   canvases_.push_back(handle);
+  layoutCacheValid_ = false;
 }
 
 void UiSystem::RemoveCanvas(Canvas& canvas) {
@@ -79,21 +69,81 @@ void UiSystem::RemoveCanvas(Canvas& canvas) {
   for (size_t i = 0; i < canvases_.size(); ++i)
     if (canvases_[i] == handle) {
       canvases_.erase(canvases_.begin() + static_cast<std::ptrdiff_t>(i));
+      layoutCacheValid_ = false;
       return;
     }
 }
 
 void UiSystem::Layout() {
+  if (!layoutCacheValid_ || layoutVersion_ != SceneObject::StructureVersion()) RebuildLayoutCache();
+  for (const LayoutBlock& block : layoutBlocks_)
+    if (block.canvas->Enabled() && block.canvas->Object().ActiveInHierarchy()) LayoutBlockNow(block);
+}
+
+void UiSystem::RebuildLayoutCache() {
+  layoutBlocks_.clear();
+  layoutEntries_.clear();
+  layoutItems_.clear();
   // Only the trees under canvases hold rects worth laying out; nested canvases are laid out
   // with the root canvas above them.
-  for (size_t i = 0; i < canvases_.size(); ++i) {
-    Canvas* canvas = canvases_[i].Get();
-    if (!canvas || !canvas->Enabled() || !canvas->Object().ActiveInHierarchy() || !canvas->IsRoot()) continue;
+  for (const Handle<Canvas>& handle : canvases_) {
+    Canvas* canvas = handle.Get();
+    if (!canvas || !canvas->IsRoot()) continue;
     SceneObject* parent = canvas->Object().Parent();
-    UiRect* parentRect = parent ? parent->GetComponent<UiRect>() : nullptr;
-    RectArea parentArea;
-    if (parentRect) parentArea = parentRect->LocalRect();
-    LayoutTree(canvas->Object(), parentRect ? &parentArea : nullptr);
+    LayoutBlock block{canvas, parent ? parent->GetComponent<UiRect>() : nullptr,
+                      static_cast<uint32_t>(layoutEntries_.size()), 0};
+    FlattenTree(canvas->Object(), -1);
+    block.endEntry = static_cast<uint32_t>(layoutEntries_.size());
+    layoutBlocks_.push_back(block);
+  }
+  layoutAreas_.resize(layoutEntries_.size());
+  layoutVersion_ = SceneObject::StructureVersion();
+  layoutCacheValid_ = true;
+}
+
+void UiSystem::FlattenTree(SceneObject& object, int parent) {
+  const int index = static_cast<int>(layoutEntries_.size());
+  LayoutEntry entry{&object, parent, 0, static_cast<uint32_t>(layoutItems_.size()), 0, nullptr};
+  for (const auto& c : object.Components()) {
+    const std::string_view type = c->TypeName();
+    if (type == Canvas::StaticTypeName()) {
+      layoutItems_.push_back({c.get(), true});
+    } else if (type == UiRect::StaticTypeName()) {
+      layoutItems_.push_back({c.get(), false});
+      if (!entry.ownRect) entry.ownRect = static_cast<UiRect*>(c.get());  // as ParentRect finds it
+    }
+  }
+  entry.endItem = static_cast<uint32_t>(layoutItems_.size());
+  layoutEntries_.push_back(entry);
+  for (const auto& child : object.Children()) FlattenTree(*child, index);
+  layoutEntries_[static_cast<size_t>(index)].subtreeEnd = static_cast<uint32_t>(layoutEntries_.size());
+}
+
+void UiSystem::LayoutBlockNow(const LayoutBlock& block) {
+  RectArea rootParentArea;
+  if (block.parentRect) rootParentArea = block.parentRect->LocalRect();
+  for (uint32_t i = block.firstEntry; i < block.endEntry;) {
+    const LayoutEntry& entry = layoutEntries_[i];
+    if (!entry.object->ActiveSelf()) {  // the block's root is known active
+      i = entry.subtreeEnd;
+      continue;
+    }
+    const RectArea* parentArea = nullptr;
+    if (entry.parent < 0)
+      parentArea = block.parentRect ? &rootParentArea : nullptr;
+    else if (layoutEntries_[static_cast<size_t>(entry.parent)].ownRect)
+      parentArea = &layoutAreas_[static_cast<size_t>(entry.parent)];
+    for (uint32_t k = entry.firstItem; k < entry.endItem; ++k) {
+      const LayoutItem& item = layoutItems_[k];
+      if (!item.component->Enabled()) continue;
+      if (item.isCanvas)
+        static_cast<Canvas*>(item.component)->ApplyScreen();
+      else
+        static_cast<UiRect*>(item.component)->SyncTransformWithin(parentArea);
+    }
+    // After the components: a root canvas sets its rect's size, whatever their order.
+    if (entry.ownRect) layoutAreas_[i] = entry.ownRect->LocalRectWithin(parentArea);
+    ++i;
   }
 }
 

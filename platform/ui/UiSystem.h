@@ -10,6 +10,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
 #include "platform/ui/UiButton.h"
+#include "platform/ui/UiRect.h"
 
 namespace engine {
 
@@ -50,8 +51,37 @@ class UiSystem : public EngineSystem {
   Handle<UiButton> LastTappedButton() const { return lastHit_; }
 
  private:
+  // The trees under root canvases, flattened in depth-first order: rebuilt when a tree changes
+  // shape or a canvas comes or goes, walked as it is otherwise. Inactive objects are kept (their
+  // subtree is skipped), so that pooled UI coming and going needs no rebuild.
+  struct LayoutEntry {
+    SceneObject* object;
+    int parent;            // entry of the parent object, -1 for a root canvas's object
+    uint32_t subtreeEnd;   // one past the last entry below this one
+    uint32_t firstItem, endItem;
+    UiRect* ownRect;       // the object's first rect: its children measure against it
+  };
+  struct LayoutItem {
+    Component* component;
+    bool isCanvas;  // else a UiRect
+  };
+  struct LayoutBlock {
+    Canvas* canvas;
+    UiRect* parentRect;  // the rect of the canvas object's parent, if any
+    uint32_t firstEntry, endEntry;
+  };
+  void RebuildLayoutCache();
+  void FlattenTree(SceneObject& object, int parent);
+  void LayoutBlockNow(const LayoutBlock& block);
+
   Engine& engine_;
   std::vector<Handle<Canvas>> canvases_;  // enabled canvases, in the order they were enabled
+  std::vector<LayoutBlock> layoutBlocks_;
+  std::vector<LayoutEntry> layoutEntries_;
+  std::vector<LayoutItem> layoutItems_;
+  std::vector<RectArea> layoutAreas_;  // per entry, the rect worked out this pass
+  uint64_t layoutVersion_ = 0;
+  bool layoutCacheValid_ = false;
   int64_t tapCount_ = 0;
   int64_t missedTapCount_ = 0;
   Vector2 lastMiss_{0, 0};

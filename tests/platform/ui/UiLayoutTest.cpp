@@ -231,3 +231,44 @@ TEST_F(UiLayoutTest, ACanvasWithoutAPositiveReferenceSizeSaysSo) {
   EXPECT_EQ(log.CountPrefix("Canvas on Broken: referenceSize must be above 0 on both axes, got 0 x 1920"), 1);
   EXPECT_EQ(broken.GetComponent<Canvas>()->ScaleFactor(), 1);
 }
+
+TEST_F(UiLayoutTest, TheLayoutPassFollowsTheTreeAsItChangesShape) {
+  // A rect on its parent's top-right corner sits at half the parent's size from the parent's
+  // centre; the parents' sizes are changed as fields, so only the layout pass moves the corner.
+  auto addCorner = [&](SceneObject& parent, const char* name) -> UiRect& {
+    UiRect& corner = AddRect(parent, name, {0, 0}, {10, 10});
+    corner.anchorMin = corner.anchorMax = {1, 1};
+    return corner;
+  };
+  auto localXY = [](const UiRect& rect) {
+    const Vector3 p = rect.GetTransform().LocalPosition();
+    return Vector2(p.x, p.y);
+  };
+  UiRect& left = AddRect(canvasObject, "Left", {-200, 0}, {400, 400});
+  UiRect& right = AddRect(canvasObject, "Right", {200, 0}, {200, 200});
+  Ui().Layout();
+
+  UiRect& corner = addCorner(left.Object(), "Corner");  // added after a pass
+  left.sizeDelta = {600, 600};
+  Ui().Layout();
+  EXPECT_EQ(localXY(corner), Vector2(300, 300)) << "a rect added after a pass";
+
+  corner.GetTransform().SetParent(&right.GetTransform(), false);
+  right.sizeDelta = {300, 100};
+  Ui().Layout();
+  EXPECT_EQ(localXY(corner), Vector2(150, 50)) << "a rect moved to another parent";
+
+  right.Object().SetActive(false);
+  right.sizeDelta = {100, 100};
+  Ui().Layout();
+  EXPECT_EQ(localXY(corner), Vector2(150, 50)) << "an inactive subtree is left alone";
+  right.Object().SetActive(true);
+  Ui().Layout();
+  EXPECT_EQ(localXY(corner), Vector2(50, 50)) << "and laid out again once active";
+
+  engine.DestroyImmediate(right.Object());  // the corner goes with it
+  UiRect& second = addCorner(left.Object(), "Second");
+  left.sizeDelta = {100, 200};
+  Ui().Layout();
+  EXPECT_EQ(localXY(second), Vector2(50, 100)) << "after a subtree was destroyed";
+}
