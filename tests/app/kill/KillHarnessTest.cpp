@@ -117,14 +117,27 @@ TEST(KillHarnessTest, SigkillAtRandomMomentsNeverDamagesTheFileLosesAWinOrGoesBa
     ASSERT_EQ(posix_spawn(&pid, KC_KICKCHAIN, &files, nullptr, argv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&files);
 
-    // One kill in five at a random moment from the start (opening the file, recovering it); the
-    // others at a random moment of play, counted from the first level's announcement, so that a
-    // slow machine (or a sanitizer build) still kills during play.
+    // One kill in five at a random moment from the start (opening the file, recovering it); one
+    // in five while the win panel shows (soon after the win's frame ended); the others at a random
+    // moment of play, counted from the first level's announcement. Moments are counted from what
+    // the run has shown, so that a slow machine (or a sanitizer build) kills at each of them too.
     std::string output;
-    const bool fromStart = random() % 5 == 0;
-    const auto wait = std::chrono::milliseconds(fromStart ? delayMs(random) / 3 : delayMs(random));
+    const unsigned mode = random() % 5;
+    const bool fromStart = mode == 0, afterWin = mode == 1;
+    const auto wait = std::chrono::milliseconds(fromStart ? delayMs(random) / 3 : afterWin ? delayMs(random) / 8 : delayMs(random));
     if (!fromStart)
       terminal.ReadUntil(std::chrono::steady_clock::now() + std::chrono::seconds(20), output, " announced");
+    if (afterWin) {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      terminal.ReadUntil(deadline, output, " won");
+      const size_t won = output.find(" won");
+      while (won != std::string::npos && output.find("progress:", won) == std::string::npos) {
+        std::string more;
+        terminal.ReadUntil(deadline, more, "progress:");
+        if (more.empty()) break;  // the deadline passed or the run ended
+        output += more;
+      }
+    }
     terminal.ReadUntil(std::chrono::steady_clock::now() + wait, output);
     kill(pid, SIGKILL);
     int status = 0;
