@@ -1,7 +1,8 @@
 // The whole program in steady play, as `kickchain run` plays it: the shipped content, the
 // automatic player tapping the pitch and buying upgrades, levels won and rebuilt, every save
 // written to a preference file on disk. Ten minutes of game after two of warm-up, one frame per
-// iteration: CPU time and allocations at malloc per frame (SQLite's among them). Beside it, the
+// iteration: CPU time and allocations at malloc per frame (SQLite's among them), and those of the
+// frames that build no level. Beside it, the
 // allocations of one build of the shipped first level.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include "app/RunOptions.h"
 #include "bench/support/AllocationCounter.h"
 #include "bench/support/ShippedLevelPlay.h"
+#include "game/level/Level.h"
 #include "game/level/LevelController.h"
 #include "platform/core/Log.h"
 #include "platform/core/UniformRandom.h"
@@ -61,9 +63,26 @@ static void BM_WholeProgramSteadyPlay(benchmark::State& state) {
       } else {
         const float frameDelta = 1.0f / kFps;
         for (int i = 0; i < kWarmFrames; ++i) run.Frame(frameDelta);
+        // Frames that build a level (a new Level component appears) and the frame after it, whose
+        // physics step takes the new bodies in, are counted apart: a build makes its objects,
+        // every other frame should take nothing from the heap.
+        LevelController& levels = *LevelController::Instance();
+        uint64_t outsideBuilds = 0;
+        int builds = 0;
+        bool builtLastFrame = false;
         const uint64_t before = bench::AllocationCount();
-        for (auto _ : state) run.Frame(frameDelta);
+        for (auto _ : state) {
+          const engine::Handle<Level> level(levels.CurrentLevel());
+          const uint64_t frameStart = bench::AllocationCount();
+          run.Frame(frameDelta);
+          const bool built = engine::Handle<Level>(levels.CurrentLevel()) != level;
+          builds += built;
+          if (!built && !builtLastFrame) outsideBuilds += bench::AllocationCount() - frameStart;
+          builtLastFrame = built;
+        }
         bench::ReportAllocationsPerIteration(state, before, "allocs/frame");
+        state.counters["allocs_outside_builds"] = static_cast<double>(outsideBuilds);
+        state.counters["level_builds"] = builds;
         app::RunSummary summary;
         run.Fill(summary);
         state.counters["levels_won"] = summary.levelsWon;

@@ -25,6 +25,9 @@ void GoalkeeperMovementController::OnCreate() {
   Object().GetComponentsInChildren(reporters);
   for (GoalkeeperBallCollider* reporter : reporters)
     reporter->OnBallHit.Subscribe(StatCallback<>::Bind<&GoalkeeperMovementController::DetectHit>(*this));
+  // The knock-down's waits are cached now, so that the first knock-down in play makes none.
+  Yield_Utilities::Get(getUpDelay);
+  Yield_Utilities::Get(getUpDuration);
 
   const std::string path = Object().Path();
   if (!animator)

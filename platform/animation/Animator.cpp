@@ -39,7 +39,10 @@ const Animator::BoolValue* Animator::FindBool(std::string_view name) const {
   return nullptr;
 }
 
-void Animator::OnCreate() { triggerCounts_.reserve(kCountedNames); }
+void Animator::OnCreate() {
+  bools_.reserve(kCountedNames);
+  triggerCounts_.reserve(kCountedNames);
+}
 
 void Animator::SetTrigger(std::string_view name) {
   AnimatorTrigger& slot = record_[static_cast<size_t>(firedTotal_ % kRecordCapacity)];

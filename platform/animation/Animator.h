@@ -101,7 +101,7 @@ class Animator : public Component {
   void OnCreate() override;
 
  private:
-  /// Distinct trigger names counted without growing the list (a controller fires a handful).
+  /// Distinct trigger and boolean names kept without growing their lists (a controller has a handful).
   static constexpr size_t kCountedNames = 16;
 
   struct BoolValue {
