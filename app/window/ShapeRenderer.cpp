@@ -9,29 +9,36 @@ namespace app {
 
 namespace {
 
+// Each piece is an instance: its matrices and colour come from the draw list as it is, uploaded
+// once a frame (locations from kModelAt on, one per column).
 const char* kVertexShader = R"(layout(location = 0) in vec3 position;
 layout(location = 1) in vec3 normal;
+layout(location = 2) in mat4 model;
+layout(location = 6) in mat3 normalMatrix;
+layout(location = 9) in vec4 color;
 uniform mat4 viewProjection;
-uniform mat4 model;
-uniform mat3 normalMatrix;
 out vec3 worldNormal;
+out vec4 pieceColor;
 void main() {
   worldNormal = normalMatrix * normal;
+  pieceColor = color;
   gl_Position = viewProjection * model * vec4(position, 1.0);
 }
 )";
 
 const char* kFragmentShader = R"(in vec3 worldNormal;
-uniform vec4 color;
+in vec4 pieceColor;
 uniform vec3 toLight;
 out vec4 fragColor;
 void main() {
   float len = length(worldNormal);
   vec3 n = len > 0.0 ? worldNormal / len : vec3(0.0, 1.0, 0.0);
   float light = 0.45 + 0.55 * max(dot(n, toLight), 0.0);
-  fragColor = vec4(color.rgb * light, color.a);
+  fragColor = vec4(pieceColor.rgb * light, pieceColor.a);
 }
 )";
+
+constexpr unsigned kModelAt = 2, kNormalMatrixAt = 6, kColorAt = 9;
 
 const char* kRibbonVertexShader = R"(layout(location = 0) in vec3 position;
 layout(location = 1) in vec4 color;
@@ -54,6 +61,7 @@ const engine::Vector3 kToLight = glm::normalize(engine::Vector3(0.35f, 1.0f, -0.
 }  // namespace
 
 ShapeRenderer::~ShapeRenderer() {
+  if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
   if (ribbonBuffer_) glDeleteBuffers(1, &ribbonBuffer_);
   if (ribbonArray_) glDeleteVertexArrays(1, &ribbonArray_);
   for (GpuMesh& mesh : meshes_) {
@@ -66,9 +74,6 @@ ShapeRenderer::~ShapeRenderer() {
 bool ShapeRenderer::Init(std::string& error) {
   if (!program_.Build(kVertexShader, kFragmentShader, error)) return false;
   viewProjectionAt_ = program_.Uniform("viewProjection");
-  modelAt_ = program_.Uniform("model");
-  normalMatrixAt_ = program_.Uniform("normalMatrix");
-  colorAt_ = program_.Uniform("color");
   toLightAt_ = program_.Uniform("toLight");
   if (!ribbonProgram_.Build(kRibbonVertexShader, kRibbonFragmentShader, error)) return false;
   ribbonViewProjectionAt_ = ribbonProgram_.Uniform("viewProjection");
@@ -102,21 +107,64 @@ bool ShapeRenderer::Init(std::string& error) {
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(engine::MeshVertex),
                           reinterpret_cast<const void*>(offsetof(engine::MeshVertex, normal)));
     gpu.indexCount = static_cast<int>(mesh.indices.size());
+    for (unsigned at = kModelAt; at <= kColorAt; ++at) {
+      glEnableVertexAttribArray(at);
+      glVertexAttribDivisor(at, 1);
+    }
   }
+  glGenBuffers(1, &instanceBuffer_);
   glBindVertexArray(0);
   return true;
 }
 
-void ShapeRenderer::DrawOne(const engine::ShapeDraw& draw) {
-  const GpuMesh& mesh = meshes_[static_cast<int>(draw.mesh)];
-  glUniformMatrix4fv(modelAt_, 1, GL_FALSE, glm::value_ptr(draw.model));
-  glUniformMatrix3fv(normalMatrixAt_, 1, GL_FALSE, glm::value_ptr(draw.normalMatrix));
-  glUniform4f(colorAt_, draw.color.r, draw.color.g, draw.color.b, draw.color.a);
-  glBindVertexArray(mesh.vertexArray);
-  glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr);
+void ShapeRenderer::PointInstancesAt(size_t first) {
+  // The instance attributes of the bound mesh read the uploaded list from piece `first` on.
+  using engine::ShapeDraw;
+  constexpr GLsizei stride = sizeof(ShapeDraw);
+  const size_t base = first * sizeof(ShapeDraw);
+  auto at = [base](size_t offset) { return reinterpret_cast<const void*>(base + offset); };
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  for (unsigned column = 0; column < 4; ++column)
+    glVertexAttribPointer(kModelAt + column, 4, GL_FLOAT, GL_FALSE, stride,
+                          at(offsetof(ShapeDraw, model) + column * sizeof(glm::vec4)));
+  for (unsigned column = 0; column < 3; ++column)
+    glVertexAttribPointer(kNormalMatrixAt + column, 3, GL_FLOAT, GL_FALSE, stride,
+                          at(offsetof(ShapeDraw, normalMatrix) + column * sizeof(glm::vec3)));
+  glVertexAttribPointer(kColorAt, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(ShapeDraw, color)));
+}
+
+void ShapeRenderer::DrawRuns(size_t begin, size_t end) {
+  // Pieces next to each other in the list with the same mesh are one instanced draw: the order
+  // of the list, and so what covers what, stays as it was.
+  for (size_t first = begin; first < end;) {
+    size_t last = first + 1;
+    while (last < end && ordered_[last].mesh == ordered_[first].mesh) ++last;
+    const GpuMesh& mesh = meshes_[static_cast<int>(ordered_[first].mesh)];
+    glBindVertexArray(mesh.vertexArray);
+    PointInstancesAt(first);
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                            static_cast<GLsizei>(last - first));
+    first = last;
+  }
 }
 
 void ShapeRenderer::Draw(const std::vector<engine::ShapeDraw>& draws, const glm::mat4& viewProjection) {
+  // Opaque pieces first, then the translucent ones, each in list order, in one upload.
+  ordered_.clear();
+  for (const engine::ShapeDraw& draw : draws)
+    if (draw.color.a >= 1.0f) ordered_.push_back(draw);
+  const size_t opaque = ordered_.size();
+  for (const engine::ShapeDraw& draw : draws)
+    if (draw.color.a < 1.0f) ordered_.push_back(draw);
+  if (ordered_.empty()) return;
+  const size_t bytes = ordered_.size() * sizeof(engine::ShapeDraw);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  if (bytes > instanceCapacity_) {
+    instanceCapacity_ = bytes * 2;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), ordered_.data());
+
   glUseProgram(program_.Id());
   glUniformMatrix4fv(viewProjectionAt_, 1, GL_FALSE, glm::value_ptr(viewProjection));
   glUniform3f(toLightAt_, kToLight.x, kToLight.y, kToLight.z);
@@ -126,14 +174,12 @@ void ShapeRenderer::Draw(const std::vector<engine::ShapeDraw>& draws, const glm:
 
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
-  for (const engine::ShapeDraw& draw : draws)
-    if (draw.color.a >= 1.0f) DrawOne(draw);
+  DrawRuns(0, opaque);
 
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  for (const engine::ShapeDraw& draw : draws)
-    if (draw.color.a < 1.0f) DrawOne(draw);
+  DrawRuns(opaque, ordered_.size());
   glDepthMask(GL_TRUE);
   glBindVertexArray(0);
 }

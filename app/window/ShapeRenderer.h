@@ -1,6 +1,6 @@
 #pragma once
-// Draws the scene's shapes with OpenGL: the four unit meshes uploaded once, one draw per piece,
-// lit by one directional light; and the trails' ribbons, unlit. Needs a current GL context for
+// Draws the scene's shapes with OpenGL: the four unit meshes uploaded once, the pieces as
+// instances (one draw for each run of pieces with the same mesh), lit by one directional light; and the trails' ribbons, unlit. Needs a current GL context for
 // its whole life.
 
 #include <array>
@@ -35,11 +35,15 @@ class ShapeRenderer {
     unsigned int vertexArray = 0, vertexBuffer = 0, indexBuffer = 0;
     int indexCount = 0;
   };
-  void DrawOne(const engine::ShapeDraw& draw);
+  void PointInstancesAt(size_t first);
+  void DrawRuns(size_t begin, size_t end);
 
   GlProgram program_;
   std::array<GpuMesh, engine::kUnitMeshCount> meshes_{};
-  int viewProjectionAt_ = -1, modelAt_ = -1, normalMatrixAt_ = -1, colorAt_ = -1, toLightAt_ = -1;
+  int viewProjectionAt_ = -1, toLightAt_ = -1;
+  std::vector<engine::ShapeDraw> ordered_;  // this frame's pieces, opaque first: the instance data
+  unsigned int instanceBuffer_ = 0;
+  size_t instanceCapacity_ = 0;
   GlProgram ribbonProgram_;
   unsigned int ribbonArray_ = 0, ribbonBuffer_ = 0;
   size_t ribbonCapacity_ = 0;
