@@ -147,8 +147,13 @@ async function main() {
       check((await page.evaluate('Module.kcSyncs')) > syncsBefore, 'the save reached the browser storage');
       await sleep(300);
 
-      // A reload resumes the save.
+      // A reload resumes the save. Play goes on and saves on each goal; a sync begun after the last
+      // look is waited for, so that what was looked at is in the browser's storage however slow
+      // the machine.
       const saved = await page.state();
+      const syncsNeeded = await page.evaluate(
+        '(() => { const need = Module.kcSyncs + (Module.kcSyncing ? 2 : 1); Module.kcSyncSaves(); return need; })()');
+      for (let i = 0; i < 100 && (await page.evaluate('Module.kcSyncs')) < syncsNeeded; i++) await sleep(100);
       await page.send('Page.reload', { ignoreCache: true });
       const resumed = await page.waitForGame();
       check(resumed !== null && resumed.persistent, 'the page reloads with a persistent store');
@@ -186,7 +191,8 @@ async function main() {
     let previous = await page.state(), frames = 0, intervalMs = 0, workMs = 0, most = 0;
     for (const end = Date.now() + 20000; Date.now() < end;) {
       if (previous.nextLevel) await page.tap(previous.nextLevel.x, previous.nextLevel.y);
-      else if (previous.ballsInFlight < 20) await page.evaluate('_kc_kick()');
+      else if (previous.ballsInFlight < 20)  // one kick for each ball missing, so a slow machine keeps up
+        await page.evaluate(`for (let k = 0; k < ${20 - previous.ballsInFlight}; k++) _kc_kick()`);
       await sleep(30);
       const now = await page.state();
       most = Math.max(most, now.ballsInFlight);
