@@ -40,7 +40,7 @@ void SceneRenderer::Draw(engine::Engine& engine, int width, int height) {
   glm::mat4 viewProjection = camera ? camera->ProjectionMatrix() * camera->WorldToCameraMatrix()
                                     : DefaultViewProjection(static_cast<float>(width) / static_cast<float>(height));
   engine::CollectShapeDraws(engine.ActiveScene(), shapeDraws_);
-  shapes_->Draw(shapeDraws_, viewProjection);
+  shapes_->Draw(shapeDraws_, viewProjection, height);
   engine::Vector3 eye = camera ? camera->GetTransform().Position() : kDefaultEye;
   engine::CollectTrailRibbons(engine.ActiveScene(), engine.GameTime(), eye, ribbons_);
   shapes_->DrawRibbons(ribbons_, viewProjection);

@@ -1,5 +1,6 @@
 #include "app/window/ShapeRenderer.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "app/window/Gl.h"
@@ -39,6 +40,26 @@ void main() {
 )";
 
 constexpr unsigned kModelAt = 2, kNormalMatrixAt = 6, kColorAt = 9;
+
+// A sphere smaller than this on screen (radius in pixels) is drawn with the coarse mesh, whose
+// outline strays from the fine one's by under a pixel there; most spheres (balls, hands, heads
+// at a distance) are that small, and the fine mesh's triangles were most of a frame's.
+constexpr float kCoarseSphereRadiusPixels = 40.0f;
+constexpr int kCoarseSphereSegments = 16;
+
+// The larger of the on-screen lengths, in pixels, of a world offset `radius` along x and along y
+// from `centre`; 0 when the centre is behind the eye.
+float ScreenRadius(const glm::mat4& viewProjection, const glm::vec3& centre, float radius, int height) {
+  const glm::vec4 c = viewProjection * glm::vec4(centre, 1.0f);
+  if (!(c.w > 1e-6f)) return 0.0f;
+  float longest = 0.0f;
+  for (const glm::vec3& offset : {glm::vec3(radius, 0, 0), glm::vec3(0, radius, 0)}) {
+    const glm::vec4 o = viewProjection * glm::vec4(centre + offset, 1.0f);
+    if (!(o.w > 1e-6f)) return 0.0f;
+    longest = std::max(longest, glm::length(glm::vec2(o) / o.w - glm::vec2(c) / c.w));
+  }
+  return longest * 0.5f * static_cast<float>(height);
+}
 
 const char* kRibbonVertexShader = R"(layout(location = 0) in vec3 position;
 layout(location = 1) in vec4 color;
@@ -87,8 +108,10 @@ bool ShapeRenderer::Init(std::string& error) {
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(engine::RibbonVertex),
                         reinterpret_cast<const void*>(offsetof(engine::RibbonVertex, color)));
-  for (int kind = 0; kind < engine::kUnitMeshCount; ++kind) {
-    engine::Mesh mesh = engine::BuildUnitMesh(static_cast<engine::UnitMesh>(kind));
+  for (int kind = 0; kind < kGpuMeshCount; ++kind) {
+    engine::Mesh mesh = kind == kCoarseSphere
+                            ? engine::BuildUnitMesh(engine::UnitMesh::Sphere, kCoarseSphereSegments)
+                            : engine::BuildUnitMesh(static_cast<engine::UnitMesh>(kind));
     GpuMesh& gpu = meshes_[kind];
     glGenVertexArrays(1, &gpu.vertexArray);
     glGenBuffers(1, &gpu.vertexBuffer);
@@ -138,8 +161,8 @@ void ShapeRenderer::DrawRuns(size_t begin, size_t end) {
   // of the list, and so what covers what, stays as it was.
   for (size_t first = begin; first < end;) {
     size_t last = first + 1;
-    while (last < end && ordered_[last].mesh == ordered_[first].mesh) ++last;
-    const GpuMesh& mesh = meshes_[static_cast<int>(ordered_[first].mesh)];
+    while (last < end && orderedMeshes_[last] == orderedMeshes_[first]) ++last;
+    const GpuMesh& mesh = meshes_[orderedMeshes_[first]];
     glBindVertexArray(mesh.vertexArray);
     PointInstancesAt(first);
     glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
@@ -148,14 +171,26 @@ void ShapeRenderer::DrawRuns(size_t begin, size_t end) {
   }
 }
 
-void ShapeRenderer::Draw(const std::vector<engine::ShapeDraw>& draws, const glm::mat4& viewProjection) {
+int ShapeRenderer::GpuMeshOf(const engine::ShapeDraw& draw, const glm::mat4& viewProjection, int height) const {
+  if (draw.mesh != engine::UnitMesh::Sphere) return static_cast<int>(draw.mesh);
+  const float radius = 0.5f * std::max({glm::length(glm::vec3(draw.model[0])), glm::length(glm::vec3(draw.model[1])),
+                                        glm::length(glm::vec3(draw.model[2]))});
+  const bool small = ScreenRadius(viewProjection, glm::vec3(draw.model[3]), radius, height) < kCoarseSphereRadiusPixels;
+  return small ? kCoarseSphere : static_cast<int>(engine::UnitMesh::Sphere);
+}
+
+void ShapeRenderer::Draw(const std::vector<engine::ShapeDraw>& draws, const glm::mat4& viewProjection, int height) {
   // Opaque pieces first, then the translucent ones, each in list order, in one upload.
   ordered_.clear();
-  for (const engine::ShapeDraw& draw : draws)
-    if (draw.color.a >= 1.0f) ordered_.push_back(draw);
-  const size_t opaque = ordered_.size();
-  for (const engine::ShapeDraw& draw : draws)
-    if (draw.color.a < 1.0f) ordered_.push_back(draw);
+  orderedMeshes_.clear();
+  for (bool opaquePass : {true, false})
+    for (const engine::ShapeDraw& draw : draws)
+      if ((draw.color.a >= 1.0f) == opaquePass) {
+        ordered_.push_back(draw);
+        orderedMeshes_.push_back(GpuMeshOf(draw, viewProjection, height));
+      }
+  size_t opaque = 0;
+  while (opaque < ordered_.size() && ordered_[opaque].color.a >= 1.0f) ++opaque;
   if (ordered_.empty()) return;
   const size_t bytes = ordered_.size() * sizeof(engine::ShapeDraw);
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);

@@ -24,9 +24,9 @@ class ShapeRenderer {
 
   /// Builds the shader and uploads the meshes; false with a message in `error` on failure.
   bool Init(std::string& error);
-  /// Draws `draws` as seen through `viewProjection`: opaque pieces first with depth writes,
-  /// then the translucent ones over them.
-  void Draw(const std::vector<engine::ShapeDraw>& draws, const glm::mat4& viewProjection);
+  /// Draws `draws` as seen through `viewProjection` on a viewport `height` pixels high: opaque
+  /// pieces first with depth writes, then the translucent ones over them.
+  void Draw(const std::vector<engine::ShapeDraw>& draws, const glm::mat4& viewProjection, int height);
   /// Draws the ribbon triangles over the shapes, blended, without hiding what lies behind.
   void DrawRibbons(const std::vector<engine::RibbonVertex>& vertices, const glm::mat4& viewProjection);
 
@@ -35,13 +35,19 @@ class ShapeRenderer {
     unsigned int vertexArray = 0, vertexBuffer = 0, indexBuffer = 0;
     int indexCount = 0;
   };
+  // The engine's unit meshes, then a coarse sphere for spheres small on screen.
+  static constexpr int kCoarseSphere = engine::kUnitMeshCount;
+  static constexpr int kGpuMeshCount = engine::kUnitMeshCount + 1;
+
+  int GpuMeshOf(const engine::ShapeDraw& draw, const glm::mat4& viewProjection, int height) const;
   void PointInstancesAt(size_t first);
   void DrawRuns(size_t begin, size_t end);
 
   GlProgram program_;
-  std::array<GpuMesh, engine::kUnitMeshCount> meshes_{};
+  std::array<GpuMesh, kGpuMeshCount> meshes_{};
   int viewProjectionAt_ = -1, toLightAt_ = -1;
   std::vector<engine::ShapeDraw> ordered_;  // this frame's pieces, opaque first: the instance data
+  std::vector<int> orderedMeshes_;          // the mesh each of them is drawn with
   unsigned int instanceBuffer_ = 0;
   size_t instanceCapacity_ = 0;
   GlProgram ribbonProgram_;
