@@ -188,7 +188,11 @@ Vector3 Transform::Position() const { return Vector3(Fresh().world_[3]); }
 
 void Transform::SetPosition(const Vector3& world) {
   const Transform* parent = Parent();
-  SetLocalPosition(parent ? Vector3(glm::inverse(parent->LocalToWorld()) * glm::vec4(world, 1.0f)) : world);
+  if (!parent) return SetLocalPosition(world);
+  // Under a parent that sits at the origin unturned and unscaled (pooled balls under their
+  // holder) the world position is the local one: the inverse would give exactly that, at a cost.
+  const glm::mat4& above = parent->LocalToWorld();
+  SetLocalPosition(above == glm::mat4(1.0f) ? world : Vector3(glm::inverse(above) * glm::vec4(world, 1.0f)));
 }
 
 Quaternion Transform::Rotation() const { return Fresh().worldRotation_; }
