@@ -32,6 +32,11 @@ enum StepHook : unsigned {
   kAllStepHooks = kHookPhysicsStep | kHookFrame | kHookLateFrame,
 };
 
+/// The engine keeps a list of components per step hook: hook bit 1 << k is list k.
+enum StepHookList : int { kPhysicsStepList = 0, kFrameList = 1, kLateFrameList = 2, kStepHookListCount = 3 };
+static_assert(kHookPhysicsStep == 1u << kPhysicsStepList && kHookFrame == 1u << kFrameList &&
+              kHookLateFrame == 1u << kLateFrameList);
+
 class Component {
  public:
   Component() = default;
@@ -109,7 +114,7 @@ class Component {
   bool firstFrameDone_ = false;
   bool firstFrameQueued_ = false;
   bool destroyPending_ = false;
-  int stepHookIndex_[3] = {-1, -1, -1};  // place in the engine's list of each step hook
+  int stepHookIndex_[kStepHookListCount] = {-1, -1, -1};  // place in the engine's list of each step hook
   int routineCount_ = 0;
 };
 

@@ -136,7 +136,7 @@ void Engine::ComponentBecameActive(Component& c) {
 
 void Engine::ComponentCreated(Component& c) {
   const unsigned hooks = c.OverriddenStepHooks();
-  for (int kind = 0; kind < 3; ++kind) {
+  for (int kind = 0; kind < kStepHookListCount; ++kind) {
     if (!(hooks & (1u << kind))) continue;
     c.stepHookIndex_[kind] = static_cast<int>(stepHookLists_[kind].size());
     stepHookLists_[kind].push_back(&c);
@@ -144,7 +144,7 @@ void Engine::ComponentCreated(Component& c) {
 }
 
 void Engine::ComponentRemoved(Component& c) {
-  for (int kind = 0; kind < 3; ++kind) {
+  for (int kind = 0; kind < kStepHookListCount; ++kind) {
     std::vector<Component*>& list = stepHookLists_[kind];
     const int index = c.stepHookIndex_[kind];
     if (index >= 0 && static_cast<size_t>(index) < list.size() && list[index] == &c) {
@@ -157,7 +157,7 @@ void Engine::ComponentRemoved(Component& c) {
 
 void Engine::CompactRegistry() {
   if (!stepHookListsHaveHoles_) return;
-  for (int kind = 0; kind < 3; ++kind) {
+  for (int kind = 0; kind < kStepHookListCount; ++kind) {
     std::vector<Component*>& list = stepHookLists_[kind];
     size_t out = 0;
     for (Component* c : list) {
@@ -207,7 +207,7 @@ void Engine::RunPhysicsSteps() {
     physicsBacklog_ -= step;
     ++steps;
     inPhysicsStep_ = true;
-    ForEachActiveComponent(0, [](Component& c) { c.OnPhysicsStep(); });
+    ForEachActiveComponent(kPhysicsStepList, [](Component& c) { c.OnPhysicsStep(); });
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->PhysicsStep(settings_.fixedStep);
     ++physicsSteps_;
     routines_.ResumePhysicsStepWaiters();
@@ -226,11 +226,11 @@ void Engine::Tick(float frameDelta) {
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->BeginFrame();
   RunFirstFrames();
   RunPhysicsSteps();
-  ForEachActiveComponent(1, [](Component& c) { c.OnFrame(); });
+  ForEachActiveComponent(kFrameList, [](Component& c) { c.OnFrame(); });
   routines_.ResumeFrameWaiters(frame_);
   routines_.ResumeTimeWaiters(time_, frame_);
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->Update(delta_);
-  ForEachActiveComponent(2, [](Component& c) { c.OnLateFrame(); });
+  ForEachActiveComponent(kLateFrameList, [](Component& c) { c.OnLateFrame(); });
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->Draw();
   routines_.ResumeEndOfFrameWaiters();
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->EndFrame();

@@ -164,7 +164,7 @@ class Engine {
   bool inPhysicsStep_ = false;
 
   // Per step hook, the live created components that override it, in creation order; holes are null.
-  std::vector<Component*> stepHookLists_[3];
+  std::vector<Component*> stepHookLists_[kStepHookListCount];
   bool stepHookListsHaveHoles_ = false;
   std::vector<Handle<Component>> firstFrameQueue_;
   std::vector<Handle<SceneObject>> pendingObjectDestroys_;

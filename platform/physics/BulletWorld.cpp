@@ -402,6 +402,10 @@ void BulletWorld::DestroyCollider(ColliderRecord& c) {
 // --- Structure --------------------------------------------------------------------------------
 
 void BulletWorld::Refresh() {
+  // Only a change of some tree's shape can move an object elsewhere in the hierarchy: the
+  // ancestor chains are walked then, not every step.
+  checkChains_ = structureSeen_ != SceneObject::StructureVersion();
+  structureSeen_ = SceneObject::StructureVersion();
   for (auto& c : colliders_)
     if (c->active) CheckCollider(*c);
   for (auto& b : bodies_)
@@ -432,7 +436,7 @@ void BulletWorld::CheckCollider(ColliderRecord& c) {
     c.layer = object.Layer();
     CleanPairsOf(c);
   }
-  if (ChainOf(object) != c.chain) hierarchyDirty_ = true;
+  if (checkChains_ && ChainOf(object) != c.chain) hierarchyDirty_ = true;
 
   // A collider on a child object may move relative to its body (animation, code).
   BodyRecord* owner = c.owner;
@@ -457,7 +461,7 @@ void BulletWorld::CheckCollider(ColliderRecord& c) {
 }
 
 void BulletWorld::CheckBody(BodyRecord& b) {
-  if (ChainOf(b.component->Object()) != b.chain) hierarchyDirty_ = true;
+  if (checkChains_ && ChainOf(b.component->Object()) != b.chain) hierarchyDirty_ = true;
   SyncSettings(b);
 }
 

@@ -262,6 +262,8 @@ class BulletWorld {
   Vector3 gravity_{0, -9.81f, 0};
   bool queriesHitTriggers_ = true;
   bool hierarchyDirty_ = false;
+  uint64_t structureSeen_ = ~uint64_t{0};  // SceneObject::StructureVersion at the last Refresh
+  bool checkChains_ = true;
   bool orderDirty_ = false;
   bool contactsStale_ = true;
   // An active body was moved without its bounds: the next narrow phase, which updates every

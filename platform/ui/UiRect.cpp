@@ -51,11 +51,11 @@ Vector2 UiRect::ParentSize() const {
   return parent ? parent->Size() : Vector2(0, 0);
 }
 
-Vector2 UiRect::Size() const { return ParentSize() * (anchorMax - anchorMin) + sizeDelta; }
+Vector2 UiRect::Size() const { return LocalRect().size; }
 
 RectArea UiRect::LocalRect() const {
-  Vector2 size = Size();
-  return {-size * pivot, size};
+  RectArea area;
+  return LocalRectWithin(ParentArea(*this, area) ? &area : nullptr);
 }
 
 RectArea UiRect::LocalRectWithin(const RectArea* parentArea) const {
