@@ -41,12 +41,6 @@ void main() {
 
 constexpr unsigned kModelAt = 2, kNormalMatrixAt = 6, kColorAt = 9;
 
-// A sphere smaller than this on screen (radius in pixels) is drawn with the coarse mesh, whose
-// outline strays from the fine one's by under a pixel there; most spheres (balls, hands, heads
-// at a distance) are that small, and the fine mesh's triangles were most of a frame's.
-constexpr float kCoarseSphereRadiusPixels = 40.0f;
-constexpr int kCoarseSphereSegments = 16;
-
 // The larger of the on-screen lengths, in pixels, of a world offset `radius` along x and along y
 // from `centre`; 0 when the centre is behind the eye.
 float ScreenRadius(const glm::mat4& viewProjection, const glm::vec3& centre, float radius, int height) {
@@ -109,9 +103,10 @@ bool ShapeRenderer::Init(std::string& error) {
   glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(engine::RibbonVertex),
                         reinterpret_cast<const void*>(offsetof(engine::RibbonVertex, color)));
   for (int kind = 0; kind < kGpuMeshCount; ++kind) {
-    engine::Mesh mesh = kind == kCoarseSphere
-                            ? engine::BuildUnitMesh(engine::UnitMesh::Sphere, kCoarseSphereSegments)
-                            : engine::BuildUnitMesh(static_cast<engine::UnitMesh>(kind));
+    engine::Mesh mesh =
+        kind >= kFirstCoarseSphere
+            ? engine::BuildUnitMesh(engine::UnitMesh::Sphere, kSphereLevels[kind - kFirstCoarseSphere].segments)
+            : engine::BuildUnitMesh(static_cast<engine::UnitMesh>(kind));
     GpuMesh& gpu = meshes_[kind];
     glGenVertexArrays(1, &gpu.vertexArray);
     glGenBuffers(1, &gpu.vertexBuffer);
@@ -175,8 +170,10 @@ int ShapeRenderer::GpuMeshOf(const engine::ShapeDraw& draw, const glm::mat4& vie
   if (draw.mesh != engine::UnitMesh::Sphere) return static_cast<int>(draw.mesh);
   const float radius = 0.5f * std::max({glm::length(glm::vec3(draw.model[0])), glm::length(glm::vec3(draw.model[1])),
                                         glm::length(glm::vec3(draw.model[2]))});
-  const bool small = ScreenRadius(viewProjection, glm::vec3(draw.model[3]), radius, height) < kCoarseSphereRadiusPixels;
-  return small ? kCoarseSphere : static_cast<int>(engine::UnitMesh::Sphere);
+  const float onScreen = ScreenRadius(viewProjection, glm::vec3(draw.model[3]), radius, height);
+  for (int level = 0; level < kCoarseSphereCount; ++level)
+    if (onScreen < kSphereLevels[level].belowRadiusPixels) return kFirstCoarseSphere + level;
+  return static_cast<int>(engine::UnitMesh::Sphere);
 }
 
 void ShapeRenderer::Draw(const std::vector<engine::ShapeDraw>& draws, const glm::mat4& viewProjection, int height) {

@@ -1,9 +1,11 @@
 #pragma once
 // Draws the scene's shapes with OpenGL: the four unit meshes uploaded once, the pieces as
-// instances (one draw for each run of pieces with the same mesh), lit by one directional light; and the trails' ribbons, unlit. Needs a current GL context for
-// its whole life.
+// instances (one draw for each run of pieces with the same mesh), spheres coarser the smaller
+// they are on screen, lit by one directional light; and the trails' ribbons, unlit. Needs a
+// current GL context for its whole life.
 
 #include <array>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -35,9 +37,19 @@ class ShapeRenderer {
     unsigned int vertexArray = 0, vertexBuffer = 0, indexBuffer = 0;
     int indexCount = 0;
   };
-  // The engine's unit meshes, then a coarse sphere for spheres small on screen.
-  static constexpr int kCoarseSphere = engine::kUnitMeshCount;
-  static constexpr int kGpuMeshCount = engine::kUnitMeshCount + 1;
+  // Spheres small on screen are drawn with fewer segments, as long as the outline strays from a
+  // true circle by about half a pixel at most (r * (1 - cos(pi / segments)) for a radius of r
+  // pixels): balls, their patches, hands and heads are mostly a few pixels across, and fine
+  // spheres were most of a frame's triangles. Coarsest first; larger spheres get the fine mesh.
+  struct SphereLevel {
+    int segments;
+    float belowRadiusPixels;
+  };
+  static constexpr SphereLevel kSphereLevels[] = {{8, 6.0f}, {12, 14.0f}, {16, 40.0f}};
+  // The engine's unit meshes, then the coarser spheres.
+  static constexpr int kFirstCoarseSphere = engine::kUnitMeshCount;
+  static constexpr int kCoarseSphereCount = static_cast<int>(std::size(kSphereLevels));
+  static constexpr int kGpuMeshCount = engine::kUnitMeshCount + kCoarseSphereCount;
 
   int GpuMeshOf(const engine::ShapeDraw& draw, const glm::mat4& viewProjection, int height) const;
   void PointInstancesAt(size_t first);
