@@ -33,7 +33,9 @@ export function serve(root) {
 export class Browser {
   constructor(extraFlags = []) {
     const userDir = fs.mkdtempSync(path.join(os.tmpdir(), 'kc-chromium-'));
-    const flags = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+    // No GPU here: WebGL is drawn in Chromium's GPU process by ANGLE on SwiftShader, the software
+    // path Chromium supports; --disable-gpu's fallback drew the busy pitch about a third slower.
+    const flags = ['--headless', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-quic', '--no-first-run',
                    '--disable-background-networking', '--disable-component-update', '--disable-sync',
                    `--user-data-dir=${userDir}`, '--remote-debugging-pipe', ...extraFlags];
     if (process.getuid && process.getuid() === 0) flags.push('--no-sandbox');
