@@ -312,27 +312,42 @@ BENCHMARK(BM_BareBulletFrame)->Arg(1)->Arg(5)->Arg(20)->Arg(100)->Unit(benchmark
 
 namespace {
 
-/// Keeps the console output and, per benchmark, the CPU time per iteration and the balls in
-/// flight, for the table printed after the run.
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+/// Keeps the console output and, per benchmark, the CPU time per iteration of each repetition
+/// and the balls in flight, for the table printed after the run: the table takes each one's
+/// median, so that with --benchmark_repetitions a burst of load on a shared machine moves it less.
 class FloorReporter : public benchmark::ConsoleReporter {
  public:
   struct Figure {
-    double microseconds = 0;
+    std::vector<double> microseconds;  // one per repetition
+    double median = -1;                // the median row, when the run printed one
     double balls = 0;
+    double Microseconds() const { return median >= 0 ? median : Median(microseconds); }
   };
 
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.error_occurred || run.iterations == 0 || run.run_type != Run::RT_Iteration) continue;
+      // Each repetition's row; with only the aggregates shown, the median row stands for them.
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (run.error_occurred || run.iterations == 0 || !(run.run_type == Run::RT_Iteration || median)) continue;
       const auto balls = run.counters.find("balls_in_flight");
-      Figure& f = figures_[run.benchmark_name()];
-      f.microseconds = run.GetAdjustedCPUTime() * 1e6 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      Figure& f = figures_[run.run_name.str()];
+      const double microseconds = run.GetAdjustedCPUTime() * 1e6 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      if (median) f.median = microseconds;
+      else f.microseconds.push_back(microseconds);
       f.balls = balls == run.counters.end() ? 0 : balls->second.value;
     }
   }
 
-  /// Frame cost beside Bullet's at each ball count, and the cost of each ball beyond the first run's.
+  /// Frame cost beside Bullet's at each ball count, and the cost of each ball beyond the first
+  /// run's (medians of the repetitions).
   void PrintTable() const {
     std::printf("\nballs  frame us  bullet us  ratio  frame us/extra ball  bullet us/extra ball  ratio\n");
     const Figure* firstFrame = nullptr;
@@ -341,11 +356,11 @@ class FloorReporter : public benchmark::ConsoleReporter {
       const Figure* frame = Find("BM_ShippedLevelFrame/" + std::to_string(n));
       const Figure* bare = Find("BM_BareBulletFrame/" + std::to_string(n));
       if (!frame || !bare) continue;
-      std::printf("%5.1f  %8.2f  %9.2f  %5.2f", frame->balls, frame->microseconds, bare->microseconds,
-                  frame->microseconds / bare->microseconds);
+      const double frameUs = frame->Microseconds(), bareUs = bare->Microseconds();
+      std::printf("%5.1f  %8.2f  %9.2f  %5.2f", frame->balls, frameUs, bareUs, frameUs / bareUs);
       if (firstFrame && frame->balls > firstFrame->balls && bare->balls > firstBare->balls) {
-        const double frameSlope = (frame->microseconds - firstFrame->microseconds) / (frame->balls - firstFrame->balls);
-        const double bareSlope = (bare->microseconds - firstBare->microseconds) / (bare->balls - firstBare->balls);
+        const double frameSlope = (frameUs - firstFrame->Microseconds()) / (frame->balls - firstFrame->balls);
+        const double bareSlope = (bareUs - firstBare->Microseconds()) / (bare->balls - firstBare->balls);
         std::printf("  %19.3f  %20.3f  %5.2f", frameSlope, bareSlope, frameSlope / bareSlope);
       }
       std::printf("\n");
