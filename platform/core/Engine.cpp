@@ -1,5 +1,6 @@
 #include "platform/core/Engine.h"
 
+#include <atomic>
 #include <stdexcept>
 
 #include "platform/core/Component.h"
@@ -59,6 +60,11 @@ Engine::~Engine() {
   while (!systems_.empty()) systems_.pop_back();
   locals_.clear();
   g_current = previous_;
+}
+
+size_t Engine::NextLocalSlot() {
+  static std::atomic<size_t> next{0};
+  return next.fetch_add(1);
 }
 
 Engine& Engine::Current() {

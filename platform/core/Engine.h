@@ -11,7 +11,6 @@
 #include <memory>
 #include <string>
 #include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Routine.h"
@@ -110,13 +109,15 @@ class Engine {
 
   /// State that lives as long as this engine, one T per engine (what would be a static in a
   /// single-run program: singleton registrations, id tables).
+  /// Found by a number each type draws once per process, not by hashing its name: some are asked
+  /// for many times a frame.
   template <class T>
   T& Local() {
-    auto key = std::type_index(typeid(T));
-    auto it = locals_.find(key);
-    if (it == locals_.end())
-      it = locals_.emplace(key, std::make_unique<LocalHolder<T>>()).first;
-    return static_cast<LocalHolder<T>*>(it->second.get())->value;
+    static const size_t slot = NextLocalSlot();
+    if (slot >= locals_.size()) locals_.resize(slot + 1);
+    std::unique_ptr<LocalBase>& held = locals_[slot];
+    if (!held) held = std::make_unique<LocalHolder<T>>();
+    return static_cast<LocalHolder<T>*>(held.get())->value;
   }
 
   // Used by scene objects and components.
@@ -137,6 +138,7 @@ class Engine {
     T value{};
   };
 
+  static size_t NextLocalSlot();
   void RunFirstFrames();
   void RunPhysicsSteps();
   /// Calls `hook` on every active component whose type overrides the step hook `kind` (0 physics
@@ -153,7 +155,7 @@ class Engine {
   std::unique_ptr<Scene> scene_;
   RoutineScheduler routines_;
   std::vector<SystemEntry> systems_;
-  std::unordered_map<std::type_index, std::unique_ptr<LocalBase>> locals_;
+  std::vector<std::unique_ptr<LocalBase>> locals_;  // by the slot of each type
 
   double time_ = 0;
   float delta_ = 0;
