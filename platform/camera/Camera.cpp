@@ -20,7 +20,7 @@ constexpr float kMinDepth = 1e-6f;
 Camera* FindMarkedCamera(const SceneObject& object, Camera*& firstEnabled) {
   if (!object.ActiveInHierarchy()) return nullptr;
   for (const auto& c : object.Components())
-    if (auto* camera = dynamic_cast<Camera*>(c.get()); camera && camera->Enabled()) {
+    if (auto* camera = ComponentAs<Camera>(c.get()); camera && camera->Enabled()) {
       if (camera->isMainCamera) return camera;
       if (!firstEnabled) firstEnabled = camera;
     }

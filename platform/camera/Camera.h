@@ -12,7 +12,7 @@ namespace engine {
 
 class Engine;
 
-class Camera : public Component {
+class Camera final : public Component {
   ENGINE_COMPONENT(Camera)
 
   /// Vertical field of view in degrees; kept inside (0, 180) when used.

@@ -55,7 +55,7 @@ class Scene {
   static T* FindActiveIn(const SceneObject& object) {
     if (!object.ActiveInHierarchy()) return nullptr;
     for (const auto& c : object.Components())
-      if (auto* t = dynamic_cast<T*>(c.get()); t && t->Enabled()) return t;
+      if (auto* t = ComponentAs<T>(c.get()); t && t->Enabled()) return t;
     for (const auto& child : object.Children())
       if (T* found = FindActiveIn<T>(*child)) return found;
     return nullptr;

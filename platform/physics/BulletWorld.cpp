@@ -260,7 +260,7 @@ class PresizedSolver final : public btSequentialImpulseConstraintSolver {
 Rigidbody* NearestActiveBody(const SceneObject& object) {
   for (const SceneObject* o = &object; o; o = o->Parent())
     for (const auto& component : o->Components())
-      if (auto* body = dynamic_cast<Rigidbody*>(component.get()); body && body->IsActiveAndEnabled()) return body;
+      if (auto* body = ComponentAs<Rigidbody>(component.get()); body && body->IsActiveAndEnabled()) return body;
   return nullptr;
 }
 

@@ -29,7 +29,7 @@ struct Bounds {
   bool Contains(const Vector3& point) const;
 };
 
-class Shape : public Component {
+class Shape final : public Component {
   ENGINE_COMPONENT(Shape)
 
   /// Which shape is drawn.

@@ -22,7 +22,7 @@ void CollectFrom(const SceneObject& object, std::vector<ShapeDraw>& out, const g
   }
   std::array<ShapePart, 3> parts;
   for (const auto& component : object.Components()) {
-    const auto* shape = dynamic_cast<const Shape*>(component.get());
+    const auto* shape = ComponentAs<Shape>(component.get());
     if (!shape || !shape->IsActiveAndEnabled() || !(shape->color.a > 0)) continue;
     glm::mat4 localToWorld = posed * object.GetTransform().LocalToWorld();
     int count = ShapeParts(shape->kind, shape->Dimensions(), parts);

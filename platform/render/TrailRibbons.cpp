@@ -18,7 +18,7 @@ struct Place {
 void CollectFrom(const SceneObject& object, double now, const Vector3& viewer, std::vector<RibbonVertex>& out) {
   if (!object.ActiveInHierarchy()) return;
   for (const auto& component : object.Components())
-    if (const auto* trail = dynamic_cast<const TrailRenderer*>(component.get()); trail && trail->IsActiveAndEnabled())
+    if (const auto* trail = ComponentAs<TrailRenderer>(component.get()); trail && trail->IsActiveAndEnabled())
       AppendTrailRibbon(*trail, now, viewer, out);
   for (const auto& child : object.Children()) CollectFrom(*child, now, viewer, out);
 }

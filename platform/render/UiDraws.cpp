@@ -128,15 +128,15 @@ void CollectFrom(const SceneObject& object, bool underCanvas, std::vector<UiDraw
   UiRect* rect = nullptr;
   for (const auto& component : object.Components()) {
     if (!component->IsActiveAndEnabled()) continue;
-    if (dynamic_cast<const Canvas*>(component.get())) underCanvas = true;
-    if (!rect) rect = dynamic_cast<UiRect*>(component.get());
+    if (ComponentAs<Canvas>(component.get())) underCanvas = true;
+    if (!rect) rect = ComponentAs<UiRect>(component.get());
   }
   if (underCanvas && rect)
     for (const auto& component : object.Components()) {
       if (!component->IsActiveAndEnabled()) continue;
-      if (const auto* image = dynamic_cast<const UiImage*>(component.get()))
+      if (const auto* image = ComponentAs<UiImage>(component.get()))
         AddImage(*image, *rect, out);
-      else if (const auto* text = dynamic_cast<const UiText*>(component.get()))
+      else if (const auto* text = ComponentAs<UiText>(component.get()))
         AddLabel(*text, *rect, out);
     }
   for (const auto& child : object.Children()) CollectFrom(*child, underCanvas, out);

@@ -18,7 +18,7 @@ struct TrailPoint {
   double time = 0;
 };
 
-class TrailRenderer : public Component {
+class TrailRenderer final : public Component {
   ENGINE_COMPONENT(TrailRenderer)
 
   /// Seconds a point stays on the trail.

@@ -9,7 +9,7 @@ float UiGroup::EffectiveAlpha(const SceneObject& object) {
   float product = 1.0f;
   for (const SceneObject* o = &object; o; o = o->Parent())
     for (const auto& c : o->Components())
-      if (auto* group = dynamic_cast<const UiGroup*>(c.get()); group && group->Enabled())
+      if (auto* group = ComponentAs<UiGroup>(c.get()); group && group->Enabled())
         product *= Clamp01(group->alpha);
   return product;
 }
@@ -17,7 +17,7 @@ float UiGroup::EffectiveAlpha(const SceneObject& object) {
 bool UiGroup::AllowsInteraction(const SceneObject& object) {
   for (const SceneObject* o = &object; o; o = o->Parent())
     for (const auto& c : o->Components())
-      if (auto* group = dynamic_cast<const UiGroup*>(c.get()); group && group->Enabled())
+      if (auto* group = ComponentAs<UiGroup>(c.get()); group && group->Enabled())
         if (!group->interactable) return false;
   return true;
 }

@@ -18,7 +18,7 @@ enum class FillMethod {
   Radial360,   ///< Clockwise round the centre, from the top.
 };
 
-class UiImage : public Component {
+class UiImage final : public Component {
   ENGINE_COMPONENT(UiImage)
 
   /// Tint and opacity.

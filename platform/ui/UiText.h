@@ -8,7 +8,7 @@
 
 namespace engine {
 
-class UiText : public Component {
+class UiText final : public Component {
   ENGINE_COMPONENT(UiText)
 
   /// The text shown.
