@@ -180,14 +180,15 @@ void ShapeRenderer::Draw(const std::vector<engine::ShapeDraw>& draws, const glm:
   // Opaque pieces first, then the translucent ones, each in list order, in one upload.
   ordered_.clear();
   orderedMeshes_.clear();
-  for (bool opaquePass : {true, false})
+  size_t opaque = 0;
+  for (bool opaquePass : {true, false}) {
     for (const engine::ShapeDraw& draw : draws)
       if ((draw.color.a >= 1.0f) == opaquePass) {
         ordered_.push_back(draw);
         orderedMeshes_.push_back(GpuMeshOf(draw, viewProjection, height));
       }
-  size_t opaque = 0;
-  while (opaque < ordered_.size() && ordered_[opaque].color.a >= 1.0f) ++opaque;
+    if (opaquePass) opaque = ordered_.size();
+  }
   if (ordered_.empty()) return;
   const size_t bytes = ordered_.size() * sizeof(engine::ShapeDraw);
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);

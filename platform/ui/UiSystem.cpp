@@ -1,8 +1,5 @@
 #include "platform/ui/UiSystem.h"
 
-#include <string_view>
-#include <type_traits>
-
 #include "platform/core/SceneObject.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Canvas.h"
@@ -15,9 +12,6 @@ namespace {
 
 // Lays out one object and, below it, its subtree; `parentArea` is the parent's local rectangle
 // (nullptr when the parent has no rect), so each rect's size is worked out once, top down.
-// A type name then names exactly one class.
-static_assert(std::is_final_v<Canvas> && std::is_final_v<UiRect>);
-
 // What the objects above pass down to a subtree during the tap search.
 struct TapContext {
   bool underCanvas = false;
@@ -105,12 +99,11 @@ void UiSystem::FlattenTree(SceneObject& object, int parent) {
   const int index = static_cast<int>(layoutEntries_.size());
   LayoutEntry entry{&object, parent, 0, static_cast<uint32_t>(layoutItems_.size()), 0, nullptr};
   for (const auto& c : object.Components()) {
-    const std::string_view type = c->TypeName();
-    if (type == Canvas::StaticTypeName()) {
+    if (ComponentAs<Canvas>(c.get())) {
       layoutItems_.push_back({c.get(), true});
-    } else if (type == UiRect::StaticTypeName()) {
+    } else if (auto* rect = ComponentAs<UiRect>(c.get())) {
       layoutItems_.push_back({c.get(), false});
-      if (!entry.ownRect) entry.ownRect = static_cast<UiRect*>(c.get());  // as ParentRect finds it
+      if (!entry.ownRect) entry.ownRect = rect;  // as ParentRect finds it
     }
   }
   entry.endItem = static_cast<uint32_t>(layoutItems_.size());
