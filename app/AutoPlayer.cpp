@@ -56,9 +56,9 @@ bool AutoPlayer::TryNextLevel(UIController& hud, double now) {
 
 UpgradeButton* AutoPlayer::CheapestAffordable(UIController& hud) {
   UpgradeButton* cheapest = nullptr;
-  for (const engine::Handle<UpgradeButton>& handle : {hud.upgradePanel.upgradeForceButton,
-                                                      hud.upgradePanel.upgradeAccuracyButton,
-                                                      hud.upgradePanel.upgradePartnerButton}) {
+  for (const engine::Handle<UpgradeButton>& handle :
+       {hud.upgradePanel.upgradeForceButton, hud.upgradePanel.upgradeAccuracyButton,
+        hud.upgradePanel.upgradePartnerButton}) {
     UpgradeButton* candidate = handle.Get();
     const engine::UiButton* button = candidate ? candidate->GetComponent<engine::UiButton>() : nullptr;
     if (!button || !button->AcceptsTaps()) continue;  // dimmed: not affordable, or at its maximum

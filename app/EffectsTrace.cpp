@@ -51,18 +51,17 @@ EffectsTrace::EffectsTrace(engine::Engine& engine, Print print) : engine_(engine
   std::vector<UI_BurstController*> bursts;
   engine_.ActiveScene().FindAll(bursts);
   for (UI_BurstController* burst : bursts) {
-    burst->OnAllImagesReached.AddListener([this, path = burst->Object().Path()] {
-      print_("UI_BurstController on " + path + ": OnAllImagesReached");
-    });
+    burst->OnAllImagesReached.AddListener(
+        [this, path = burst->Object().Path()] { print_("UI_BurstController on " + path + ": OnAllImagesReached"); });
   }
 }
 
 void EffectsTrace::AfterFrame() {
   if (const D_CameraShaker* shaker = Shaker(); shaker && shaker->IsShaking() != shaking_) {
     shaking_ = shaker->IsShaking();
-    print_(shaking_ ? engine::Format("D_CameraShaker on {0}: shaking, trauma {1}", shaker->Object().Path(),
-                                     shaker->Trauma())
-                    : engine::Format("D_CameraShaker on {0}: at rest", shaker->Object().Path()));
+    print_(shaking_
+               ? engine::Format("D_CameraShaker on {0}: shaking, trauma {1}", shaker->Object().Path(), shaker->Trauma())
+               : engine::Format("D_CameraShaker on {0}: at rest", shaker->Object().Path()));
   }
   for (WatchedBar& watched : bars_) {
     const UI_ProgressBarController* bar = watched.bar.Get();

@@ -138,7 +138,10 @@ void RegisterEngineTypes(engine::TypeRegistry& types) {
       .Field("color", &UiImage::color)
       .Field("fillMethod", &UiImage::fillMethod)
       .Field("sprite", &UiImage::sprite);
-  types.AddComponentType<UiText>().Field("text", &UiText::text).Field("color", &UiText::color).Field("fontSize", &UiText::fontSize);
+  types.AddComponentType<UiText>()
+      .Field("text", &UiText::text)
+      .Field("color", &UiText::color)
+      .Field("fontSize", &UiText::fontSize);
   types.AddComponentType<UiButton>().Field("interactable", &UiButton::interactable);
   types.AddComponentType<UiGroup>().Field("alpha", &UiGroup::alpha).Field("interactable", &UiGroup::interactable);
   types.AddComponentType<ParticleEffect>()

@@ -70,7 +70,8 @@ std::string DescribePayload(const EventPayload& payload) {
   }
   if (const auto* data = payload.TryGet<LevelProgressChangedData>())
     return engine::Format(" {0}/{1}", data->currentProgress, data->targetProgress);
-  if (const auto* data = payload.TryGet<LevelControllerData>()) return engine::Format(" levelIndex={0}", data->levelIndex);
+  if (const auto* data = payload.TryGet<LevelControllerData>())
+    return engine::Format(" levelIndex={0}", data->levelIndex);
   return " (a payload the trace cannot read)";
 }
 
@@ -107,7 +108,8 @@ class GameRun::Tracer {
     effects_ = std::make_unique<EffectsTrace>(engine_, [this](const std::string& line) { Print(line); });
     if (GameStatsController* stats = SingletonRegistry<GameStatsController>::Registered()) {
       using StatHandler = GameStatsController::OnStatChangedEventHandler;
-      stats->OnGoldCountChanged.Subscribe(GameStatsController::OnGoldCountChangedEventHandler::Bind<&Tracer::OnGold>(*this));
+      stats->OnGoldCountChanged.Subscribe(
+          GameStatsController::OnGoldCountChangedEventHandler::Bind<&Tracer::OnGold>(*this));
       stats->OnForceValueChanged.Subscribe(StatHandler::Bind<&Tracer::OnForce>(*this));
       stats->OnAccuracyValueChanged.Subscribe(StatHandler::Bind<&Tracer::OnAccuracy>(*this));
       stats->OnPartnerValueChanged.Subscribe(StatHandler::Bind<&Tracer::OnPartner>(*this));
@@ -140,7 +142,8 @@ class GameRun::Tracer {
   template <ObservedEventType Type>
   void OnBusEvent(const EventPayload& payload) {
     bool firstWin = Type == ObservedEventType::LevelWon && CountWin();
-    if (print_) Print(EventName(Type) + (Type == ObservedEventType::UpgradeBought ? Bought() : DescribePayload(payload)));
+    if (print_)
+      Print(EventName(Type) + (Type == ObservedEventType::UpgradeBought ? Bought() : DescribePayload(payload)));
     if (print_ && Type == ObservedEventType::LevelWon) NoteUpgradeLevels();  // the economy starts over
     if (!milestones_) return;
     if (Type == ObservedEventType::LevelInitialized) Milestone("announced");
@@ -226,7 +229,8 @@ class GameRun::Tracer {
 GameRun::GameRun(const RunOptions& options)
     : options_(options), taps_(options.taps), calls_(options.calls), keys_(options.keys) {
   std::sort(taps_.begin(), taps_.end());
-  std::stable_sort(calls_.begin(), calls_.end(), [](const TimedCall& a, const TimedCall& b) { return a.time < b.time; });
+  std::stable_sort(calls_.begin(), calls_.end(),
+                   [](const TimedCall& a, const TimedCall& b) { return a.time < b.time; });
   std::stable_sort(keys_.begin(), keys_.end(), [](const TimedKey& a, const TimedKey& b) { return a.time < b.time; });
   held_.reserve(keys_.size());
   RegisterContentTypes(types_);
@@ -330,8 +334,8 @@ void GameRun::RunCallsDue() {
                                  bound, problem)) {
       bound.Run();
     } else {
-      engine::Log::Error(engine::Format("kickchain run: --call \"{0}\" at {1} s: {2}", call.original,
-                                        engine_.GameTime(), problem));
+      engine::Log::Error(
+          engine::Format("kickchain run: --call \"{0}\" at {1} s: {2}", call.original, engine_.GameTime(), problem));
     }
   }
 }

@@ -24,14 +24,11 @@ class ProgressLine {
  public:
   explicit ProgressLine(bool enabled) : enabled_(enabled), terminal_(isatty(STDERR_FILENO) != 0) {}
   /// Whether a line is due at `gameSeconds`: the figures need gathering only then.
-  bool Due(double gameSeconds) const {
-    return enabled_ && gameSeconds - lastShown_ >= (terminal_ ? 1.0 : 60.0);
-  }
+  bool Due(double gameSeconds) const { return enabled_ && gameSeconds - lastShown_ >= (terminal_ ? 1.0 : 60.0); }
   void Show(double gameSeconds, const RunSummary& s) {
     lastShown_ = gameSeconds;
-    std::fprintf(stderr, "%sprogress: %.0f s, levels won %d, goals %d, misses %d, gold %d%s",
-                 terminal_ ? "\r" : "", gameSeconds, s.levelsWon, s.goals, s.misses, s.gold,
-                 terminal_ ? "" : "\n");
+    std::fprintf(stderr, "%sprogress: %.0f s, levels won %d, goals %d, misses %d, gold %d%s", terminal_ ? "\r" : "",
+                 gameSeconds, s.levelsWon, s.goals, s.misses, s.gold, terminal_ ? "" : "\n");
     shownOnTerminal_ = terminal_;
   }
   void Finish() {
@@ -101,7 +98,8 @@ int RunHeadless(const RunOptions& options) {
     }
     if (resuming && !options.quiet) {
       run.Fill(summary);
-      std::fprintf(stderr, "resuming from %s: level index %d, gold %d, force level %d, accuracy level %d, "
+      std::fprintf(stderr,
+                   "resuming from %s: level index %d, gold %d, force level %d, accuracy level %d, "
                    "partner level %d (--fresh starts over)\n",
                    prefs->Path().string().c_str(), summary.levelIndex, summary.gold, summary.forceLevel,
                    summary.accuracyLevel, summary.partnerLevel);
@@ -126,8 +124,7 @@ int RunHeadless(const RunOptions& options) {
                        prefs->SavesStoppedAt() + " (" + prefs->SavesStoppedBecause() +
                        "); what this run changed after that is not saved");
 
-  summary.wallSeconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  summary.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   PrintSummary(summary);
   return kExitDone;
 }

@@ -1,8 +1,8 @@
 #include "app/RunOptions.h"
 
 #include <charconv>
-#include <optional>
 #include <cstdlib>
+#include <optional>
 
 namespace app {
 
@@ -13,8 +13,7 @@ bool ParseSide(std::string_view text, int& side) {
   if (text.empty() || text.size() > 5) return false;
   int value = 0;
   auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (failure != std::errc() || end != text.data() + text.size() || value < 1 || value > kMaxWindowSide)
-    return false;
+  if (failure != std::errc() || end != text.data() + text.size() || value < 1 || value > kMaxWindowSide) return false;
   side = value;
   return true;
 }
@@ -57,8 +56,10 @@ bool ParseTimedKey(const std::string& text, TimedKey& key, std::string& error) {
   const std::string name = text.substr(colon + 1);
   const std::optional<engine::Key> found = engine::KeyFromName(name);
   if (!found || *found == engine::Key::None) {
-    error = prefix + "no key named \"" + name + "\" (keys are named A to Z, Alpha0 to Alpha9, Space, Return, Escape, Tab, " +
-            "Backspace, LeftArrow, RightArrow, UpArrow, DownArrow, LeftShift, RightShift, LeftControl, RightControl, F1 to F12)";
+    error = prefix + "no key named \"" + name +
+            "\" (keys are named A to Z, Alpha0 to Alpha9, Space, Return, Escape, Tab, " +
+            "Backspace, LeftArrow, RightArrow, UpArrow, DownArrow, LeftShift, RightShift, LeftControl, RightControl, "
+            "F1 to F12)";
     return false;
   }
   key.time = time;

@@ -79,16 +79,19 @@ void AddPlayerOptions(CLI::App& command, app::RunOptions& options, std::string& 
   command.add_option("--player", player, "automatic player: auto (taps, buys upgrades) or idle")
       ->check(CLI::IsMember({"auto", "idle"}))
       ->capture_default_str();
-  command.add_option("--player-tap-interval", options.habits.pitchTapInterval,
-                 "automatic player: seconds between two taps on the pitch")
+  command
+      .add_option("--player-tap-interval", options.habits.pitchTapInterval,
+                  "automatic player: seconds between two taps on the pitch")
       ->check(kHabitSeconds)
       ->capture_default_str();
-  command.add_option("--player-upgrade-interval", options.habits.upgradeTapInterval,
-                 "automatic player: seconds between two upgrade purchases")
+  command
+      .add_option("--player-upgrade-interval", options.habits.upgradeTapInterval,
+                  "automatic player: seconds between two upgrade purchases")
       ->check(kHabitSeconds)
       ->capture_default_str();
-  command.add_option("--player-reaction", options.habits.winReactionTime,
-                 "automatic player: seconds from the win panel showing to tapping its next-level button")
+  command
+      .add_option("--player-reaction", options.habits.winReactionTime,
+                  "automatic player: seconds from the win panel showing to tapping its next-level button")
       ->check(kHabitSeconds)
       ->capture_default_str();
 }
@@ -106,19 +109,17 @@ void AddRunOptions(CLI::App& run, app::RunOptions& options, std::vector<std::str
   run.add_option("--seconds", options.seconds, "game seconds to play")
       ->check(GameSeconds(false))
       ->capture_default_str();
-  run.add_option("--fps", options.fps, "frames per game second")
-      ->check(WholeNumber(1, 1000))
-      ->capture_default_str();
+  run.add_option("--fps", options.fps, "frames per game second")->check(WholeNumber(1, 1000))->capture_default_str();
   run.add_option("--seed", options.seed, "seed of the engine's random source")
       ->check(WholeNumber(0, UINT32_MAX))
       ->capture_default_str();
   AddPlayerOptions(run, options, player);
   run.add_flag("--quiet", options.quiet, "print only the summary");
-  run.add_flag("--trace", options.trace, "print every bus and stats event, wired call and effect change with its game time");
+  run.add_flag("--trace", options.trace,
+               "print every bus and stats event, wired call and effect change with its game time");
   run.add_option("--tap", options.taps, "a pointer tap at the screen centre at this game time (repeatable)")
       ->check(GameSeconds(true));
-  run.add_option("--call", calls,
-                 "run a designer button at a game time: TIME:OBJECT:Component.Operation (repeatable)");
+  run.add_option("--call", calls, "run a designer button at a game time: TIME:OBJECT:Component.Operation (repeatable)");
 }
 
 // `balance`: the sweep's size and shards, and how each play runs.
@@ -177,18 +178,18 @@ int main(int argc, char** argv) {
   CLI::App* validate = cli.add_subcommand("validate", "check the content and print what it holds");
   validate->add_option("--content", validateContent, "content folder")->capture_default_str();
 
-
   app::balance::BalanceOptions balanceOptions;
   std::string balancePlayer = "auto";
-  CLI::App* balance = cli.add_subcommand("balance", "many seeded plays from empty stores: CSV tables, summary.json, report.html");
+  CLI::App* balance =
+      cli.add_subcommand("balance", "many seeded plays from empty stores: CSV tables, summary.json, report.html");
   AddBalanceOptions(*balance, balanceOptions, balancePlayer);
   std::vector<std::string> mergeShards;
   std::string mergeOut;
   CLI::App* merge = balance->add_subcommand("merge", "merge the outputs of shards of one sweep into one report");
   merge->add_option("shards", mergeShards, "output folders of the shards")->required()->check(CLI::ExistingDirectory);
   merge->add_option("--out", mergeOut, "folder for the merged output")->required();
-  CLI::App* types = cli.add_subcommand(
-      "types", "print every component and asset type content may use: fields, operations, buttons");
+  CLI::App* types =
+      cli.add_subcommand("types", "print every component and asset type content may use: fields, operations, buttons");
 
   try {
     cli.parse(argc, argv);

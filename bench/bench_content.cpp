@@ -55,9 +55,10 @@ std::string ChainObject(int count) {
     std::string previous = "Root/O" + std::to_string(i > 0 ? i - 1 : 0);
     children += (i ? "," : "") + std::string(R"({"name": "O)") + std::to_string(i) +
                 R"(", "transform": {"position": [1, 2, 3]}, "components": [{"type": "Receiver"}, {"type": "Wiring",
-        "speed": 2.5, "count": 3, "offset": [1, 0, 0], "next": {"object": ")" + previous +
-                R"("}, "receiver": {"component": ")" + previous + R"("}, "points": [{"object": ")" + self +
-                R"("}], "onHit": [{"object": ")" + previous + R"(", "component": "Receiver", "operation": "Add", "argument": 1}]}]})";
+        "speed": 2.5, "count": 3, "offset": [1, 0, 0], "next": {"object": ")" +
+                previous + R"("}, "receiver": {"component": ")" + previous + R"("}, "points": [{"object": ")" + self +
+                R"("}], "onHit": [{"object": ")" + previous +
+                R"(", "component": "Receiver", "operation": "Add", "argument": 1}]}]})";
   }
   return R"({"name": "Root", "children": [)" + children + "]}";
 }

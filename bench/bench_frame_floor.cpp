@@ -132,7 +132,8 @@ std::unique_ptr<btCollisionShape> MakeShape(const BodySketch& b) {
 class LayerFilter : public btOverlapFilterCallback {
  public:
   bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
-    if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) || !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+    if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) ||
+        !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
       return false;
     return !(static_cast<const btCollisionObject*>(a->m_clientObject)->isStaticObject() &&
              static_cast<const btCollisionObject*>(b->m_clientObject)->isStaticObject());
@@ -160,7 +161,8 @@ class BareBulletReplay {
         btVector3 inertia(0, 0, 0);
         const float mass = b.kinematic ? 0 : b.mass;
         if (mass > 0) item.shape->calculateLocalInertia(mass, inertia);
-        auto body = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(mass, nullptr, item.shape.get(), inertia));
+        auto body = std::make_unique<btRigidBody>(
+            btRigidBody::btRigidBodyConstructionInfo(mass, nullptr, item.shape.get(), inertia));
         if (b.kinematic) body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
         body->setActivationState(DISABLE_DEACTIVATION);
         item.body = body.get();
@@ -340,8 +342,10 @@ class FloorReporter : public benchmark::ConsoleReporter {
       const auto balls = run.counters.find("balls_in_flight");
       Figure& f = figures_[run.run_name.str()];
       const double microseconds = run.GetAdjustedCPUTime() * 1e6 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-      if (median) f.median = microseconds;
-      else f.microseconds.push_back(microseconds);
+      if (median)
+        f.median = microseconds;
+      else
+        f.microseconds.push_back(microseconds);
       f.balls = balls == run.counters.end() ? 0 : balls->second.value;
     }
   }

@@ -83,8 +83,9 @@ static void BM_ForceReloadStatState_ThreeSubscribersEach(benchmark::State& state
     engine::Engine engine;
     auto levelTemplate = engine::SceneObject::CreateDetached("Level");
     levelTemplate->AddComponent<Level>();
-    engine.CreateObject("LevelController").AddComponent<LevelController>().levelPrefabs.push_back(
-        levelTemplate->GetHandle());
+    engine.CreateObject("LevelController")
+        .AddComponent<LevelController>()
+        .levelPrefabs.push_back(levelTemplate->GetHandle());
     auto table = std::make_shared<UpgradeValueStorage>();
     table->elements = {{1, 10}, {2, -1}};
     engine::SceneObject& statsObject = engine.CreateObject("GameStatsController");
@@ -95,7 +96,8 @@ static void BM_ForceReloadStatState_ThreeSubscribersEach(benchmark::State& state
 
     StatSink sinks[3];
     for (StatSink& sink : sinks) {
-      stats.OnGoldCountChanged.Subscribe(GameStatsController::OnGoldCountChangedEventHandler::Bind<&StatSink::Gold>(sink));
+      stats.OnGoldCountChanged.Subscribe(
+          GameStatsController::OnGoldCountChangedEventHandler::Bind<&StatSink::Gold>(sink));
       for (auto* event : {&stats.OnForceValueChanged, &stats.OnAccuracyValueChanged, &stats.OnPartnerValueChanged})
         event->Subscribe(GameStatsController::OnStatChangedEventHandler::Bind<&StatSink::Stat>(sink));
     }

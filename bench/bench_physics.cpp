@@ -53,9 +53,8 @@ void BM_PhysicsStep(benchmark::State& state) {
 
   state.counters["balls"] = balls;
   // Seconds per ball and step: time divided by (iterations x balls).
-  state.counters["per_ball"] = benchmark::Counter(static_cast<double>(balls),
-                                                  benchmark::Counter::kIsIterationInvariantRate |
-                                                      benchmark::Counter::kInvert);
+  state.counters["per_ball"] = benchmark::Counter(
+      static_cast<double>(balls), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PhysicsStep)->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 

@@ -29,7 +29,8 @@ constexpr int kPlayedFrames = 600 * kFps;
 /// A preference file of this process in the temp folder, gone with its journal before and after.
 class ScratchPrefs {
  public:
-  ScratchPrefs() : path_(std::filesystem::temp_directory_path() / ("bench_steady_play_" + std::to_string(getpid()) + ".sqlite")) {
+  ScratchPrefs()
+      : path_(std::filesystem::temp_directory_path() / ("bench_steady_play_" + std::to_string(getpid()) + ".sqlite")) {
     Remove();
   }
   ~ScratchPrefs() { Remove(); }

@@ -9,8 +9,8 @@
 #include "game/kicking/BallTrailController.h"
 #include "game/kicking/LevelKickController.h"
 #include "game/level/Level.h"
-#include "game/opponents/GoalkeeperMovementController.h"
 #include "game/level/LevelController.h"
+#include "game/opponents/GoalkeeperMovementController.h"
 #include "game/progress/GameStatsController.h"
 #include "game/progress/UpgradeValueStorage.h"
 #include "platform/content/ContentReview.h"
@@ -142,13 +142,14 @@ void CheckPartnerTables(ContentReview& review) {
         const float partners = table->elements[row].data;
         const std::string field = "elements/" + std::to_string(row) + "/data";
         if (!IsWholeNumber(partners) || partners < 0)
-          review.Error(*table, field, engine::Format("expected a whole number of partners, 0 or more, got {0}", partners));
-        else if (static_cast<double>(partners) + 1 > static_cast<double>(kickers))
           review.Error(*table, field,
-                       engine::Format("a partner count of {0} needs {1} kickers, but {2} has {3} in "
-                                      "LevelKickController.ballKickControllers",
-                                      partners, static_cast<double>(partners) + 1, NameTemplate(review, levels, i),
-                                      kickers));
+                       engine::Format("expected a whole number of partners, 0 or more, got {0}", partners));
+        else if (static_cast<double>(partners) + 1 > static_cast<double>(kickers))
+          review.Error(
+              *table, field,
+              engine::Format("a partner count of {0} needs {1} kickers, but {2} has {3} in "
+                             "LevelKickController.ballKickControllers",
+                             partners, static_cast<double>(partners) + 1, NameTemplate(review, levels, i), kickers));
       }
     }
   });
@@ -197,9 +198,8 @@ void CheckTrailLevels(ContentReview& review) {
         const UpgradeValueStorage* table = stats.forceUpgradeValueStorages[i].get();
         if (!table || table->elements.empty()) continue;
         const int64_t top = static_cast<int64_t>(table->elements.size()) - 1;
-        const std::string where =
-            engine::Format("{0}: its force table {1} goes up to level {2}", NameTemplate(review, levels, i),
-                           review.FileOf(*table), top);
+        const std::string where = engine::Format("{0}: its force table {1} goes up to level {2}",
+                                                 NameTemplate(review, levels, i), review.FileOf(*table), top);
         const int64_t smoke = trail->smokeTrailLevelRequirement;
         const int64_t fire = std::max<int64_t>(smoke, trail->fireTrailLevelRequirement);
         if (smoke > top)
@@ -225,7 +225,8 @@ void CheckGoalkeeperPatrols(engine::ContentReview& review) {
   const float turnDistance = std::sqrt(GoalkeeperMovementController::kTurnDistanceSquared);
   for (const GoalkeeperMovementController* keeper : review.Components<GoalkeeperMovementController>()) {
     bool unset = false;
-    for (const auto& [field, bound] : {std::pair{"leftBound", &keeper->leftBound}, std::pair{"rightBound", &keeper->rightBound}}) {
+    for (const auto& [field, bound] :
+         {std::pair{"leftBound", &keeper->leftBound}, std::pair{"rightBound", &keeper->rightBound}}) {
       if (*bound) continue;
       review.Error(*keeper, field, "is not set: the goalkeeper would stand still; set both bounds");
       unset = true;
@@ -234,16 +235,19 @@ void CheckGoalkeeperPatrols(engine::ContentReview& review) {
     const engine::Transform& self = keeper->GetTransform();
     const engine::Vector3 axis = self.Right();
     if (!(axis.x > 0))
-      review.Warning(*keeper, "", engine::Format("its right axis ({0}, {1}, {2}) does not point towards increasing world x: "
-                                                 "the patrol walks away from its bounds",
-                                                 axis.x, axis.y, axis.z));
-    for (const auto& [field, bound] : {std::pair{"leftBound", &keeper->leftBound}, std::pair{"rightBound", &keeper->rightBound}}) {
+      review.Warning(*keeper, "",
+                     engine::Format("its right axis ({0}, {1}, {2}) does not point towards increasing world x: "
+                                    "the patrol walks away from its bounds",
+                                    axis.x, axis.y, axis.z));
+    for (const auto& [field, bound] :
+         {std::pair{"leftBound", &keeper->leftBound}, std::pair{"rightBound", &keeper->rightBound}}) {
       const float distance = DistanceFromLine((*bound)->Position(), self.Position(), axis);
       if (distance < turnDistance) continue;
-      review.Warning(*keeper, field,
-                     engine::Format("lies {0} units from the goalkeeper's line of walk (along its right axis); the patrol "
-                                    "turns only within {1} of a bound, so it never turns there",
-                                    distance, turnDistance));
+      review.Warning(
+          *keeper, field,
+          engine::Format("lies {0} units from the goalkeeper's line of walk (along its right axis); the patrol "
+                         "turns only within {1} of a bound, so it never turns there",
+                         distance, turnDistance));
     }
   }
 }

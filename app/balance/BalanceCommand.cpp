@@ -173,9 +173,7 @@ class ProgressBar {
   }
 
  private:
-  double Elapsed() const {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-  }
+  double Elapsed() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count(); }
   int total_;
   int done_ = 0;
   bool terminal_;
@@ -337,8 +335,8 @@ int RunBalance(const BalanceOptions& options) {
   }
   const uint64_t lastSeed = static_cast<uint64_t>(options.seedFrom) + static_cast<uint64_t>(options.runs) - 1;
   if (lastSeed > UINT32_MAX) {
-    std::fprintf(stderr, "kickchain balance: seeds %u to %llu go past the largest seed, 4294967295\n",
-                 options.seedFrom, static_cast<unsigned long long>(lastSeed));
+    std::fprintf(stderr, "kickchain balance: seeds %u to %llu go past the largest seed, 4294967295\n", options.seedFrom,
+                 static_cast<unsigned long long>(lastSeed));
     return kExitBadInput;
   }
   if (!CheckContent(options, error)) {

@@ -45,14 +45,18 @@ class FieldReader {
   }
   FieldReader& Int(int32_t& out) {
     long long value = 0;
-    if (Integer(value) && value >= INT32_MIN && value <= INT32_MAX) out = static_cast<int32_t>(value);
-    else Fail("an integer");
+    if (Integer(value) && value >= INT32_MIN && value <= INT32_MAX)
+      out = static_cast<int32_t>(value);
+    else
+      Fail("an integer");
     return *this;
   }
   FieldReader& Seed(uint32_t& out) {
     long long value = 0;
-    if (Integer(value) && value >= 0 && value <= UINT32_MAX) out = static_cast<uint32_t>(value);
-    else Fail("a seed (0 to 4294967295)");
+    if (Integer(value) && value >= 0 && value <= UINT32_MAX)
+      out = static_cast<uint32_t>(value);
+    else
+      Fail("a seed (0 to 4294967295)");
     return *this;
   }
   FieldReader& Flag(bool& out) {
@@ -66,8 +70,10 @@ class FieldReader {
     const std::string& text = Next();
     char* end = nullptr;
     const double value = std::strtod(text.c_str(), &end);
-    if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(value)) Fail("a number");
-    else out = value;
+    if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(value))
+      Fail("a number");
+    else
+      out = value;
     return *this;
   }
   FieldReader& Text(std::string& out) {
@@ -162,10 +168,10 @@ std::string CsvRows(const SweepRecords& r, const std::string& name) {
     for (const RunRow& row : r.runs) out += Join({Str(row.seed), Seconds(row.gameSeconds), Str(row.levelsWon)});
   if (name == "levels")
     for (const LevelRow& row : r.levels)
-      out += Join({Str(row.seed), Str(row.level), Str(row.templateIndex), Str(row.won ? 1 : 0),
-                   row.won ? Seconds(row.timeToWin) : "", Str(row.balls), Str(row.goals), Str(row.misses),
-                   Str(row.saves), Str(row.goldEarned), Str(row.goldSpent), Str(row.force), Str(row.accuracy),
-                   Str(row.partner)});
+      out +=
+          Join({Str(row.seed), Str(row.level), Str(row.templateIndex), Str(row.won ? 1 : 0),
+                row.won ? Seconds(row.timeToWin) : "", Str(row.balls), Str(row.goals), Str(row.misses), Str(row.saves),
+                Str(row.goldEarned), Str(row.goldSpent), Str(row.force), Str(row.accuracy), Str(row.partner)});
   if (name == "purchases")
     for (const PurchaseRow& row : r.purchases)
       out += Join({Str(row.seed), Str(row.level), Seconds(row.time), row.stat, Str(row.upgradeLevel), Str(row.price)});
@@ -191,7 +197,8 @@ bool ParseCsvRow(const std::string& name, const std::string& line, SweepRecords&
     LevelRow row;
     if (!in.HasCount(14, error)) return false;
     in.Seed(row.seed).Int(row.level).Int(row.templateIndex).Flag(row.won);
-    if (row.won) in.Real(row.timeToWin);
+    if (row.won)
+      in.Real(row.timeToWin);
     else {
       std::string empty;
       in.Text(empty);

@@ -14,7 +14,7 @@ struct LevelRow {
   int32_t level = 0;          ///< level number, 1 for the first
   int32_t templateIndex = 0;  ///< which level template it was made from
   bool won = false;
-  double timeToWin = 0;       ///< game seconds from announcement to the first win (won only)
+  double timeToWin = 0;  ///< game seconds from announcement to the first win (won only)
   int32_t balls = 0, goals = 0, misses = 0, saves = 0;
   int32_t goldEarned = 0, goldSpent = 0;
   int32_t force = 0, accuracy = 0, partner = 0;  ///< upgrade levels at the win (or at the end)
@@ -23,9 +23,9 @@ struct LevelRow {
 /// One upgrade bought.
 struct PurchaseRow {
   uint32_t seed = 0;
-  int32_t level = 0;  ///< level number it was bought in
-  double time = 0;    ///< game seconds
-  std::string stat;   ///< force, accuracy or partner
+  int32_t level = 0;         ///< level number it was bought in
+  double time = 0;           ///< game seconds
+  std::string stat;          ///< force, accuracy or partner
   int32_t upgradeLevel = 0;  ///< the upgrade level bought
   int32_t price = 0;
 };

@@ -28,9 +28,8 @@ std::string Fixed(double value) {
 }
 
 std::string SpreadJson(const Spread& s) {
-  return "{\"count\": " + std::to_string(s.count) + ", \"median\": " + Fixed(s.median) + ", \"p10\": " +
-         Fixed(s.p10) + ", \"p90\": " + Fixed(s.p90) + ", \"min\": " + Fixed(s.min) + ", \"max\": " + Fixed(s.max) +
-         "}";
+  return "{\"count\": " + std::to_string(s.count) + ", \"median\": " + Fixed(s.median) + ", \"p10\": " + Fixed(s.p10) +
+         ", \"p90\": " + Fixed(s.p90) + ", \"min\": " + Fixed(s.min) + ", \"max\": " + Fixed(s.max) + "}";
 }
 
 }  // namespace

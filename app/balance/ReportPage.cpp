@@ -31,8 +31,12 @@ class SvgChart {
  public:
   SvgChart(std::string id, std::string title, std::string xLabel, std::string yLabel, double xMin, double xMax,
            double yMax)
-      : id_(std::move(id)), title_(std::move(title)), xLabel_(std::move(xLabel)), yLabel_(std::move(yLabel)),
-        xMin_(xMin), xMax_(xMax > xMin ? xMax : xMin + 1) {
+      : id_(std::move(id)),
+        title_(std::move(title)),
+        xLabel_(std::move(xLabel)),
+        yLabel_(std::move(yLabel)),
+        xMin_(xMin),
+        xMax_(xMax > xMin ? xMax : xMin + 1) {
     yStep_ = TickStep(yMax > 0 ? yMax : 1, 5);
     yMax_ = std::ceil((yMax > 0 ? yMax : 1) / yStep_) * yStep_;
   }
@@ -71,8 +75,8 @@ class SvgChart {
         "\"><title>" + tip + "</title></circle>");
   }
   void XTick(double value, const std::string& label) {
-    Add("<text x=\"" + Num(X(value)) + "\" y=\"" + Num(kTop + kPlotHeight + 16) + "\" text-anchor=\"middle\">" +
-        label + "</text>");
+    Add("<text x=\"" + Num(X(value)) + "\" y=\"" + Num(kTop + kPlotHeight + 16) + "\" text-anchor=\"middle\">" + label +
+        "</text>");
   }
   void Legend(int index, const std::string& label, const char* colour) {
     const double x = kLeft + kPlotWidth + 14, y = kTop + 8 + index * 18;
@@ -83,8 +87,8 @@ class SvgChart {
   std::string Svg() const {
     std::string svg = "<figure><figcaption>" + title_ + "</figcaption>\n<svg id=\"" + id_ +
                       "\" class=\"chart\" xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Num(kWidth, 0) +
-                      "\" height=\"" + Num(kHeight, 0) + "\" viewBox=\"0 0 " + Num(kWidth, 0) + " " +
-                      Num(kHeight, 0) + "\">\n";
+                      "\" height=\"" + Num(kHeight, 0) + "\" viewBox=\"0 0 " + Num(kWidth, 0) + " " + Num(kHeight, 0) +
+                      "\">\n";
     for (double y = 0; y <= yMax_ + 1e-9; y += yStep_) {
       svg += "<line x1=\"" + Num(kLeft) + "\" x2=\"" + Num(kLeft + kPlotWidth) + "\" y1=\"" + Num(Y(y)) + "\" y2=\"" +
              Num(Y(y)) + "\" stroke=\"#ddd\"/>\n";
@@ -96,8 +100,8 @@ class SvgChart {
     svg += body_;
     svg += "<text x=\"" + Num(kLeft + kPlotWidth / 2) + "\" y=\"" + Num(kHeight - 6) + "\" text-anchor=\"middle\">" +
            xLabel_ + "</text>\n";
-    svg += "<text transform=\"translate(14," + Num(kTop + kPlotHeight / 2) +
-           ") rotate(-90)\" text-anchor=\"middle\">" + yLabel_ + "</text>\n";
+    svg += "<text transform=\"translate(14," + Num(kTop + kPlotHeight / 2) + ") rotate(-90)\" text-anchor=\"middle\">" +
+           yLabel_ + "</text>\n";
     return svg + "</svg></figure>\n";
   }
 
@@ -114,8 +118,9 @@ std::string TimeToWinChart(const SweepSummary& s) {
     if (l.won > 0) top = std::max(top, l.timeToWin.max);
     lastLevel = std::max(lastLevel, l.level);
   }
-  SvgChart chart("time-to-win", "Time to win per level (box: quartiles, whiskers: 10th to 90th percentile, dots: "
-                                "fastest and slowest)",
+  SvgChart chart("time-to-win",
+                 "Time to win per level (box: quartiles, whiskers: 10th to 90th percentile, dots: "
+                 "fastest and slowest)",
                  "level", "game seconds", 0.5, lastLevel + 0.5, top);
   for (const LevelFigures& l : s.levels) {
     chart.XTick(l.level, std::to_string(l.level));
@@ -127,8 +132,8 @@ std::string TimeToWinChart(const SweepSummary& s) {
     chart.Line(x - 0.15, t.p10, x + 0.15, t.p10, "#333");
     chart.Line(x - 0.15, t.p90, x + 0.15, t.p90, "#333");
     chart.Rect(x - 0.3, 0.6, t.q1, t.q3, "#9ecae1", "box",
-               "level " + std::to_string(l.level) + ": median " + Num(t.median) + " s over " +
-                   std::to_string(t.count) + " wins");
+               "level " + std::to_string(l.level) + ": median " + Num(t.median) + " s over " + std::to_string(t.count) +
+                   " wins");
     chart.Line(x - 0.3, t.median, x + 0.3, t.median, "#08519c", 2.5);
     chart.Dot(x, t.min, "#555", "fastest " + Num(t.min) + " s");
     chart.Dot(x, t.max, "#555", "slowest " + Num(t.max) + " s");
@@ -167,8 +172,8 @@ std::string GoldChart(const SweepSummary& s) {
     top = std::max(top, p.gold.p90);
     end = std::max(end, p.time);
   }
-  SvgChart chart("gold", "Gold held over game time (median, band: 10th to 90th percentile over seeds)",
-                 "game seconds", "gold", 0, end, top);
+  SvgChart chart("gold", "Gold held over game time (median, band: 10th to 90th percentile over seeds)", "game seconds",
+                 "gold", 0, end, top);
   const double step = TickStep(end, 6);
   for (double t = 0; t <= end + 1e-9; t += step) chart.XTick(t, Num(t, step < 1 ? 1 : 0));
   std::vector<std::pair<double, double>> median, low, high;
@@ -189,8 +194,9 @@ std::string UpgradeChart(const SweepSummary& s) {
     top = std::max({top, l.force.max, l.accuracy.max, l.partner.max});
     lastLevel = std::max(lastLevel, l.level);
   }
-  SvgChart chart("upgrades", "Upgrade levels at each win (median over the runs that won it; bars: force, accuracy, "
-                             "partner)",
+  SvgChart chart("upgrades",
+                 "Upgrade levels at each win (median over the runs that won it; bars: force, accuracy, "
+                 "partner)",
                  "level", "upgrade level", 0.5, lastLevel + 0.5, top);
   const char* names[] = {"force", "accuracy", "partner"};
   for (int i = 0; i < 3; ++i) chart.Legend(i, names[i], kSeriesColours[i]);
@@ -220,9 +226,9 @@ std::string FiguresTable(const SweepSummary& s) {
     html += "<tr><td>" + std::to_string(l.level) + "</td><td>" + std::to_string(l.played) + "</td><td>" +
             std::to_string(l.won) + "</td><td>" + (won ? Num(l.timeToWin.median) : "-") + "</td><td>" +
             (won ? Num(l.timeToWin.p10) : "-") + "</td><td>" + (won ? Num(l.timeToWin.p90) : "-") + "</td><td>" +
-            Num(l.goalsPerRun) + "</td><td>" + Num(l.missesPerRun) + "</td><td>" + Num(l.savesPerRun) +
-            "</td><td>" + rates + "</td><td>" + Num(l.purchasesPerRun.at("force")) + ", " +
-            Num(l.purchasesPerRun.at("accuracy")) + ", " + Num(l.purchasesPerRun.at("partner")) + "</td><td>" +
+            Num(l.goalsPerRun) + "</td><td>" + Num(l.missesPerRun) + "</td><td>" + Num(l.savesPerRun) + "</td><td>" +
+            rates + "</td><td>" + Num(l.purchasesPerRun.at("force")) + ", " + Num(l.purchasesPerRun.at("accuracy")) +
+            ", " + Num(l.purchasesPerRun.at("partner")) + "</td><td>" +
             (won ? Num(l.force.median, 0) + ", " + Num(l.accuracy.median, 0) + ", " + Num(l.partner.median, 0) : "-") +
             "</td></tr>\n";
   }

@@ -273,7 +273,8 @@ const std::string& WebGame::StateJson() {
     // The win panel's button, while it takes taps.
     engine::UiButton* next = hud->winPanel.winButton.Get();
     engine::UiRect* nextRect = next ? next->GetComponent<engine::UiRect>() : nullptr;
-    if (nextRect && next->AcceptsTaps() && run_->Engine().System<engine::UiSystem>().ButtonAt(nextRect->ScreenRect().Center()) == next) {
+    if (nextRect && next->AcceptsTaps() &&
+        run_->Engine().System<engine::UiSystem>().ButtonAt(nextRect->ScreenRect().Center()) == next) {
       engine::Vector2 centre = ToCss(nextRect->ScreenRect().Center());
       nextLevel = engine::Format("{{\"x\": {0}, \"y\": {1}}}", centre.x, centre.y);
     }
@@ -281,7 +282,8 @@ const std::string& WebGame::StateJson() {
   state_ = engine::Format(
       "{{\"gameTime\": {0}, \"levelsWon\": {1}, \"goals\": {2}, \"misses\": {3}, \"gold\": {4}, "
       "\"levelIndex\": {5}, \"forceLevel\": {6}, \"accuracyLevel\": {7}, \"partnerLevel\": {8}, "
-      "\"ballsInFlight\": {9}, \"saves\": {24}, \"persistent\": {10}, \"commits\": {11}, \"width\": {12}, \"height\": {13}, "
+      "\"ballsInFlight\": {9}, \"saves\": {24}, \"persistent\": {10}, \"commits\": {11}, \"width\": {12}, \"height\": "
+      "{13}, "
       "\"frames\": {14}, \"frameMs\": {15}, \"frameMsMax\": {16}, \"workMs\": {17}, \"workMsMax\": {18}, "
       "\"frameMsSum\": {19}, \"workMsSum\": {20}, \"tapArea\": {21}, \"nextLevel\": {22}, \"buttons\": {{{23}}}}}",
       run_->GameTime(), summary.levelsWon, summary.goals, summary.misses, summary.gold, summary.levelIndex,
@@ -308,7 +310,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* kc_state() {
 // One kick input on the game's bus, as the ball loop benchmark raises it: the page's test keeps
 // twenty balls in flight with it, more than a player's taps (bursts of three) can.
 extern "C" EMSCRIPTEN_KEEPALIVE void kc_kick() {
-  if (app::g_game) D_Framework::Events::EventController::TriggerEvent(D_Framework::Events::ObservedEventType::InputReceived);
+  if (app::g_game)
+    D_Framework::Events::EventController::TriggerEvent(D_Framework::Events::ObservedEventType::InputReceived);
 }
 
 int main() {

@@ -117,7 +117,8 @@ void Inspector::DrawSelected(engine::SceneObject& object, const engine::TypeRegi
 void Inspector::DrawComponent(engine::Component& component, int index, const engine::TypeRegistry* types) {
   ImGui::PushID(index);
   std::string title(component.TypeName());
-  bool open = ImGui::CollapsingHeader(title.c_str(), ImGuiTreeNodeFlags_DefaultOpen | ImGuiTreeNodeFlags_AllowItemOverlap);
+  bool open =
+      ImGui::CollapsingHeader(title.c_str(), ImGuiTreeNodeFlags_DefaultOpen | ImGuiTreeNodeFlags_AllowItemOverlap);
   ImGui::SameLine(ImGui::GetContentRegionAvail().x - 10);
   bool enabled = component.Enabled();
   if (ImGui::Checkbox("##enabled", &enabled))
@@ -129,7 +130,8 @@ void Inspector::DrawComponent(engine::Component& component, int index, const eng
     } else {
       // Values leave room on their right for the widest field name of the component.
       float widest = 0;
-      for (const engine::FieldInfo& field : info->fields) widest = std::max(widest, ImGui::CalcTextSize(field.name.c_str()).x);
+      for (const engine::FieldInfo& field : info->fields)
+        widest = std::max(widest, ImGui::CalcTextSize(field.name.c_str()).x);
       ImGui::PushItemWidth(-(widest + ImGui::GetStyle().ItemInnerSpacing.x * 2));
       DrawFields(info->componentData(component), info->fields, *types, 0);
       ImGui::PopItemWidth();
@@ -141,8 +143,8 @@ void Inspector::DrawComponent(engine::Component& component, int index, const eng
   ImGui::PopID();
 }
 
-void Inspector::DrawFields(void* owner, const std::vector<engine::FieldInfo>& fields,
-                           const engine::TypeRegistry& types, int depth) {
+void Inspector::DrawFields(void* owner, const std::vector<engine::FieldInfo>& fields, const engine::TypeRegistry& types,
+                           int depth) {
   for (const engine::FieldInfo& field : fields) {
     if (!field.type || !field.address) continue;
     DrawValue(field.name.c_str(), *field.type, field.address(owner), types, depth);
@@ -154,12 +156,24 @@ void Inspector::DrawValue(const char* label, const engine::ValueType& type, void
   using engine::ValueKind;
   ImGui::PushID(value);
   switch (type.kind) {
-    case ValueKind::Bool: ImGui::Checkbox(label, static_cast<bool*>(value)); break;
-    case ValueKind::Int: ImGui::InputInt(label, static_cast<int*>(value)); break;
-    case ValueKind::Float: ImGui::DragFloat(label, static_cast<float*>(value), 0.01f); break;
-    case ValueKind::String: ImGui::InputText(label, static_cast<std::string*>(value)); break;
-    case ValueKind::Vector2: ImGui::DragFloat2(label, &static_cast<engine::Vector2*>(value)->x, 0.05f); break;
-    case ValueKind::Vector3: ImGui::DragFloat3(label, &static_cast<engine::Vector3*>(value)->x, 0.05f); break;
+    case ValueKind::Bool:
+      ImGui::Checkbox(label, static_cast<bool*>(value));
+      break;
+    case ValueKind::Int:
+      ImGui::InputInt(label, static_cast<int*>(value));
+      break;
+    case ValueKind::Float:
+      ImGui::DragFloat(label, static_cast<float*>(value), 0.01f);
+      break;
+    case ValueKind::String:
+      ImGui::InputText(label, static_cast<std::string*>(value));
+      break;
+    case ValueKind::Vector2:
+      ImGui::DragFloat2(label, &static_cast<engine::Vector2*>(value)->x, 0.05f);
+      break;
+    case ValueKind::Vector3:
+      ImGui::DragFloat3(label, &static_cast<engine::Vector3*>(value)->x, 0.05f);
+      break;
     case ValueKind::Color:
       ImGui::ColorEdit4(label, &static_cast<engine::Color*>(value)->r, ImGuiColorEditFlags_AlphaBar);
       break;
@@ -207,8 +221,12 @@ void Inspector::DrawValue(const char* label, const engine::ValueType& type, void
       ImGui::Text("%s: %s", label, Describe(target ? &target->Object() : nullptr).c_str());
       break;
     }
-    case ValueKind::ComponentRef: ImGui::Text("%s: %s reference", label, type.targetName.c_str()); break;
-    case ValueKind::AssetRef: ImGui::Text("%s: %s asset", label, type.targetName.c_str()); break;
+    case ValueKind::ComponentRef:
+      ImGui::Text("%s: %s reference", label, type.targetName.c_str());
+      break;
+    case ValueKind::AssetRef:
+      ImGui::Text("%s: %s asset", label, type.targetName.c_str());
+      break;
     case ValueKind::WiredEvent:
       ImGui::Text("%s: %zu wired calls", label, static_cast<engine::WiredEvent*>(value)->Calls().size());
       break;

@@ -32,9 +32,7 @@ class Inspector {
   /// Runs the changes asked for since the last call.
   void ApplyPending();
   /// Whether the panel, as last drawn, covers the window point (x, y) (from the top-left).
-  bool Covers(float x, float y) const {
-    return x >= panelMinX_ && x < panelMaxX_ && y >= panelMinY_ && y < panelMaxY_;
-  }
+  bool Covers(float x, float y) const { return x >= panelMinX_ && x < panelMaxX_ && y >= panelMinY_ && y < panelMaxY_; }
   /// Forgets where the panel was (it is hidden).
   void Hide() { panelMinX_ = panelMinY_ = panelMaxX_ = panelMaxY_ = 0; }
   /// The selected object, if it is still alive.

@@ -11,11 +11,11 @@
 #include "app/window/Window.h"
 #include "platform/content/ContentLoader.h"
 #include "platform/content/TypeRegistry.h"
-#include "platform/ui/UiSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/ui/UiSystem.h"
 
 namespace app {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "app/window/Gl.h"
 #include <glm/gtc/type_ptr.hpp>
+#include "app/window/Gl.h"
 
 namespace app {
 

@@ -106,8 +106,8 @@ void UiRenderer::AddText(std::string_view text, float pixelSize, const std::arra
   font_->Layout(text, pixelSize, corners, glyphs_);
   for (const engine::GlyphQuad& g : glyphs_) {
     // Corners run from the lower left; the atlas's rows run from the top.
-    const engine::Vector2 uv[4] = {{g.uvMin.x, g.uvMax.y}, {g.uvMax.x, g.uvMax.y}, {g.uvMax.x, g.uvMin.y},
-                                   {g.uvMin.x, g.uvMin.y}};
+    const engine::Vector2 uv[4] = {
+        {g.uvMin.x, g.uvMax.y}, {g.uvMax.x, g.uvMax.y}, {g.uvMax.x, g.uvMin.y}, {g.uvMin.x, g.uvMin.y}};
     for (int i : {0, 1, 2, 0, 2, 3}) Push(g.corners[i], uv[i], color, 1);
   }
 }

@@ -13,8 +13,8 @@
 
 #include "app/window/Inspector.h"
 #include "app/window/KeyMap.h"
-#include "app/window/Screenshot.h"
 #include "app/window/SceneRenderer.h"
+#include "app/window/Screenshot.h"
 #include "platform/camera/Screen.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Engine.h"
@@ -194,8 +194,10 @@ bool Window::PumpEvents(engine::Engine& engine) {
   SDL_GL_GetDrawableSize(s.window, &drawableW, &drawableH);
   // Mouse positions come in window points from the top; the engine wants pixels from the bottom.
   auto toPixels = [&](int x, int y) {
-    float px = (static_cast<float>(x) + 0.5f) * static_cast<float>(drawableW) / static_cast<float>(windowW > 0 ? windowW : 1);
-    float py = (static_cast<float>(y) + 0.5f) * static_cast<float>(drawableH) / static_cast<float>(windowH > 0 ? windowH : 1);
+    float px =
+        (static_cast<float>(x) + 0.5f) * static_cast<float>(drawableW) / static_cast<float>(windowW > 0 ? windowW : 1);
+    float py =
+        (static_cast<float>(y) + 0.5f) * static_cast<float>(drawableH) / static_cast<float>(windowH > 0 ? windowH : 1);
     return engine::Vector2(px, static_cast<float>(drawableH) - py);
   };
   // Clicks on the inspector stay there; judged by where each click is, since a pointer that

@@ -15,14 +15,14 @@
 #include "game/kicking/Ball.h"
 #include "game/kicking/PoolController.h"
 #include "game/level/LevelController.h"
-#include "game/progress/GameStatsController.h"
 #include "game/opponents/EnemyRagdollController.h"
 #include "game/opponents/GoalkeeperBallCollider.h"
 #include "game/opponents/GoalkeeperMovementController.h"
-#include "platform/physics/BoxCollider.h"
+#include "game/progress/GameStatsController.h"
 #include "platform/content/ContentLoader.h"
 #include "platform/core/Log.h"
 #include "platform/core/UniformRandom.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/tween/TweenSystem.h"
 
@@ -58,7 +58,8 @@ class ShippedLevelPlay {
     engine_->Tick(kFrame);
     engine_->ActiveScene().Find("GameSequenceController")->SetActive(false);
     LevelController::Instance()->CurrentLevel()->scoreRequirement = 1 << 30;  // never won
-    for (const auto& child : engine_->ActiveScene().Find("Balls")->Children()) balls_.push_back({child->GetComponent<Ball>(), 0, {}});
+    for (const auto& child : engine_->ActiveScene().Find("Balls")->Children())
+      balls_.push_back({child->GetComponent<Ball>(), 0, {}});
   }
   ~ShippedLevelPlay() {
     engine_.reset();

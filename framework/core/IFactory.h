@@ -17,8 +17,8 @@ struct EnumValue {
   int64_t number = 0;
 
   template <class E>
-    requires std::is_enum_v<E>
-  EnumValue(E value) : enumType(typeid(E)), number(static_cast<int64_t>(value)) {}  // NOLINT: a conversion on purpose
+  requires std::is_enum_v<E> EnumValue(E value)
+      : enumType(typeid(E)), number(static_cast<int64_t>(value)) {}  // NOLINT: a conversion on purpose
 };
 
 /// Makes a T for an element type, a value of the enumeration the factory works with.

@@ -36,9 +36,7 @@ class LazySequence {
     using iterator_concept = std::input_iterator_tag;
 
     Iterator() = default;
-    explicit Iterator(std::unique_ptr<IEnumerator<T>> enumerator) : enumerator_(std::move(enumerator)) {
-      Advance();
-    }
+    explicit Iterator(std::unique_ptr<IEnumerator<T>> enumerator) : enumerator_(std::move(enumerator)) { Advance(); }
     Iterator(Iterator&&) noexcept = default;
     Iterator& operator=(Iterator&&) noexcept = default;
     Iterator(const Iterator&) = delete;

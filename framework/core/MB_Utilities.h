@@ -34,7 +34,7 @@ class MB_Utilities : public Singleton<MB_Utilities> {
   /// Calls `coroutineAction` once, `delay` seconds of game time from now, whatever becomes of
   /// the requester meanwhile; stopping the returned routine cancels it.
   template <class Action>
-    requires std::invocable<Action&>
+  requires std::invocable<Action&>
   static engine::RoutineHandle Execute(float delay, Action coroutineAction) {
     MB_Utilities* host = Instance();
     if (!host) return {};
@@ -46,7 +46,7 @@ class MB_Utilities : public Singleton<MB_Utilities> {
   /// host's budget of EMERGENCY_ITERATION_COUNT - 1 passes for the whole run; once it is spent,
   /// a pass only writes the error line "Emergency" and the routine ends.
   template <class Condition, class Action>
-    requires std::predicate<Condition&> && std::invocable<Action&>
+  requires std::predicate<Condition&> && std::invocable<Action&>
   static engine::RoutineHandle ExecuteWhen(Condition condition, Action action) {
     MB_Utilities* host = Instance();
     if (!host) return {};

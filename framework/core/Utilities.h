@@ -37,16 +37,13 @@ double NextDouble(Generator& rng, double minValue, double maxValue) {
 
 /// Calls `action(obj)` once; the action receives `obj` itself, so it may change it.
 template <class T, class Action>
-  requires std::invocable<Action&, T&>
-void With(T&& obj, Action&& action) {
-  std::invoke(action, obj);
-}
+requires std::invocable<Action&, T&>
+void With(T&& obj, Action&& action) { std::invoke(action, obj); }
 
 /// Calls `action(obj)` once and returns `obj` (a reference to it for an lvalue); the action's own
 /// result is not used.
 template <class T, class Action>
-  requires std::invocable<Action&, T&>
-T Apply(T&& obj, Action&& action) {
+requires std::invocable<Action&, T&> T Apply(T&& obj, Action&& action) {
   std::invoke(action, obj);
   return std::forward<T>(obj);
 }
@@ -101,7 +98,7 @@ namespace D_Framework::Utilities {
 /// and calls `rayAction` once with the nearest hit; a miss does nothing. Without a main camera
 /// it logs an error and casts nothing.
 template <class RayAction>
-  requires std::invocable<RayAction&, const engine::RaycastHit&>
+requires std::invocable<RayAction&, const engine::RaycastHit&>
 void CastRayAtMousePosition(RayAction&& rayAction, uint32_t targetMask) {
   engine::Camera* camera = engine::Camera::Main();
   if (!camera) {
@@ -109,8 +106,8 @@ void CastRayAtMousePosition(RayAction&& rayAction, uint32_t targetMask) {
     return;
   }
   engine::Ray ray = camera->ScreenPointToRay(engine::Input::Current().PointerPosition());
-  std::optional<engine::RaycastHit> hit = engine::Physics::Raycast(
-      ray.origin, ray.direction, std::numeric_limits<float>::infinity(), targetMask);
+  std::optional<engine::RaycastHit> hit =
+      engine::Physics::Raycast(ray.origin, ray.direction, std::numeric_limits<float>::infinity(), targetMask);
   if (hit) std::invoke(rayAction, *hit);
 }
 

@@ -25,8 +25,8 @@ void RegisterRange(engine::TypeRegistry& types, const char* name) {
 
 engine::ComponentTypeBuilder<D_CameraShaker> RegisterShaker(engine::TypeRegistry& types) {
   using Shaker = D_CameraShaker;
-  types.AddEnumType<Shaker::ShakeMethod>("ShakeMethod", {{"Noise", Shaker::ShakeMethod::Noise},
-                                                         {"Random", Shaker::ShakeMethod::Random}});
+  types.AddEnumType<Shaker::ShakeMethod>(
+      "ShakeMethod", {{"Noise", Shaker::ShakeMethod::Noise}, {"Random", Shaker::ShakeMethod::Random}});
   types.AddEnumType<Shaker::ShakeReductionType>("ShakeReductionType",
                                                 {{"Linear", Shaker::ShakeReductionType::Linear},
                                                  {"Quadratic", Shaker::ShakeReductionType::Quadratic},
@@ -90,9 +90,7 @@ void RegisterEffectsTypes(engine::TypeRegistry& types) {
   RegisterRange<RandomFloatData>(types, "RandomFloatData");
   RegisterRange<RandomVector3Data>(types, "RandomVector3Data");
   // The designer buttons are private members: registered here, where the classes let them be named.
-  RegisterShaker(types)
-      .Button("ShakeForTest", &D_CameraShaker::ShakeForTest)
-      .Button("Shake", &D_CameraShaker::Shake);
+  RegisterShaker(types).Button("ShakeForTest", &D_CameraShaker::ShakeForTest).Button("Shake", &D_CameraShaker::Shake);
   RegisterUiEffects(types).Button("PreviewBurst", &UI_BurstController::PreviewBurst);
   RegisterMotion(types);
 }

@@ -19,13 +19,15 @@ void UI_BurstController::InitializePool() {
     std::vector<engine::Handle<UI_BurstEntity>> entities;
     const engine::SceneObject* original = item.pooledObject.Get();
     if (item.pooledAmount < 0) {
-      engine::Log::Error(engine::Format("UI_BurstController: itemsToPool[{0}] on \"{1}\" has a negative pooledAmount ({2}); "
-                                        "its burst shows nothing",
-                                        kind, Object().Path(), item.pooledAmount));
+      engine::Log::Error(
+          engine::Format("UI_BurstController: itemsToPool[{0}] on \"{1}\" has a negative pooledAmount ({2}); "
+                         "its burst shows nothing",
+                         kind, Object().Path(), item.pooledAmount));
     } else if (original == nullptr && item.pooledAmount > 0) {
-      engine::Log::Error(engine::Format("UI_BurstController: itemsToPool[{0}] on \"{1}\" has no pooledObject; its burst "
-                                        "shows nothing",
-                                        kind, Object().Path()));
+      engine::Log::Error(
+          engine::Format("UI_BurstController: itemsToPool[{0}] on \"{1}\" has no pooledObject; its burst "
+                         "shows nothing",
+                         kind, Object().Path()));
     } else if (original != nullptr) {
       copies.reserve(static_cast<std::size_t>(item.pooledAmount));
       entities.reserve(static_cast<std::size_t>(item.pooledAmount));
@@ -36,9 +38,10 @@ void UI_BurstController::InitializePool() {
         entities.emplace_back(copy.GetComponent<UI_BurstEntity>());
       }
       if (item.pooledAmount > 0 && original->GetComponent<UI_BurstEntity>() == nullptr)
-        engine::Log::Error(engine::Format("UI_BurstController: itemsToPool[{0}] on \"{1}\": the template \"{2}\" has no "
-                                          "UI_BurstEntity; its images show but are neither placed nor flown",
-                                          kind, Object().Path(), original->Name()));
+        engine::Log::Error(
+            engine::Format("UI_BurstController: itemsToPool[{0}] on \"{1}\": the template \"{2}\" has no "
+                           "UI_BurstEntity; its images show but are neither placed nor flown",
+                           kind, Object().Path(), original->Name()));
     }
     AddPool(std::move(copies));
     burstEntities.push_back(std::move(entities));
@@ -48,18 +51,20 @@ void UI_BurstController::InitializePool() {
 bool UI_BurstController::CheckKind(int32_t burstEntityIndex) const {
   const int32_t kinds = static_cast<int32_t>(itemsToPool.size());
   if (burstEntityIndex < 0 || burstEntityIndex >= kinds || burstEntityIndex >= PoolCount()) {
-    engine::Log::Error(engine::Format("UI_BurstController.Burst on \"{0}\": no burst kind {1} (it has {2}); nothing shown",
-                                      Object().Path(), burstEntityIndex, kinds));
+    engine::Log::Error(
+        engine::Format("UI_BurstController.Burst on \"{0}\": no burst kind {1} (it has {2}); nothing shown",
+                       Object().Path(), burstEntityIndex, kinds));
     return false;
   }
   const UI_BurstObjectPoolItem& item = itemsToPool[static_cast<std::size_t>(burstEntityIndex)];
-  const char* missing = item.originBounds.Get() == nullptr ? "originBounds"
-                        : item.target.Get() == nullptr     ? "target"
+  const char* missing = item.originBounds.Get() == nullptr   ? "originBounds"
+                        : item.target.Get() == nullptr       ? "target"
                         : item.targetCanvas.Get() == nullptr ? "targetCanvas"
                                                              : nullptr;
   if (missing == nullptr) return true;
-  engine::Log::Error(engine::Format("UI_BurstController.Burst on \"{0}\": itemsToPool[{1}].{2} is not set; nothing shown",
-                                    Object().Path(), burstEntityIndex, missing));
+  engine::Log::Error(
+      engine::Format("UI_BurstController.Burst on \"{0}\": itemsToPool[{1}].{2} is not set; nothing shown",
+                     Object().Path(), burstEntityIndex, missing));
   return false;
 }
 
@@ -68,7 +73,8 @@ void UI_BurstController::Burst(int32_t burstEntityIndex) {
   std::span<const engine::ObjectRef> images = GetAllPooledObjects(burstEntityIndex);
   UI_BurstObjectPoolItem& item = itemsToPool[static_cast<std::size_t>(burstEntityIndex)];
   const engine::Vector2 target = TargetCentre(item);
-  const std::vector<engine::Handle<UI_BurstEntity>>& entities = burstEntities[static_cast<std::size_t>(burstEntityIndex)];
+  const std::vector<engine::Handle<UI_BurstEntity>>& entities =
+      burstEntities[static_cast<std::size_t>(burstEntityIndex)];
   for (std::size_t slot = 0; slot < images.size(); ++slot) {
     const engine::ObjectRef& image = images[slot];
     engine::SceneObject* object = image.Get();

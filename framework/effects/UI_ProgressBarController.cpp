@@ -12,8 +12,9 @@ namespace D_Framework {
 
 bool UI_ProgressBarController::CheckImage(const char* operation) const {
   if (fillImage.Get() != nullptr) return true;
-  engine::Log::Error(engine::Format("UI_ProgressBarController.{0} on \"{1}\": fillImage is not set; the bar stays as it is",
-                                    operation, Object().Path()));
+  engine::Log::Error(
+      engine::Format("UI_ProgressBarController.{0} on \"{1}\": fillImage is not set; the bar stays as it is", operation,
+                     Object().Path()));
   return false;
 }
 

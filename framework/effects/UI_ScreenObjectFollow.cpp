@@ -16,7 +16,8 @@ void UI_ScreenObjectFollow::OnCreate() {
   engine::Canvas* canvas = parent ? parent->GetComponentInParent<engine::Canvas>(true) : nullptr;
   canvasRect = engine::Handle<engine::UiRect>(canvas ? canvas->Rect() : nullptr);
   if (!rect.Get() || !canvasRect.Get())
-    engine::Log::Error(engine::Format("UI_ScreenObjectFollow on \"{0}\": needs {1}; it stays where it is", Object().Path(),
+    engine::Log::Error(engine::Format("UI_ScreenObjectFollow on \"{0}\": needs {1}; it stays where it is",
+                                      Object().Path(),
                                       rect.Get() ? "a Canvas above it" : "a UiRect on the same object"));
 }
 
@@ -37,7 +38,8 @@ void UI_ScreenObjectFollow::FollowStep() {
   if (!camera.Get()) camera = engine::Handle<engine::Camera>(engine::Camera::Main());
   const engine::Camera* seeing = camera.Get();
   if (!seeing) return;
-  own->SetAnchoredPosition(engine::WorldPointToCentredAnchoredPosition(followed->Position() + offset, *seeing, *canvas));
+  own->SetAnchoredPosition(
+      engine::WorldPointToCentredAnchoredPosition(followed->Position() + offset, *seeing, *canvas));
 }
 
 }  // namespace D_Framework

@@ -25,9 +25,7 @@ constexpr uint32_t ArithmeticShiftRight8(uint32_t value) {
   return (value >> 8) | ((value & 0x80000000u) != 0 ? 0xFF000000u : 0u);
 }
 
-KC_WRAPS constexpr int32_t Combine2d(int32_t x, int32_t y) {
-  return static_cast<int32_t>(Bits(x) + Bits(y) * kPrimeY);
-}
+KC_WRAPS constexpr int32_t Combine2d(int32_t x, int32_t y) { return static_cast<int32_t>(Bits(x) + Bits(y) * kPrimeY); }
 
 KC_WRAPS constexpr int32_t Combine3d(int32_t x, int32_t y, int32_t z) {
   return static_cast<int32_t>(Bits(x) + Bits(y) * kPrimeY + Bits(z) * kPrimeZ);
@@ -124,9 +122,7 @@ float D_Rng::Get3dNoiseZeroToOne(int32_t positionX, int32_t positionY, int32_t p
   return UnitValue(Get3dNoiseInt(positionX, positionY, positionZ));
 }
 
-float D_Rng::Get1dNoiseMinusOneToOne(int32_t positionX) const {
-  return MinusOneToOne(Get1dNoiseZeroToOne(positionX));
-}
+float D_Rng::Get1dNoiseMinusOneToOne(int32_t positionX) const { return MinusOneToOne(Get1dNoiseZeroToOne(positionX)); }
 
 float D_Rng::Get2dNoiseMinusOneToOne(int32_t positionX, int32_t positionY) const {
   return MinusOneToOne(Get2dNoiseZeroToOne(positionX, positionY));

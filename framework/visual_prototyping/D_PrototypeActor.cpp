@@ -13,7 +13,8 @@ namespace D_Framework::VisualPrototyping {
 void D_PrototypeActor::MoveTo(const VisualActionVector3Argument& target) {
   engine::TweenSystem& tweens = engine::TweenSystem::Current();
   tweens.Kill(moveTween);
-  moveTween = engine::TweenPosition(GetTransform(), target.vector3Value, transitionDuration).SetTarget(Object().GetHandle());
+  moveTween =
+      engine::TweenPosition(GetTransform(), target.vector3Value, transitionDuration).SetTarget(Object().GetHandle());
 }
 
 void D_PrototypeActor::MoveBy(const VisualActionVector3Argument& offset) {

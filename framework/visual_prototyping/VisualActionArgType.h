@@ -11,7 +11,6 @@
 
 namespace D_Framework::VisualPrototyping {
 
-
 /// The type of a visual action argument.
 enum class VisualActionArgType : int32_t {
   Int = 0,

@@ -48,7 +48,8 @@ class VisualActionArgs : public engine::Asset {
   }
   /// The value at `index`; raises the errors for a missing index or an empty entry.
   VisualActionArgumentValue ValueAt(int32_t index, std::string_view asked) const;
-  VisualActionArgCastError CastError(int32_t index, std::string_view asked, const VisualActionArgumentValue& held) const;
+  VisualActionArgCastError CastError(int32_t index, std::string_view asked,
+                                     const VisualActionArgumentValue& held) const;
 };
 
 }  // namespace D_Framework::VisualPrototyping

@@ -8,9 +8,10 @@ namespace D_Framework::VisualPrototyping {
 
 std::shared_ptr<VisualActionArgument> VisualActionArgumentFactory::GetElement(EnumValue visualArgumentType) const {
   if (visualArgumentType.enumType != typeid(VisualActionArgType))
-    throw VisualActionArgCastError(engine::Format(
-        "VisualActionArgumentFactory.GetElement: expected a VisualActionArgType, got a value of another enumeration ({0})",
-        visualArgumentType.number));
+    throw VisualActionArgCastError(
+        engine::Format("VisualActionArgumentFactory.GetElement: expected a VisualActionArgType, got a value of another "
+                       "enumeration ({0})",
+                       visualArgumentType.number));
   if (visualArgumentType.number < INT32_MIN || visualArgumentType.number > INT32_MAX) return nullptr;
   const auto* link =
       VisualActionExtensions::GetLinkedArgumentType(static_cast<VisualActionArgType>(visualArgumentType.number));

@@ -24,7 +24,8 @@ void RegisterArguments(engine::TypeRegistry& types) {
                                                                  {"Vector3", VisualActionArgType::Vector3},
                                                                  {"Vector2", VisualActionArgType::Vector2},
                                                                  {"Color", VisualActionArgType::Color}});
-  types.AddAssetType<VisualActionIntArgument>("VisualActionIntArgument").Field("intValue", &VisualActionIntArgument::intValue);
+  types.AddAssetType<VisualActionIntArgument>("VisualActionIntArgument")
+      .Field("intValue", &VisualActionIntArgument::intValue);
   types.AddAssetType<VisualActionFloatArgument>("VisualActionFloatArgument")
       .Field("floatValue", &VisualActionFloatArgument::floatValue);
   types.AddAssetType<VisualActionBoolArgument>("VisualActionBoolArgument")
@@ -54,7 +55,8 @@ void RegisterBlocksAndTriggers(engine::TypeRegistry& types) {
       .Field("visualActionTrigger", &VisualPrototyper::visualActionTrigger, engine::kRequired)
       .Field("actionBlocks", &VisualPrototyper::actionBlocks)
       .Operation("SwitchTrigger", &VisualPrototyper::SwitchTrigger);
-  types.AddComponentType<VisualPrototyperSubscriber>().Field("visualActions", &VisualPrototyperSubscriber::visualActions);
+  types.AddComponentType<VisualPrototyperSubscriber>().Field("visualActions",
+                                                             &VisualPrototyperSubscriber::visualActions);
 }
 
 void RegisterPrototypeHelpers(engine::TypeRegistry& types) {

@@ -29,7 +29,8 @@ void Ball::OnCreate() {
   // Every flight is a path tween of this size: room for it in the tween pool once, not per kick.
   engine::TweenSystem::Current().ReservePaths(static_cast<int>(std::tuple_size_v<FlightPath>), kPathResolution);
   rb = GetComponent<engine::Rigidbody>();
-  if (!rb) engine::Log::Error(engine::Format("Ball on \"{0}\": the object has no Rigidbody; it cannot fly", Object().Path()));
+  if (!rb)
+    engine::Log::Error(engine::Format("Ball on \"{0}\": the object has no Rigidbody; it cannot fly", Object().Path()));
 }
 
 void Ball::InitializeHitData(const Vector3& _torqueVector, float _archMultiplier, float _archOffset,
@@ -74,7 +75,8 @@ void Ball::TimeOut() { Record(BallOutcome::Lost); }
 Ball::FlightPath Ball::ShotPath(const Vector3& position, const Vector3& target, float archMultiplier, float archOffset,
                                 float spreadMultiplier, float heightJitter) {
   const Vector3 middle = (target + position) * 0.5f + engine::kUp * (archMultiplier + kShotLift) + kLeft * archOffset;
-  const Vector3 end = target + engine::kUp * heightJitter + engine::kRight * spreadMultiplier + engine::kBack * kShotEndPullBack;
+  const Vector3 end =
+      target + engine::kUp * heightJitter + engine::kRight * spreadMultiplier + engine::kBack * kShotEndPullBack;
   return {position, middle, end};
 }
 

@@ -18,8 +18,8 @@ void BallKickController::OnCreate() {
   ballKickTrigger = Object().GetComponentInChildren<BallKickTrigger>();
   cheerEmoteAction = D_EventHandler::Bind<&BallKickController::EnableCheerAnimation>(*this);
   if (!ballKickTrigger)
-    engine::Log::Error(engine::Format("BallKickController on \"{0}\": no BallKickTrigger on the kicker or below it",
-                                      Object().Path()));
+    engine::Log::Error(
+        engine::Format("BallKickController on \"{0}\": no BallKickTrigger on the kicker or below it", Object().Path()));
   if (!ballKickPoint)
     engine::Log::Error(engine::Format("BallKickController on \"{0}\": ballKickPoint is not set", Object().Path()));
 }

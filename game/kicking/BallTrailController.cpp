@@ -12,7 +12,8 @@ void SetActive(const engine::ObjectRef& object, bool active) {
 void BallTrailController::OnCreate() {
   tr = GetComponent<engine::TrailRenderer>();
   if (!tr)
-    engine::Log::Error(engine::Format("BallTrailController on \"{0}\": the object has no TrailRenderer", Object().Path()));
+    engine::Log::Error(
+        engine::Format("BallTrailController on \"{0}\": the object has no TrailRenderer", Object().Path()));
   SetActive(fireParticleSystemParent, false);
 }
 

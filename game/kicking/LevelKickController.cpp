@@ -64,7 +64,10 @@ void LevelKickController::OnDestroy() {
 }
 
 bool LevelKickController::CheckAuthoring() const {
-  const char* missing = !levelKickData ? "levelKickData" : !ballPosition ? "ballPosition" : !ballTarget ? "ballTarget" : nullptr;
+  const char* missing = !levelKickData  ? "levelKickData"
+                        : !ballPosition ? "ballPosition"
+                        : !ballTarget   ? "ballTarget"
+                                        : nullptr;
   if (!missing) return true;
   engine::Log::Error(
       engine::Format("LevelKickController on \"{0}\": {1} is not set; no balls are made", Object().Path(), missing));
@@ -149,9 +152,9 @@ void LevelKickController::InitializeKickControllers() {
   if (count == 0) return;
   if (partnerCount < 0) {
     // Every kicker stands past the shooter: none is in the chain, and no ball is ever kicked.
-    engine::Log::Error(engine::Format(
-        "LevelKickController on \"{0}\": partner count {1} is below 0; every kicker is deactivated", Object().Path(),
-        partnerCount));
+    engine::Log::Error(
+        engine::Format("LevelKickController on \"{0}\": partner count {1} is below 0; every kicker is deactivated",
+                       Object().Path(), partnerCount));
     for (const auto& kicker : ballKickControllers)
       if (BallKickController* live = kicker.Get()) live->Object().SetActive(false);
     return;

@@ -32,12 +32,14 @@ void PoolController::InitializePool() {
     std::vector<engine::ObjectRef> copies;
     const engine::SceneObject* original = item.pooledObject.Get();
     if (item.pooledAmount < 0) {
-      engine::Log::Error(engine::Format("PoolController: itemsToPool[{0}] on \"{1}\" has a negative pooledAmount ({2}); its pool stays empty",
-                                        entry, Object().Path(), item.pooledAmount));
+      engine::Log::Error(engine::Format(
+          "PoolController: itemsToPool[{0}] on \"{1}\" has a negative pooledAmount ({2}); its pool stays empty", entry,
+          Object().Path(), item.pooledAmount));
     } else if (original == nullptr && item.pooledAmount > 0) {
       // The pool stays, empty, so the pools after it keep their PooledObjectType.
-      engine::Log::Error(engine::Format("PoolController: itemsToPool[{0}] on \"{1}\" has no pooledObject; its pool stays empty",
-                                        entry, Object().Path()));
+      engine::Log::Error(
+          engine::Format("PoolController: itemsToPool[{0}] on \"{1}\" has no pooledObject; its pool stays empty", entry,
+                         Object().Path()));
     } else if (original != nullptr) {
       copies.reserve(static_cast<std::size_t>(item.pooledAmount));
       for (int32_t i = 0; i < item.pooledAmount; ++i) {

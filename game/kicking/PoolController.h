@@ -47,8 +47,8 @@ class PoolController : public D_Framework::PoolingSingleton<PoolController> {
   /// The same, then runs `pooledItemAction` on the copy (already active, its enable hooks run)
   /// before returning it; the action runs only when a copy was handed out.
   template <class Action>
-    requires std::invocable<Action&, engine::SceneObject&>
-  engine::SceneObject* GetPooledElement(PooledObjectType pooledObjectType, Action&& pooledItemAction) {
+  requires std::invocable<Action&, engine::SceneObject&> engine::SceneObject* GetPooledElement(
+      PooledObjectType pooledObjectType, Action&& pooledItemAction) {
     engine::SceneObject* copy = GetPooledElement(pooledObjectType);
     if (copy != nullptr) pooledItemAction(*copy);
     return copy;

@@ -24,10 +24,9 @@ void TargetController::GeneratePopup() {
   lastPopupTime = now + popupCooldown;
 
   PoolController* pools = PoolController::Instance();
-  TargetHitPopup* popup =
-      pools ? pools->GetPooledComponent<TargetHitPopup>(PoolController::PooledObjectType::TargetPopup, *this,
-                                                        "target popup")
-            : nullptr;
+  TargetHitPopup* popup = pools ? pools->GetPooledComponent<TargetHitPopup>(
+                                      PoolController::PooledObjectType::TargetPopup, *this, "target popup")
+                                : nullptr;
   if (!popup) return;
   popup->ResetPopupState();
   if (const engine::Transform* anchor = popupTargetPosition.Get()) popup->SetPosition(anchor->Position());

@@ -40,7 +40,6 @@ class GameSequenceController : public engine::Component {
   void OnFirstFrame() override;
 
  private:
-
   /// A tap: starts a burst unless one is under way.
   bool TryRegisterInput();
   void OnLevelStarted();

@@ -16,7 +16,8 @@ void LevelController::OnCreate() {
   Singleton::OnCreate();
   if (WasRejected()) return;
   LoadData();
-  EventController::AddListener(ObservedEventType::LevelWon, D_EventHandler::Bind<&LevelController::SaveWonLevel>(*this));
+  EventController::AddListener(ObservedEventType::LevelWon,
+                               D_EventHandler::Bind<&LevelController::SaveWonLevel>(*this));
 }
 
 const engine::SceneObject* LevelController::ChooseTemplate() const {
@@ -28,14 +29,14 @@ const engine::SceneObject* LevelController::ChooseTemplate() const {
   int64_t index = alwaysCreatedIndex != -1 ? alwaysCreatedIndex : currentLevelIndex;
   if (index >= count) index %= count;
   if (index < 0) {
-    engine::Log::Error(engine::Format("LevelController: template index {0} names no level template; no level is made",
-                                      index));
+    engine::Log::Error(
+        engine::Format("LevelController: template index {0} names no level template; no level is made", index));
     return nullptr;
   }
   const engine::SceneObject* chosen = levelPrefabs[static_cast<size_t>(index)].Get();
   if (!chosen)
-    engine::Log::Error(engine::Format("LevelController: levelPrefabs[{0}] refers to no template; no level is made",
-                                      index));
+    engine::Log::Error(
+        engine::Format("LevelController: levelPrefabs[{0}] refers to no template; no level is made", index));
   return chosen;
 }
 
@@ -45,8 +46,8 @@ void LevelController::CreateLevel() {
   engine::SceneObject& copy = engine::Instantiate(*chosen);
   Level* level = copy.GetComponent<Level>();
   if (!level) {
-    engine::Log::Error(engine::Format("LevelController: template \"{0}\" has no Level at its root; no level is made",
-                                      chosen->Name()));
+    engine::Log::Error(
+        engine::Format("LevelController: template \"{0}\" has no Level at its root; no level is made", chosen->Name()));
     engine::Destroy(copy);
     return;
   }

@@ -10,8 +10,9 @@
 void EnemyDefenderController::OnCreate() {
   animator = GetComponent<engine::Animator>();
   if (!animator)
-    engine::Log::Error(engine::Format(
-        "EnemyDefenderController on \"{0}\": the object has no Animator; it neither idles nor staggers", Object().Path()));
+    engine::Log::Error(
+        engine::Format("EnemyDefenderController on \"{0}\": the object has no Animator; it neither idles nor staggers",
+                       Object().Path()));
   const float delay = engine::UniformRandom::Range(0.0f, kMaxIdleDelay);
   // On the host: the idle start does not depend on this component's routines.
   D_Framework::MB_Utilities::Execute(delay, [self = engine::Handle<EnemyDefenderController>(this)] {

@@ -65,6 +65,4 @@ void EnemyRagdollController::DetectHit() {
   OpponentActions::Current().Record(OpponentAction::Ragdoll, Object());
 }
 
-void EnemyRagdollController::UpdateCurrentForceLevel(int32_t level, const UpgradeData&) {
-  currentForceLevel = level;
-}
+void EnemyRagdollController::UpdateCurrentForceLevel(int32_t level, const UpgradeData&) { currentForceLevel = level; }

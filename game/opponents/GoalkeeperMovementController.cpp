@@ -44,14 +44,16 @@ void GoalkeeperMovementController::OnCreate() {
 
 void GoalkeeperMovementController::OnEnable() {
   if (GameStatsController* stats = GameStatsController::Instance())
-    stats->OnForceValueChanged.Subscribe(ForceChanged::Bind<&GoalkeeperMovementController::UpdateCurrentForceLevel>(*this));
+    stats->OnForceValueChanged.Subscribe(
+        ForceChanged::Bind<&GoalkeeperMovementController::UpdateCurrentForceLevel>(*this));
 }
 
 void GoalkeeperMovementController::OnDisable() {
   // Looked up without Instance(): when the application ends that would make a new one.
   GameStatsController* stats = SingletonRegistry<GameStatsController>::Registered();
   if (!stats) return;
-  stats->OnForceValueChanged.Unsubscribe(ForceChanged::Bind<&GoalkeeperMovementController::UpdateCurrentForceLevel>(*this));
+  stats->OnForceValueChanged.Unsubscribe(
+      ForceChanged::Bind<&GoalkeeperMovementController::UpdateCurrentForceLevel>(*this));
   StopAllRoutines();
 }
 

@@ -29,9 +29,10 @@ void CameraController::OnLevelInitialized(const EventPayload& payload) {
 void CameraController::MoveCameraToPosition(const engine::Transform* target) {
   const engine::Transform* viewpoint = target ? target : defaultCameraPosition.Get();
   if (!viewpoint) {
-    engine::Log::Error(engine::Format("CameraController on \"{0}\": the level names no camera target and "
-                                      "defaultCameraPosition is not set; the camera stays",
-                                      Object().Path()));
+    engine::Log::Error(
+        engine::Format("CameraController on \"{0}\": the level names no camera target and "
+                       "defaultCameraPosition is not set; the camera stays",
+                       Object().Path()));
     return;
   }
   const engine::Vector3 position = viewpoint->Position();

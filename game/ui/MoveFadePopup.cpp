@@ -18,9 +18,8 @@ void MoveFadePopup::Launch() {
   }
   const engine::Vector2 start = rt->anchoredPosition;
   engine::TweenSequence sequence = tweens.Sequence();
-  sequence.Append(
-      engine::TweenAnchoredPosition(*rt, start + transitionData.endValue, transitionData.transitionDuration)
-          .From(start));
+  sequence.Append(engine::TweenAnchoredPosition(*rt, start + transitionData.endValue, transitionData.transitionDuration)
+                      .From(start));
   sequence.Join(engine::TweenAlpha(*label, fadeTransitionData.endValue, fadeTransitionData.transitionDuration)
                     .SetEase(engine::Ease::OutCubic));
   engine::Handle<MoveFadePopup> self(this);

@@ -36,16 +36,18 @@ bool IsFinite(const engine::Vector3& v) { return std::isfinite(v.x) && std::isfi
 void UIController::OnCreate() {
   EventController::AddListener(ObservedEventType::LevelInitialized,
                                D_EventHandler::Bind<&UIController::OnLevelInitialized>(*this));
-  EventController::AddListener(ObservedEventType::LevelStarted, D_EventHandler::Bind<&UIController::OnLevelStarted>(*this));
+  EventController::AddListener(ObservedEventType::LevelStarted,
+                               D_EventHandler::Bind<&UIController::OnLevelStarted>(*this));
   EventController::AddListener(ObservedEventType::LevelProgressChanged,
                                D_EventHandler::Bind<&UIController::OnLevelProgressChanged>(*this));
   EventController::AddListener(ObservedEventType::LevelWon, D_EventHandler::Bind<&UIController::OnLevelWon>(*this));
   if (engine::UiButton* button = winPanel.winButton.Get())
     button->AddClickHandler<&UIController::OnNextLevelClicked>(*this);
   else
-    engine::Log::Error(engine::Format("UIController on \"{0}\": winPanel.winButton is not set; the game cannot "
-                                      "move on to the next level",
-                                      Object().Path()));
+    engine::Log::Error(
+        engine::Format("UIController on \"{0}\": winPanel.winButton is not set; the game cannot "
+                       "move on to the next level",
+                       Object().Path()));
   ToggleWinPanel(false, true);
 }
 
@@ -70,8 +72,8 @@ void UIController::OnFirstFrame() {
 void UIController::OnLevelInitialized(const EventPayload& payload) {
   const LevelInitializedData* data = payload.TryGet<LevelInitializedData>();
   if (!data) {
-    engine::Log::Error(engine::Format("UIController on \"{0}\": LevelInitialized came without LevelInitializedData",
-                                      Object().Path()));
+    engine::Log::Error(
+        engine::Format("UIController on \"{0}\": LevelInitialized came without LevelInitializedData", Object().Path()));
     return;
   }
   SetShown(upgradePanel.self, true);
@@ -80,7 +82,8 @@ void UIController::OnLevelInitialized(const EventPayload& payload) {
   SetShown(levelPanel.tapArea, false);
   LaunchStartTutorialSequence(data->tutorialSequenceLength);
   UpdateLevelBarText(data->levelIndex);
-  if (TapTextController* hint = tutorialPanel.tapTextController.Get()) hint->EnableTapText(data->tutorialSequenceLength);
+  if (TapTextController* hint = tutorialPanel.tapTextController.Get())
+    hint->EnableTapText(data->tutorialSequenceLength);
 }
 
 void UIController::OnLevelStarted() {
@@ -172,7 +175,8 @@ void UIController::ToggleWinPanel(bool value, bool isInstant) {
       bar->SetFillRate(0, true);
     } else if (bar->TargetProgress() < 1) {
       bar->SetFillRate(1, false);
-      bar->Fill(true, winPanel.rewardFillDuration, D_Framework::UI_ProgressBarController::EasingFunctionType::Quadratic);
+      bar->Fill(true, winPanel.rewardFillDuration,
+                D_Framework::UI_ProgressBarController::EasingFunctionType::Quadratic);
     }
   }
   engine::UiGroup* group = winPanel.childrenCanvasGroup.Get();

@@ -58,9 +58,10 @@ void UpgradeButton::UpdateState(int32_t levelIndex, float upgradePrice) {
   // A negative cost would add gold on purchase; NaN fails the test too.
   priceRefused = !isMaxLevel && !(upgradePrice >= 0 && upgradePrice < 2147483648.0f);
   if (priceRefused)
-    engine::Log::Error(engine::Format("UpgradeButton on \"{0}\": refused the price {1}: a price is 0 or more gold "
-                                      "below 2147483648 (-1 marks the last row); the button stays unclickable",
-                                      Object().Path(), upgradePrice));
+    engine::Log::Error(
+        engine::Format("UpgradeButton on \"{0}\": refused the price {1}: a price is 0 or more gold "
+                       "below 2147483648 (-1 marks the last row); the button stays unclickable",
+                       Object().Path(), upgradePrice));
   if (engine::UiText* level = visualElements.upgradeLevelText.Get())
     level->text = engine::Format("Level {0}", static_cast<int64_t>(levelIndex) + 1);
   if (engine::UiText* price = visualElements.upgradePriceText.Get())

@@ -20,9 +20,7 @@ float Progress(double elapsed, float duration) {
 
 }  // namespace
 
-glm::mat4 PoseTransform::Matrix() const {
-  return glm::translate(glm::mat4(1.0f), offset) * glm::mat4_cast(rotation);
-}
+glm::mat4 PoseTransform::Matrix() const { return glm::translate(glm::mat4(1.0f), offset) * glm::mat4_cast(rotation); }
 
 Animator::Animator(const Animator& other)
     : Component(other), boolParameters(other.boolParameters), poses(other.poses) {}
@@ -100,15 +98,13 @@ int Animator::TriggerCount(std::string_view name) const {
   return 0;
 }
 
-int Animator::RecordedCount() const {
-  return firedTotal_ < kRecordCapacity ? firedTotal_ : kRecordCapacity;
-}
+int Animator::RecordedCount() const { return firedTotal_ < kRecordCapacity ? firedTotal_ : kRecordCapacity; }
 
 const AnimatorTrigger& Animator::Recorded(int index) const {
   if (index < 0 || index >= RecordedCount()) {
     static const AnimatorTrigger kNone{};
-    Log::Error(Format("Animator.Recorded on {0}: index {1} is outside the record of {2}",
-                      Object().Path(), index, RecordedCount()));
+    Log::Error(Format("Animator.Recorded on {0}: index {1} is outside the record of {2}", Object().Path(), index,
+                      RecordedCount()));
     return kNone;
   }
   int oldest = firedTotal_ < kRecordCapacity ? 0 : firedTotal_ % kRecordCapacity;

@@ -42,9 +42,7 @@ Camera* Camera::Main(Engine& engine) {
 int Camera::PixelWidth() const { return Screen::Width(); }
 int Camera::PixelHeight() const { return Screen::Height(); }
 
-float Camera::Aspect() const {
-  return static_cast<float>(PixelWidth()) / static_cast<float>(PixelHeight());
-}
+float Camera::Aspect() const { return static_cast<float>(PixelWidth()) / static_cast<float>(PixelHeight()); }
 
 float Camera::TanHalfFieldOfView() const {
   float fov = fieldOfView;
@@ -86,8 +84,8 @@ Ray Camera::ScreenPointToRay(const Vector2& screenPoint) const {
 
 glm::mat4 Camera::WorldToCameraMatrix() const {
   const Transform& t = GetTransform();
-  glm::mat4 cameraToWorld = glm::translate(glm::mat4(1.0f), t.Position()) *
-                            glm::mat4_cast(glm::normalize(t.Rotation()));
+  glm::mat4 cameraToWorld =
+      glm::translate(glm::mat4(1.0f), t.Position()) * glm::mat4_cast(glm::normalize(t.Rotation()));
   return glm::inverse(cameraToWorld);
 }
 

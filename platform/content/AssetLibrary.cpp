@@ -24,7 +24,9 @@ std::vector<std::string> AssetLibrary::TemplatePaths() const {
   return paths;
 }
 
-void AssetLibrary::AddAsset(std::string path, std::shared_ptr<Asset> asset) { assets_[std::move(path)] = std::move(asset); }
+void AssetLibrary::AddAsset(std::string path, std::shared_ptr<Asset> asset) {
+  assets_[std::move(path)] = std::move(asset);
+}
 
 void AssetLibrary::AddTemplate(std::string path, std::unique_ptr<SceneObject> root) {
   templates_[std::move(path)] = std::move(root);

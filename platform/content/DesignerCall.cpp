@@ -54,7 +54,8 @@ std::shared_ptr<const DesignerButton> FindDesignerButton(const TypeRegistry& reg
   const TypeInfo* type = registry.FindType(componentType);
   if (!type) {
     std::string guess = content_detail::Suggest(componentType, registry.TypeNames(TypeCategory::Component));
-    error = "unknown component type " + Quote(componentType) + (guess.empty() ? "" : " (did you mean " + Quote(guess) + "?)");
+    error = "unknown component type " + Quote(componentType) +
+            (guess.empty() ? "" : " (did you mean " + Quote(guess) + "?)");
     return nullptr;
   }
   if (type->category != TypeCategory::Component) {

@@ -20,22 +20,38 @@ std::string RecordName(const TypeRegistry& registry, const ValueType& type) {
 /// How a value of `type` is written, in the words of content/FORMAT.md's table of values.
 std::string KindText(const TypeRegistry& registry, const ValueType& type) {
   switch (type.kind) {
-    case ValueKind::Bool: return "true/false";
-    case ValueKind::Int: return "whole number";
-    case ValueKind::Float: return "number";
-    case ValueKind::String: return "text";
-    case ValueKind::Enum: return "choice " + EnumName(registry, type);
-    case ValueKind::Vector2: return "2D vector";
-    case ValueKind::Vector3: return "3D vector";
-    case ValueKind::Color: return "colour";
-    case ValueKind::Curve: return "curve";
-    case ValueKind::List: return "list of " + KindText(registry, *type.element);
-    case ValueKind::Record: return "record " + RecordName(registry, type);
-    case ValueKind::ObjectRef: return "object reference";
-    case ValueKind::TransformRef: return "object reference (its transform)";
-    case ValueKind::ComponentRef: return type.targetName + " component reference";
-    case ValueKind::AssetRef: return type.targetName + " asset reference";
-    case ValueKind::WiredEvent: return "wired event";
+    case ValueKind::Bool:
+      return "true/false";
+    case ValueKind::Int:
+      return "whole number";
+    case ValueKind::Float:
+      return "number";
+    case ValueKind::String:
+      return "text";
+    case ValueKind::Enum:
+      return "choice " + EnumName(registry, type);
+    case ValueKind::Vector2:
+      return "2D vector";
+    case ValueKind::Vector3:
+      return "3D vector";
+    case ValueKind::Color:
+      return "colour";
+    case ValueKind::Curve:
+      return "curve";
+    case ValueKind::List:
+      return "list of " + KindText(registry, *type.element);
+    case ValueKind::Record:
+      return "record " + RecordName(registry, type);
+    case ValueKind::ObjectRef:
+      return "object reference";
+    case ValueKind::TransformRef:
+      return "object reference (its transform)";
+    case ValueKind::ComponentRef:
+      return type.targetName + " component reference";
+    case ValueKind::AssetRef:
+      return type.targetName + " asset reference";
+    case ValueKind::WiredEvent:
+      return "wired event";
   }
   return "?";
 }
@@ -43,10 +59,14 @@ std::string KindText(const TypeRegistry& registry, const ValueType& type) {
 /// The value at `value` as content would write it; lists, records and curves in short.
 std::string ValueText(const TypeRegistry& registry, const ValueType& type, const void* value) {
   switch (type.kind) {
-    case ValueKind::Bool: return *static_cast<const bool*>(value) ? "true" : "false";
-    case ValueKind::Int: return Format("{0}", *static_cast<const int32_t*>(value));
-    case ValueKind::Float: return Format("{0}", *static_cast<const float*>(value));
-    case ValueKind::String: return "\"" + *static_cast<const std::string*>(value) + "\"";
+    case ValueKind::Bool:
+      return *static_cast<const bool*>(value) ? "true" : "false";
+    case ValueKind::Int:
+      return Format("{0}", *static_cast<const int32_t*>(value));
+    case ValueKind::Float:
+      return Format("{0}", *static_cast<const float*>(value));
+    case ValueKind::String:
+      return "\"" + *static_cast<const std::string*>(value) + "\"";
     case ValueKind::Enum: {
       const EnumInfo* info = registry.FindEnum(type.cppType);
       const int64_t number = type.getEnum(value);
@@ -89,19 +109,26 @@ std::string ValueText(const TypeRegistry& registry, const ValueType& type, const
     case ValueKind::TransformRef:
     case ValueKind::ComponentRef:
     case ValueKind::AssetRef:
-    case ValueKind::WiredEvent: return "";
+    case ValueKind::WiredEvent:
+      return "";
   }
   return "";
 }
 
 std::string ArgumentText(const WiredOperation& operation) {
   switch (operation.argument) {
-    case WiredArgumentKind::None: return "";
-    case WiredArgumentKind::Float: return "number";
-    case WiredArgumentKind::Int: return "whole number";
-    case WiredArgumentKind::Bool: return "true/false";
-    case WiredArgumentKind::String: return "text";
-    case WiredArgumentKind::Asset: return operation.assetTypeName + " asset reference";
+    case WiredArgumentKind::None:
+      return "";
+    case WiredArgumentKind::Float:
+      return "number";
+    case WiredArgumentKind::Int:
+      return "whole number";
+    case WiredArgumentKind::Bool:
+      return "true/false";
+    case WiredArgumentKind::String:
+      return "text";
+    case WiredArgumentKind::Asset:
+      return operation.assetTypeName + " asset reference";
   }
   return "?";
 }

@@ -186,7 +186,8 @@ constexpr WiredArgumentKind ParameterKind() {
   else if constexpr (AssetParameter<P>::value)
     return WiredArgumentKind::Asset;
   else
-    static_assert(kUnsupported<P>, "a wired operation takes nothing, a float, an int32_t, a bool, a string or an asset");
+    static_assert(kUnsupported<P>,
+                  "a wired operation takes nothing, a float, an int32_t, a bool, a string or an asset");
 }
 
 /// The argument as the parameter type P takes it (asset references are handled by the caller).
@@ -226,8 +227,8 @@ class FieldBuilder {
 
   /// Registers the data member `member` (of T or a base of T) under `name`.
   template <class M, class B>
-    requires(std::is_base_of_v<B, T> && !std::is_function_v<M>)
-  Derived& Field(std::string_view name, M B::*member, FieldFlag flag = FieldFlag::None) {
+  requires(std::is_base_of_v<B, T> && !std::is_function_v<M>) Derived& Field(std::string_view name, M B::*member,
+                                                                             FieldFlag flag = FieldFlag::None) {
     M T::*own = member;
     content_detail::AddField(registry_, info_, name, ValueTypeOf<M>(), flag,
                              [own](void* owner) -> void* { return &(static_cast<T*>(owner)->*own); });

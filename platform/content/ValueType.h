@@ -164,14 +164,13 @@ ValueType Make() {
     } else if constexpr (std::is_same_v<U, Transform>) {
       t.kind = ValueKind::TransformRef;
     } else {
-      static_assert(std::is_base_of_v<Component, U>, "a content handle refers to an object, a transform or a component");
+      static_assert(std::is_base_of_v<Component, U>,
+                    "a content handle refers to an object, a transform or a component");
       t.kind = ValueKind::ComponentRef;
       t.targetType = typeid(U);
       t.targetName = DisplayName<U>();
       t.acceptsComponent = [](const Component& c) { return IsA<U>(c); };
-      t.setComponent = [](void* value, Component* target) {
-        *static_cast<T*>(value) = T(dynamic_cast<U*>(target));
-      };
+      t.setComponent = [](void* value, Component* target) { *static_cast<T*>(value) = T(dynamic_cast<U*>(target)); };
     }
   } else if constexpr (IsSharedPtr<T>::value) {
     using U = typename IsSharedPtr<T>::Target;

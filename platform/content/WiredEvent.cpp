@@ -44,8 +44,8 @@ void WiredEvent::Run(const WiredCall& call) {
   } else {
     object = call.target.Get();
     if (!object) {
-      Log::Error(CallLabel(call) + (call.target.IsEmpty() ? ": the call has no target object"
-                                                          : ": the target object is gone"));
+      Log::Error(CallLabel(call) +
+                 (call.target.IsEmpty() ? ": the call has no target object" : ": the target object is gone"));
       return;
     }
   }

@@ -16,9 +16,9 @@ namespace {
 constexpr std::size_t kHeader = 16;
 constexpr std::size_t kGrain = 16;
 constexpr std::size_t kLargestFine = 1024;
-constexpr std::size_t kFineClasses = kLargestFine / kGrain;        // classes 1 to 64
+constexpr std::size_t kFineClasses = kLargestFine / kGrain;  // classes 1 to 64
 constexpr std::size_t kLargestKept = std::size_t{1} << 20;
-constexpr std::size_t kCoarseClasses = 20 - 10;                      // 2 KiB to 1 MiB
+constexpr std::size_t kCoarseClasses = 20 - 10;  // 2 KiB to 1 MiB
 constexpr std::size_t kClasses = 1 + kFineClasses + kCoarseClasses;
 // Blocks are taken from the heap a slab at a time (at least one block).
 constexpr std::size_t kSlabBytes = 16 * 1024;
@@ -58,7 +58,7 @@ std::size_t& LargeBytesOf(void* block) { return (&HeaderOf(block))[1]; }
 char* CarveSlab(Lists& lists, std::size_t sizeClass) {
   const std::size_t stride = kHeader + ClassBytes(sizeClass);
   const std::size_t count = std::max<std::size_t>(1, kSlabBytes / stride);
-  auto* slab = static_cast<char*>(::operator new(stride * count, std::nothrow));
+  auto* slab = static_cast<char*>(::operator new(stride* count, std::nothrow));
   if (!slab) return nullptr;
   for (std::size_t i = count - 1; i > 0; --i) {
     auto* kept = reinterpret_cast<Kept*>(slab + i * stride);

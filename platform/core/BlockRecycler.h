@@ -3,8 +3,8 @@
 // the same blocks in steady play (Bullet's proxies and solver arrays, SQLite's pages and values):
 // once the most ever live at once has been reached, they make no heap calls. Blocks come from
 // operator new a 16 KiB slab at a time, so allocation counters see them and a new peak seldom goes
-// to the heap; kept blocks are bounded by that peak and a slab per size class. Thread-safe. Under AddressSanitizer freed blocks go back to the heap, so that a
-// use after free still shows.
+// to the heap; kept blocks are bounded by that peak and a slab per size class. Thread-safe. Under AddressSanitizer
+// freed blocks go back to the heap, so that a use after free still shows.
 #include <cstddef>
 
 namespace engine {

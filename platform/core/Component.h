@@ -128,22 +128,19 @@ struct ComponentHooks {
 
 /// Whether `Type` (or a class between it and Component) declares the hook `member`: naming an
 /// inherited member through `Type` gives a pointer to the base's member type.
-#define ENGINE_OVERRIDES_HOOK(Type, member) \
-  (!std::is_same_v<decltype(&Type::member), void (::engine::Component::*)()>)
+#define ENGINE_OVERRIDES_HOOK(Type, member) (!std::is_same_v<decltype(&Type::member), void (::engine::Component::*)()>)
 
 /// Declares the type name, copy and overridden step hooks of a concrete component class;
 /// leaves the class public.
-#define ENGINE_COMPONENT(Type)                                                            \
- public:                                                                                  \
-  static constexpr std::string_view StaticTypeName() { return #Type; }                    \
-  std::string_view TypeName() const override { return #Type; }                            \
-  std::unique_ptr<::engine::Component> Clone() const override {                           \
-    return std::make_unique<Type>(*this);                                                 \
-  }                                                                                       \
-  unsigned OverriddenStepHooks() const override {                                         \
-    return (ENGINE_OVERRIDES_HOOK(Type, OnPhysicsStep) ? ::engine::kHookPhysicsStep : 0u) | \
-           (ENGINE_OVERRIDES_HOOK(Type, OnFrame) ? ::engine::kHookFrame : 0u) |           \
-           (ENGINE_OVERRIDES_HOOK(Type, OnLateFrame) ? ::engine::kHookLateFrame : 0u);    \
+#define ENGINE_COMPONENT(Type)                                                                          \
+ public:                                                                                                \
+  static constexpr std::string_view StaticTypeName() { return #Type; }                                  \
+  std::string_view TypeName() const override { return #Type; }                                          \
+  std::unique_ptr<::engine::Component> Clone() const override { return std::make_unique<Type>(*this); } \
+  unsigned OverriddenStepHooks() const override {                                                       \
+    return (ENGINE_OVERRIDES_HOOK(Type, OnPhysicsStep) ? ::engine::kHookPhysicsStep : 0u) |             \
+           (ENGINE_OVERRIDES_HOOK(Type, OnFrame) ? ::engine::kHookFrame : 0u) |                         \
+           (ENGINE_OVERRIDES_HOOK(Type, OnLateFrame) ? ::engine::kHookLateFrame : 0u);                  \
   }
 
 #include "platform/core/SceneObject.h"

@@ -17,8 +17,7 @@ LocalDateTime SystemNow() {
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-          local.tm_hour,        local.tm_min,     local.tm_sec};
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
 }
 
 }  // namespace
@@ -28,8 +27,7 @@ LocalDateTime DateTime::Now() { return Source() ? Source()() : SystemNow(); }
 std::string DateTime::NowText() { return ToText(Now()); }
 
 std::string DateTime::ToText(const LocalDateTime& m) {
-  return fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02}", m.year, m.month, m.day, m.hour,
-                     m.minute, m.second);
+  return fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02}", m.year, m.month, m.day, m.hour, m.minute, m.second);
 }
 
 void DateTime::NowTextInto(std::string& out) {

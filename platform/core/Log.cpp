@@ -24,8 +24,8 @@ void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 void Log::Write(LogLevel level, std::string_view text) {
   LogState& state = State();
   if (state.echo) {
-    std::fprintf(stderr, "%s%.*s\n", level == LogLevel::Error ? "error: " : "",
-                 static_cast<int>(text.size()), text.data());
+    std::fprintf(stderr, "%s%.*s\n", level == LogLevel::Error ? "error: " : "", static_cast<int>(text.size()),
+                 text.data());
   }
   if (state.sinks.empty()) return;
   LogLine line{level, std::string(text)};
@@ -49,14 +49,13 @@ CapturingLogSink::~CapturingLogSink() { Log::RemoveSink(this); }
 void CapturingLogSink::Write(const LogLine& line) { lines_.push_back(line); }
 
 int CapturingLogSink::Count(std::string_view text) const {
-  return static_cast<int>(std::count_if(lines_.begin(), lines_.end(),
-                                        [&](const LogLine& l) { return l.text == text; }));
+  return static_cast<int>(
+      std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& l) { return l.text == text; }));
 }
 
 int CapturingLogSink::Count(LogLevel level, std::string_view text) const {
-  return static_cast<int>(std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& l) {
-    return l.level == level && l.text == text;
-  }));
+  return static_cast<int>(std::count_if(lines_.begin(), lines_.end(),
+                                        [&](const LogLine& l) { return l.level == level && l.text == text; }));
 }
 
 int CapturingLogSink::CountPrefix(std::string_view prefix) const {

@@ -42,9 +42,7 @@ void Routine::promise_type::unhandled_exception() noexcept {
   }
 }
 
-void Routine::ParkAwaiter::await_suspend(CoHandle h) const {
-  RoutineScheduler::Active().Park(h, kind, seconds);
-}
+void Routine::ParkAwaiter::await_suspend(CoHandle h) const { RoutineScheduler::Active().Park(h, kind, seconds); }
 
 Routine::NestedAwaiter::~NestedAwaiter() {
   if (child) child.destroy();
@@ -68,9 +66,7 @@ std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(CoHandle h) noexcep
 
 // --- RoutineHandle ---------------------------------------------------------------------------
 
-bool RoutineHandle::IsRunning() const {
-  return g_active != nullptr && g_active->IsRunning(*this);
-}
+bool RoutineHandle::IsRunning() const { return g_active != nullptr && g_active->IsRunning(*this); }
 
 // --- RoutineScheduler ------------------------------------------------------------------------
 
@@ -106,8 +102,7 @@ uint32_t RoutineScheduler::NewRecord() {
 RoutineHandle RoutineScheduler::Start(Component& host, Routine routine) {
   if (!routine.IsValid()) return {};
   if (!host.Object().ActiveInHierarchy()) {
-    Log::Error(Format("Routine could not be started: object \"{0}\" is inactive",
-                      host.Object().Name()));
+    Log::Error(Format("Routine could not be started: object \"{0}\" is inactive", host.Object().Name()));
     return {};
   }
   uint32_t index = NewRecord();
@@ -200,11 +195,20 @@ void RoutineScheduler::Park(Routine::CoHandle leaf, Routine::WaitKind kind, floa
   if (rec.stopRequested) return;  // ends when control returns to the scheduler
   Waiter w{index, rec.generation, frame_, now_ + static_cast<double>(seconds)};
   switch (kind) {
-    case Routine::WaitKind::Seconds: timeWaiters_.waiting.push_back(w); break;
-    case Routine::WaitKind::Frame: frameWaiters_.waiting.push_back(w); break;
-    case Routine::WaitKind::EndOfFrame: endOfFrameWaiters_.waiting.push_back(w); break;
-    case Routine::WaitKind::PhysicsStep: physicsWaiters_.waiting.push_back(w); break;
-    case Routine::WaitKind::None: break;
+    case Routine::WaitKind::Seconds:
+      timeWaiters_.waiting.push_back(w);
+      break;
+    case Routine::WaitKind::Frame:
+      frameWaiters_.waiting.push_back(w);
+      break;
+    case Routine::WaitKind::EndOfFrame:
+      endOfFrameWaiters_.waiting.push_back(w);
+      break;
+    case Routine::WaitKind::PhysicsStep:
+      physicsWaiters_.waiting.push_back(w);
+      break;
+    case Routine::WaitKind::None:
+      break;
   }
 }
 
@@ -239,8 +243,7 @@ void RoutineScheduler::ResumeFrameWaiters(int64_t frame) {
 }
 
 void RoutineScheduler::ResumeTimeWaiters(double now, int64_t frame) {
-  ResumeList(timeWaiters_,
-             [now, frame](const Waiter& w) { return w.frame < frame && now + kWakeSlack >= w.wake; });
+  ResumeList(timeWaiters_, [now, frame](const Waiter& w) { return w.frame < frame && now + kWakeSlack >= w.wake; });
 }
 
 void RoutineScheduler::ResumeEndOfFrameWaiters() {

@@ -35,9 +35,7 @@ bool SceneObject::ParentChainActive() const {
   return true;
 }
 
-bool SceneObject::ActiveInHierarchy() const {
-  return scene_ != nullptr && scene_->IsLoaded() && ParentChainActive();
-}
+bool SceneObject::ActiveInHierarchy() const { return scene_ != nullptr && scene_->IsLoaded() && ParentChainActive(); }
 
 void SceneObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
@@ -152,9 +150,7 @@ SceneObject* SceneObject::FindChildByPath(std::string_view path) const {
 
 SlotId Transform::Slot() const { return object_->Slot(); }
 
-Transform* Transform::Parent() const {
-  return object_->parent_ ? &object_->parent_->transform_ : nullptr;
-}
+Transform* Transform::Parent() const { return object_->parent_ ? &object_->parent_->transform_ : nullptr; }
 
 int Transform::ChildCount() const { return static_cast<int>(object_->children_.size()); }
 

@@ -78,8 +78,7 @@ float AnimationCurve::EvaluateSegment(const Keyframe& left, const Keyframe& righ
   float h10 = s3 - 2.0f * s2 + s;
   float h01 = -2.0f * s3 + 3.0f * s2;
   float h11 = s3 - s2;
-  return h00 * left.value + h10 * (length * left.outTangent) + h01 * right.value +
-         h11 * (length * right.inTangent);
+  return h00 * left.value + h10 * (length * left.outTangent) + h01 * right.value + h11 * (length * right.inTangent);
 }
 
 }  // namespace engine

@@ -24,8 +24,6 @@ void Haptics::MediumPulse() {
   if (Engine::HasCurrent()) MediumPulse(Engine::Current());
 }
 int Haptics::PulseCount() { return Engine::HasCurrent() ? PulseCount(Engine::Current()) : 0; }
-double Haptics::LastPulseTime() {
-  return Engine::HasCurrent() ? LastPulseTime(Engine::Current()) : -1;
-}
+double Haptics::LastPulseTime() { return Engine::HasCurrent() ? LastPulseTime(Engine::Current()) : -1; }
 
 }  // namespace engine

@@ -36,9 +36,7 @@ void Input::InjectKeyUp(Key key) {
   if (ValidKey(key, "InjectKeyUp")) pending_.push_back({EventKind::KeyUp, key, {}});
 }
 
-void Input::InjectTap(float px, float py) {
-  pending_.push_back({EventKind::Tap, Key::None, {px, py}});
-}
+void Input::InjectTap(float px, float py) { pending_.push_back({EventKind::Tap, Key::None, {px, py}}); }
 
 void Input::InjectPointerPosition(float px, float py) {
   pending_.push_back({EventKind::PointerMove, Key::None, {px, py}});

@@ -14,9 +14,9 @@
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Wrapping.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/core/Wrapping.h"
 
 namespace engine::physics_detail {
 namespace {
@@ -96,9 +96,7 @@ ShapeKey KeyOf(const Collider& collider) {
   return key;
 }
 
-std::string Text(const Vector3& v) {
-  return Format("({0}, {1}, {2})", ToText(v.x), ToText(v.y), ToText(v.z));
-}
+std::string Text(const Vector3& v) { return Format("({0}, {1}, {2})", ToText(v.x), ToText(v.y), ToText(v.z)); }
 
 // What is wrong with a shape, or an empty text when nothing is.
 std::string ShapeProblem(const ShapeKey& key) {
@@ -171,8 +169,8 @@ bool SamePair(const Touch& x, const Touch& y) { return x.a == y.a && x.b == y.b;
 bool PairBefore(const Touch& x, const Touch& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; }
 
 void LogShapeProblem(const ColliderRecord& c, const std::string& problem) {
-  Log::Error(Format("{0} on '{1}': {2}; it takes no part in physics until that is fixed",
-                    c.component->TypeName(), c.component->Object().Path(), problem));
+  Log::Error(Format("{0} on '{1}': {2}; it takes no part in physics until that is fixed", c.component->TypeName(),
+                    c.component->Object().Path(), problem));
 }
 
 }  // namespace
@@ -719,8 +717,8 @@ void BulletWorld::ApplySettings(BodyRecord& b) {
   float mass = rb.mass;
   if (!(std::isfinite(mass) && mass > 0)) {
     if (!Same(mass, b.reportedBadMass))
-      Log::Error(Format("Rigidbody on '{0}': mass {1} is not a positive number; 1 is used", rb.Object().Path(),
-                        ToText(mass)));
+      Log::Error(
+          Format("Rigidbody on '{0}': mass {1} is not a positive number; 1 is used", rb.Object().Path(), ToText(mass)));
     b.reportedBadMass = mass;
     mass = 1;
   }
@@ -756,9 +754,9 @@ btVector3 BulletWorld::Inertia(const BodyRecord& b, float mass) const {
     const btMatrix3x3 turn(ToBt(c->localRotation));
     const btMatrix3x3 tensor = turn.scaled(local) * turn.transpose();
     const btVector3 d = ToBt(c->localPosition);
-    total += btVector3(tensor[0][0], tensor[1][1], tensor[2][2]) +
-             share * btVector3(d.y() * d.y() + d.z() * d.z(), d.x() * d.x() + d.z() * d.z(),
-                               d.x() * d.x() + d.y() * d.y());
+    total +=
+        btVector3(tensor[0][0], tensor[1][1], tensor[2][2]) +
+        share * btVector3(d.y() * d.y() + d.z() * d.z(), d.x() * d.x() + d.z() * d.z(), d.x() * d.x() + d.y() * d.y());
   }
   return total;
 }
@@ -785,8 +783,8 @@ void BulletWorld::MoveBody(BodyRecord& b, const Vector3& position, const Quatern
 }
 
 void BulletWorld::CleanPairsOf(ColliderRecord& c) {
-  btCollisionObject* object = c.objectInWorld ? c.object.get()
-                              : (c.owner && c.owner->inWorld ? c.owner->body.get() : nullptr);
+  btCollisionObject* object =
+      c.objectInWorld ? c.object.get() : (c.owner && c.owner->inWorld ? c.owner->body.get() : nullptr);
   if (object && object->getBroadphaseHandle())
     broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(object->getBroadphaseHandle(), dispatcher_.get());
   contactsStale_ = true;
@@ -800,9 +798,9 @@ void BulletWorld::CleanAllPairs() {
 }
 
 void BulletWorld::PurgeTouches(uint64_t id) {
-  previous_.erase(std::remove_if(previous_.begin(), previous_.end(),
-                                 [id](const Touch& t) { return t.a == id || t.b == id; }),
-                  previous_.end());
+  previous_.erase(
+      std::remove_if(previous_.begin(), previous_.end(), [id](const Touch& t) { return t.a == id || t.b == id; }),
+      previous_.end());
 }
 
 // --- Filtering --------------------------------------------------------------------------------
@@ -812,9 +810,7 @@ bool BulletWorld::LayersCollide(int a, int b) const {
   return (layerMasks_[a] & LayerMaskOf(b)) != 0;
 }
 
-uint32_t BulletWorld::CollisionMaskOf(int layer) const {
-  return layer >= 0 && layer <= 31 ? layerMasks_[layer] : 0u;
-}
+uint32_t BulletWorld::CollisionMaskOf(int layer) const { return layer >= 0 && layer <= 31 ? layerMasks_[layer] : 0u; }
 
 void BulletWorld::SetLayersCollide(int a, int b, bool collide) {
   if (a < 0 || a > 31 || b < 0 || b > 31) {
@@ -1071,8 +1067,8 @@ struct NearestHit final : btCollisionWorld::RayResultCallback {
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
     const ObjectLink* link = LinkOf(result.m_collisionObject);
-    ColliderRecord* c = link ? ColliderAt(*link, result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1)
-                             : nullptr;
+    ColliderRecord* c =
+        link ? ColliderAt(*link, result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1) : nullptr;
     if (!c || !Accepts(*c) || result.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
     m_closestHitFraction = result.m_hitFraction;
     m_collisionObject = result.m_collisionObject;
@@ -1112,9 +1108,10 @@ std::optional<RaycastHit> BulletWorld::Raycast(const Vector3& origin, const Vect
                                                uint32_t layerMask, QueryTriggers hitTriggers) {
   const float length = Length(direction);
   if (!IsFinite(origin) || !IsFinite(direction) || !(length > 0) || std::isnan(maxDistance)) {
-    Log::Error(Format("PhysicsWorld.Raycast: origin {0} and direction {1} must be finite and the direction "
-                      "not zero; max distance {2} must be a number",
-                      Text(origin), Text(direction), ToText(maxDistance)));
+    Log::Error(
+        Format("PhysicsWorld.Raycast: origin {0} and direction {1} must be finite and the direction "
+               "not zero; max distance {2} must be a number",
+               Text(origin), Text(direction), ToText(maxDistance)));
     return std::nullopt;
   }
   if (maxDistance <= 0) return std::nullopt;
@@ -1136,7 +1133,8 @@ std::optional<RaycastHit> BulletWorld::Raycast(const Vector3& origin, const Vect
   const btVector3 from = ToBt(origin);
   const btVector3 to = ToBt(origin + unit * rayLength);
 
-  const bool triggers = hitTriggers == QueryTriggers::UseGlobal ? queriesHitTriggers_ : hitTriggers == QueryTriggers::Hit;
+  const bool triggers =
+      hitTriggers == QueryTriggers::UseGlobal ? queriesHitTriggers_ : hitTriggers == QueryTriggers::Hit;
   NearestHit nearest(layerMask, triggers);
   world_->rayTest(from, to, nearest);
   if (!nearest.collider) return std::nullopt;
@@ -1160,8 +1158,7 @@ int BulletWorld::BodyCount() {
 int BulletWorld::ColliderCount() {
   Refresh();
   int count = 0;
-  for (auto& c : colliders_)
-    count += c->objectInWorld || (c->owner && c->owner->inWorld && c->childIndex >= 0) ? 1 : 0;
+  for (auto& c : colliders_) count += c->objectInWorld || (c->owner && c->owner->inWorld && c->childIndex >= 0) ? 1 : 0;
   return count;
 }
 

@@ -19,9 +19,10 @@ void PhysicsLayerSettings::OnEnable() {
     const IgnoredLayerPair& pair = ignoredLayerPairs[i];
     if (!IsLayer(pair.layerA) || !IsLayer(pair.layerB)) {
       const int bad = IsLayer(pair.layerA) ? pair.layerB : pair.layerA;
-      Log::Error(Format("PhysicsLayerSettings on '{0}': ignoredLayerPairs[{1}] names layer {2}, layers are 0 to 31; "
-                        "that pair is skipped",
-                        Object().Path(), i, bad));
+      Log::Error(
+          Format("PhysicsLayerSettings on '{0}': ignoredLayerPairs[{1}] names layer {2}, layers are 0 to 31; "
+                 "that pair is skipped",
+                 Object().Path(), i, bad));
       continue;
     }
     world.SetLayersCollide(pair.layerA, pair.layerB, false);

@@ -47,9 +47,7 @@ bool Rigidbody::ValidInput(const char* operation, const Vector3& value) const {
   return false;
 }
 
-Vector3 Rigidbody::Velocity() const {
-  return record_ ? FromBt(record_->body->getLinearVelocity()) : velocity_;
-}
+Vector3 Rigidbody::Velocity() const { return record_ ? FromBt(record_->body->getLinearVelocity()) : velocity_; }
 
 void Rigidbody::SetVelocity(const Vector3& velocity) {
   if (!ValidInput("SetVelocity", velocity)) return;

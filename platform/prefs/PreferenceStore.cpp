@@ -3,8 +3,8 @@
 #include <sqlite3.h>
 
 #include <cctype>
-#include <cmath>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -32,9 +32,8 @@ int SqliteSize(void* block) { return static_cast<int>(block_recycler::UsableSize
 int SqliteRoundUp(int bytes) { return static_cast<int>(block_recycler::RoundUp(static_cast<std::size_t>(bytes))); }
 
 const bool g_sqliteMemoryInstalled = [] {
-  static const sqlite3_mem_methods methods{&SqliteAllocate, &block_recycler::Free, &SqliteResize,
-                                           &SqliteSize,     &SqliteRoundUp,        &StartMemory,
-                                           &StopMemory,     nullptr};
+  static const sqlite3_mem_methods methods{&SqliteAllocate, &block_recycler::Free, &SqliteResize, &SqliteSize,
+                                           &SqliteRoundUp,  &StartMemory,          &StopMemory,   nullptr};
   return sqlite3_config(SQLITE_CONFIG_MALLOC, &methods) == SQLITE_OK;
 }();
 
@@ -108,8 +107,7 @@ struct PreferenceDatabase {
   PreferenceDatabase(const PreferenceDatabase&) = delete;
   PreferenceDatabase& operator=(const PreferenceDatabase&) = delete;
   ~PreferenceDatabase() {
-    for (sqlite3_stmt* statement : {select, has, upsert, remove, begin, commit, rollback})
-      sqlite3_finalize(statement);
+    for (sqlite3_stmt* statement : {select, has, upsert, remove, begin, commit, rollback}) sqlite3_finalize(statement);
     sqlite3_close(db);
   }
 
@@ -146,9 +144,8 @@ struct PreferenceDatabase {
     int rc = Execute(kCreateTable);
     if (rc != SQLITE_OK) return rc;
     for (auto [sql, target] :
-         {std::pair{kSelect, &select}, std::pair{kHas, &has}, std::pair{kUpsert, &upsert},
-          std::pair{kDelete, &remove}, std::pair{kBegin, &begin}, std::pair{kCommit, &commit},
-          std::pair{kRollback, &rollback}}) {
+         {std::pair{kSelect, &select}, std::pair{kHas, &has}, std::pair{kUpsert, &upsert}, std::pair{kDelete, &remove},
+          std::pair{kBegin, &begin}, std::pair{kCommit, &commit}, std::pair{kRollback, &rollback}}) {
       rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, target, nullptr);
       if (rc != SQLITE_OK) return rc;
     }
@@ -160,8 +157,7 @@ namespace {
 
 std::unique_ptr<PreferenceDatabase> OpenMemoryDatabase() {
   auto database = std::make_unique<PreferenceDatabase>();
-  if (sqlite3_open_v2(":memory:", &database->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                      nullptr) != SQLITE_OK ||
+  if (sqlite3_open_v2(":memory:", &database->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK ||
       database->Prepare() != SQLITE_OK) {
     // Only an exhausted process gets here; the store then answers defaults and drops writes.
     Log::Error("Cannot create an in-memory preference store (" + database->Error() + ")");
@@ -173,8 +169,7 @@ std::unique_ptr<PreferenceDatabase> OpenMemoryDatabase() {
 std::unique_ptr<PreferenceDatabase> CopyToMemory(sqlite3* source, bool* copied) {
   auto database = std::make_unique<PreferenceDatabase>();
   *copied = false;
-  if (sqlite3_open_v2(":memory:", &database->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                      nullptr) == SQLITE_OK &&
+  if (sqlite3_open_v2(":memory:", &database->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK &&
       source != nullptr) {
     if (sqlite3_backup* backup = sqlite3_backup_init(database->db, "main", source, "main")) {
       *copied = sqlite3_backup_step(backup, -1) == SQLITE_DONE;
@@ -278,8 +273,7 @@ FileOpen OpenFileDatabase(const std::filesystem::path& path) {
     return attempt;
   }
   PreferenceDatabase& database = *attempt.database;
-  if (sqlite3_open_v2(path.c_str(), &database.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                      nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(path.c_str(), &database.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
     return Fail(std::move(attempt), OpenFailure::Unwritable);
   }
   sqlite3_extended_result_codes(database.db, 1);
@@ -388,8 +382,7 @@ struct PreferenceStore::PendingWrite {
   Write View() const { return Write{key, removes, kind, integer, real, text}; }
 };
 
-PreferenceStore::PreferenceStore(std::filesystem::path path,
-                                 std::unique_ptr<PreferenceDatabase> database)
+PreferenceStore::PreferenceStore(std::filesystem::path path, std::unique_ptr<PreferenceDatabase> database)
     : path_(std::move(path)), database_(std::move(database)) {}
 
 PreferenceStore::~PreferenceStore() {
@@ -413,32 +406,31 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::filesystem::pa
     attempt.database.reset();  // close the file before it is renamed
     std::string moveError;
     std::filesystem::path aside = MoveAside(path, &moveError);
-    std::string problem = "Preference file " + Quoted(path) + " is damaged or not a database (" +
-                          attempt.reason + ")";
+    std::string problem = "Preference file " + Quoted(path) + " is damaged or not a database (" + attempt.reason + ")";
     if (aside.empty()) {
       Log::Error(problem + " and could not be moved aside (" + moveError + ")" + memoryNote);
       return std::unique_ptr<PreferenceStore>(new PreferenceStore(path, OpenMemoryDatabase()));
     }
     FileOpen fresh = OpenFileDatabase(path);
     if (fresh.failure != OpenFailure::None) {
-      Log::Error(problem + "; moved it to " + Quoted(aside) + " but cannot create a new one (" +
-                 fresh.reason + ")" + memoryNote);
+      Log::Error(problem + "; moved it to " + Quoted(aside) + " but cannot create a new one (" + fresh.reason + ")" +
+                 memoryNote);
       return std::unique_ptr<PreferenceStore>(new PreferenceStore(path, OpenMemoryDatabase()));
     }
     Log::Error(problem + "; moved it to " + Quoted(aside) + " and started with no saved values");
     return std::unique_ptr<PreferenceStore>(new PreferenceStore(path, std::move(fresh.database)));
   }
   if (attempt.failure == OpenFailure::Foreign) {
-    Log::Error("Preference file " + Quoted(path) + " is a SQLite database of another program (" +
-               attempt.reason + "); leaving it untouched" + memoryNote + ", starting empty");
+    Log::Error("Preference file " + Quoted(path) + " is a SQLite database of another program (" + attempt.reason +
+               "); leaving it untouched" + memoryNote + ", starting empty");
     return std::unique_ptr<PreferenceStore>(new PreferenceStore(path, OpenMemoryDatabase()));
   }
   if (attempt.failure == OpenFailure::Unwritable) {
     // A readable file that cannot be written still holds the player's progress: keep reading it.
     bool copied = false;
     auto memory = CopyToMemory(attempt.database->db, &copied);
-    Log::Error("Cannot save to preference file " + Quoted(path) + " (" + attempt.reason + ")" +
-               memoryNote + (copied ? ", starting from its saved values" : ", starting empty"));
+    Log::Error("Cannot save to preference file " + Quoted(path) + " (" + attempt.reason + ")" + memoryNote +
+               (copied ? ", starting from its saved values" : ", starting empty"));
     return std::unique_ptr<PreferenceStore>(new PreferenceStore(path, std::move(memory)));
   }
   return std::unique_ptr<PreferenceStore>(new PreferenceStore(path, std::move(attempt.database)));
@@ -529,8 +521,8 @@ void PreferenceStore::ReportReadFailure(std::string_view reason) const {
 
 void PreferenceStore::ReportWrongType(std::string_view key, const char* wanted, std::string_view found,
                                       std::string_view fallback) const {
-  Log::Error("Preference '" + std::string(key) + "' in " + Quoted(path_) + " holds " + std::string(found) +
-             ", not " + wanted + "; using " + std::string(fallback));
+  Log::Error("Preference '" + std::string(key) + "' in " + Quoted(path_) + " holds " + std::string(found) + ", not " +
+             wanted + "; using " + std::string(fallback));
 }
 
 template <class Read>

@@ -11,8 +11,8 @@
 #pragma GCC diagnostic ignored "-Wsign-compare"
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
-#include <stb_truetype.h>
 #include <stb_easy_font.h>
+#include <stb_truetype.h>
 #pragma GCC diagnostic pop
 
 namespace engine {
@@ -26,11 +26,11 @@ constexpr int kAtlasWidth = 1024;
 
 // The stroke font's units: capitals from y = 0 down to the baseline at y = 7, descenders to
 // y = 9. One unit more above and below leaves room for accents and tails.
-constexpr int kStrokeScale = 3;         // atlas pixels per stroke unit
-constexpr int kStrokeAscent = 8;        // units above the baseline
-constexpr int kStrokeDescent = 3;       // units below it
-constexpr int kStrokeCellWidth = 8;     // units
-constexpr int kStrokePadding = 1;       // atlas pixels round each cell
+constexpr int kStrokeScale = 3;      // atlas pixels per stroke unit
+constexpr int kStrokeAscent = 8;     // units above the baseline
+constexpr int kStrokeDescent = 3;    // units below it
+constexpr int kStrokeCellWidth = 8;  // units
+constexpr int kStrokePadding = 1;    // atlas pixels round each cell
 constexpr int kStrokeColumns = 16;
 constexpr uint32_t kReplacement = '?';
 

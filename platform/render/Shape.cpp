@@ -13,8 +13,7 @@ float NonNegative(float v) { return v > 0 ? v : 0; }  // NaN compares false: 0
 
 bool Bounds::Contains(const Vector3& point) const {
   Vector3 lo = Min(), hi = Max();
-  return point.x >= lo.x && point.x <= hi.x && point.y >= lo.y && point.y <= hi.y &&
-         point.z >= lo.z && point.z <= hi.z;
+  return point.x >= lo.x && point.x <= hi.x && point.y >= lo.y && point.y <= hi.y && point.z >= lo.z && point.z <= hi.z;
 }
 
 Vector3 Shape::Dimensions() const {
@@ -45,17 +44,20 @@ Bounds TransformBounds(const Bounds& local, const glm::mat4& localToWorld) {
   Vector3 center = Vector3(localToWorld * Vector4(local.center, 1.0f));
   Vector3 extents{0, 0, 0};
   for (int world = 0; world < 3; ++world)
-    for (int axis = 0; axis < 3; ++axis)
-      extents[world] += std::fabs(localToWorld[axis][world]) * local.extents[axis];
+    for (int axis = 0; axis < 3; ++axis) extents[world] += std::fabs(localToWorld[axis][world]) * local.extents[axis];
   return Bounds{center, extents};
 }
 
 const char* ShapeKindName(ShapeKind kind) {
   switch (kind) {
-    case ShapeKind::Box: return "Box";
-    case ShapeKind::Sphere: return "Sphere";
-    case ShapeKind::Capsule: return "Capsule";
-    case ShapeKind::Plane: return "Plane";
+    case ShapeKind::Box:
+      return "Box";
+    case ShapeKind::Sphere:
+      return "Sphere";
+    case ShapeKind::Capsule:
+      return "Capsule";
+    case ShapeKind::Plane:
+      return "Plane";
   }
   return "";
 }

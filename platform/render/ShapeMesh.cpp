@@ -74,9 +74,7 @@ void BuildSphere(MeshBuilder& b, int segments) {
     }
   }
   const uint16_t bottom = b.Vertex({0, -0.5f, 0}, {0, -1, 0});
-  auto at = [&](int ring, int s) {
-    return static_cast<uint16_t>(top + 1 + ring * segments + s % segments);
-  };
+  auto at = [&](int ring, int s) { return static_cast<uint16_t>(top + 1 + ring * segments + s % segments); };
   const int rings = stacks - 1;
   for (int s = 0; s < segments; ++s) {
     b.OutwardTriangle(top, at(0, s), at(0, s + 1));
@@ -90,8 +88,8 @@ void BuildSphere(MeshBuilder& b, int segments) {
 
 void BuildCylinder(MeshBuilder& b, int segments) {
   // The side: its own vertices, normals pointing straight out from the axis.
-  const uint16_t side = static_cast<uint16_t>(b.Vertex(OnCircle(0, segments) * 0.5f + Vector3(0, -0.5f, 0),
-                                                       OnCircle(0, segments)));
+  const uint16_t side =
+      static_cast<uint16_t>(b.Vertex(OnCircle(0, segments) * 0.5f + Vector3(0, -0.5f, 0), OnCircle(0, segments)));
   b.Vertex(OnCircle(0, segments) * 0.5f + Vector3(0, 0.5f, 0), OnCircle(0, segments));
   for (int s = 1; s < segments; ++s) {
     Vector3 normal = OnCircle(s, segments);
@@ -110,8 +108,8 @@ void BuildCylinder(MeshBuilder& b, int segments) {
     uint16_t centre = b.Vertex({0, 0.5f * sign, 0}, normal);
     for (int s = 0; s < segments; ++s) b.Vertex(OnCircle(s, segments) * 0.5f + Vector3(0, 0.5f * sign, 0), normal);
     for (int s = 0; s < segments; ++s)
-      b.Triangle(centre, static_cast<uint16_t>(centre + 1 + s),
-                 static_cast<uint16_t>(centre + 1 + (s + 1) % segments), normal);
+      b.Triangle(centre, static_cast<uint16_t>(centre + 1 + s), static_cast<uint16_t>(centre + 1 + (s + 1) % segments),
+                 normal);
   }
 }
 
@@ -133,10 +131,18 @@ Mesh BuildUnitMesh(UnitMesh kind, int segments) {
   Mesh mesh;
   MeshBuilder builder(mesh);
   switch (kind) {
-    case UnitMesh::Cube: BuildCube(builder); break;
-    case UnitMesh::Sphere: BuildSphere(builder, segments); break;
-    case UnitMesh::Cylinder: BuildCylinder(builder, segments); break;
-    case UnitMesh::Square: BuildSquare(builder); break;
+    case UnitMesh::Cube:
+      BuildCube(builder);
+      break;
+    case UnitMesh::Sphere:
+      BuildSphere(builder, segments);
+      break;
+    case UnitMesh::Cylinder:
+      BuildCylinder(builder, segments);
+      break;
+    case UnitMesh::Square:
+      BuildSquare(builder);
+      break;
   }
   return mesh;
 }

@@ -29,9 +29,7 @@ int AppendTrailRibbon(const TrailRenderer& trail, double now, const Vector3& vie
   std::array<Place, TrailRenderer::kCapacity + 1> places;
   int count = 0;
   const float lifetime = trail.time > 0 ? trail.time : 0;
-  auto ageOf = [&](double time) {
-    return lifetime > 0 ? Clamp01(static_cast<float>((now - time) / lifetime)) : 1.0f;
-  };
+  auto ageOf = [&](double time) { return lifetime > 0 ? Clamp01(static_cast<float>((now - time) / lifetime)) : 1.0f; };
   places[count++] = {trail.GetTransform().Position(), 0.0f};
   for (int i = trail.PointCount() - 1; i >= 0; --i) {
     const TrailPoint& point = trail.Point(i);

@@ -33,9 +33,7 @@ Vector2 RadialEdge(float degrees) {
 
 int RadialOutline(const std::array<Vector2, 4>& c, float fill, std::array<Vector2, 8>& out) {
   // The square's corners in the order the sweep passes them, with their angles.
-  constexpr struct {
-    float degrees, u, v;
-  } kCorners[] = {{45, 1, 1}, {135, 1, 0}, {225, 0, 0}, {315, 0, 1}};
+  constexpr struct { float degrees, u, v; } kCorners[] = {{45, 1, 1}, {135, 1, 0}, {225, 0, 0}, {315, 0, 1}};
   float sweep = fill * 360.0f;
   int n = 0;
   out[n++] = At(c, 0.5f, 0.5f);
@@ -46,7 +44,6 @@ int RadialOutline(const std::array<Vector2, 4>& c, float fill, std::array<Vector
   out[n++] = At(c, end.x, end.y);
   return n;
 }
-
 
 Color Tinted(const Color& shape, const Color& tint) {
   return {shape.r * tint.r, shape.g * tint.g, shape.b * tint.b, shape.a * tint.a};
@@ -144,8 +141,7 @@ void CollectFrom(const SceneObject& object, bool underCanvas, std::vector<UiDraw
 
 }  // namespace
 
-int FilledOutline(const std::array<Vector2, 4>& corners, FillMethod method, float fill,
-                  std::array<Vector2, 8>& out) {
+int FilledOutline(const std::array<Vector2, 4>& corners, FillMethod method, float fill, std::array<Vector2, 8>& out) {
   if (method == FillMethod::None || fill >= 1.0f) {
     for (int i = 0; i < 4; ++i) out[i] = corners[i];
     return 4;
@@ -153,10 +149,12 @@ int FilledOutline(const std::array<Vector2, 4>& corners, FillMethod method, floa
   if (!(fill > 0)) return 0;
   switch (method) {
     case FillMethod::Horizontal:
-      out[0] = At(corners, 0, 0), out[1] = At(corners, fill, 0), out[2] = At(corners, fill, 1), out[3] = At(corners, 0, 1);
+      out[0] = At(corners, 0, 0), out[1] = At(corners, fill, 0), out[2] = At(corners, fill, 1),
+      out[3] = At(corners, 0, 1);
       return 4;
     case FillMethod::Vertical:
-      out[0] = At(corners, 0, 0), out[1] = At(corners, 1, 0), out[2] = At(corners, 1, fill), out[3] = At(corners, 0, fill);
+      out[0] = At(corners, 0, 0), out[1] = At(corners, 1, 0), out[2] = At(corners, 1, fill),
+      out[3] = At(corners, 0, fill);
       return 4;
     case FillMethod::Radial360:
       return RadialOutline(corners, fill, out);

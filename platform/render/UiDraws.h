@@ -39,8 +39,7 @@ struct UiDraw {
 /// The part of the rectangle `corners` (counter-clockwise from the lower left) that an image
 /// with `method` and `fill` (0..1) shows, as a fan round `out[0]`. Returns the number of points;
 /// 0 when nothing shows.
-int FilledOutline(const std::array<Vector2, 4>& corners, FillMethod method, float fill,
-                  std::array<Vector2, 8>& out);
+int FilledOutline(const std::array<Vector2, 4>& corners, FillMethod method, float fill, std::array<Vector2, 8>& out);
 
 /// Clears `out`, then adds the images and labels that show: enabled, on active objects under a
 /// canvas, with a rectangle, not fully transparent, and for labels not empty. Depth-first,

@@ -14,9 +14,7 @@ namespace {
 bool IsFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 }  // namespace
 
-CatmullRomPath::CatmullRomPath(std::span<const Vector3> points, int resolution) {
-  Rebuild(points, resolution);
-}
+CatmullRomPath::CatmullRomPath(std::span<const Vector3> points, int resolution) { Rebuild(points, resolution); }
 
 bool CatmullRomPath::Rebuild(std::span<const Vector3> points, int resolution) {
   if (resolution < 1) {

@@ -24,8 +24,7 @@ class InplaceFunction<R(Args...), Capacity> {
 
   /// Holds `callable`, moved or copied into the inline storage.
   template <class F, class D = std::decay_t<F>>
-    requires(!std::is_same_v<D, InplaceFunction> && std::is_invocable_r_v<R, D&, Args...>)
-  InplaceFunction(F&& callable) {
+  requires(!std::is_same_v<D, InplaceFunction> && std::is_invocable_r_v<R, D&, Args...>) InplaceFunction(F&& callable) {
     static_assert(sizeof(D) <= Capacity, "callable too large for this function's inline storage");
     static_assert(alignof(D) <= alignof(std::max_align_t), "callable over-aligned");
     ::new (static_cast<void*>(storage_)) D(std::forward<F>(callable));
@@ -67,9 +66,7 @@ class InplaceFunction<R(Args...), Capacity> {
 
   template <class D>
   static constexpr Ops kOps = {
-      [](void* self, Args&&... args) -> R {
-        return (*static_cast<D*>(self))(std::forward<Args>(args)...);
-      },
+      [](void* self, Args&&... args) -> R { return (*static_cast<D*>(self))(std::forward<Args>(args)...); },
       [](void* to, void* from) {
         ::new (to) D(std::move(*static_cast<D*>(from)));
         static_cast<D*>(from)->~D();

@@ -41,9 +41,7 @@ Tween TweenLocalPosition(Transform& transform, const Vector3& end, float duratio
 
 Tween TweenRotation(Transform& transform, const Quaternion& end, float duration) {
   WorldRotation property{TransformRef(transform)};
-  return TweenSystem::Current()
-      .ToRotation(property, property, end, duration)
-      .SetTarget(transform.Object().GetHandle());
+  return TweenSystem::Current().ToRotation(property, property, end, duration).SetTarget(transform.Object().GetHandle());
 }
 
 Tween TweenRotation(Transform& transform, const Vector3& endDegrees, float duration) {
@@ -58,8 +56,7 @@ Tween TweenLocalScale(Transform& transform, const Vector3& end, float duration) 
   return Make<LocalScale>(transform, end, duration);
 }
 
-Tween TweenPathPosition(Transform& transform, std::span<const Vector3> points, float duration,
-                        int resolution) {
+Tween TweenPathPosition(Transform& transform, std::span<const Vector3> points, float duration, int resolution) {
   WorldPosition property{TransformRef(transform)};
   return TweenSystem::Current()
       .AlongPath(property, points, duration, resolution)

@@ -23,7 +23,6 @@ Tween TweenUniformScale(Transform& transform, float end, float duration);
 /// Scales the local scale to `end` over `duration` seconds.
 Tween TweenLocalScale(Transform& transform, const Vector3& end, float duration);
 /// Moves the world position through `points` along a Catmull-Rom path at constant speed.
-Tween TweenPathPosition(Transform& transform, std::span<const Vector3> points, float duration,
-                        int resolution = 10);
+Tween TweenPathPosition(Transform& transform, std::span<const Vector3> points, float duration, int resolution = 10);
 
 }  // namespace engine

@@ -58,7 +58,7 @@ struct TweenSystem::Node {
   bool completeRequested = false;
   int busy = 0;  // updates of this root under way (its storage must outlive them)
   int loops = 1;
-  float duration = 0;  // one pass
+  float duration = 0;            // one pass
   float elapsed = kBeforeStart;  // position on the whole timeline, all passes
   Vector4 from{0};
   Vector4 to{0};
@@ -254,8 +254,7 @@ uint32_t TweenSystem::Acquire(Kind kind, float duration) {
   return index;
 }
 
-Tween TweenSystem::Make(Kind kind, PackedGetter getter, PackedSetter setter, const Vector4& end,
-                        float duration) {
+Tween TweenSystem::Make(Kind kind, PackedGetter getter, PackedSetter setter, const Vector4& end, float duration) {
   uint32_t index = Acquire(kind, CheckedDuration(duration, "a tween's"));
   Node& node = At(index);
   node.getter = std::move(getter);
@@ -265,8 +264,7 @@ Tween TweenSystem::Make(Kind kind, PackedGetter getter, PackedSetter setter, con
   return Tween(*this, HandleOf(index));
 }
 
-Tween TweenSystem::MakePath(PackedSetter setter, std::span<const Vector3> points, float duration,
-                            int resolution) {
+Tween TweenSystem::MakePath(PackedSetter setter, std::span<const Vector3> points, float duration, int resolution) {
   float checked = CheckedDuration(duration, "a path tween's");
   // Measure into a free slot's path first, so that a refused path leaves no tween behind.
   if (free_.empty()) Grow();
@@ -362,12 +360,18 @@ bool TweenSystem::Insert(TweenHandle sequence, TweenHandle tween, bool join) {
   Node* seq = Resolve(sequence);
   Node* part = Resolve(tween);
   const char* problem = nullptr;
-  if (!seq || !seq->IsSequence()) problem = "the sequence is not a live sequence";
-  else if (!part) problem = "the tween is not live";
-  else if (seq == part) problem = "a sequence cannot hold itself";
-  else if (seq->started || seq->parent != kNone) problem = "the sequence already plays or is part of another";
-  else if (part->started || part->parent != kNone) problem = "the tween already plays or belongs to a sequence";
-  else if (part->IsEndless()) problem = "a tween that loops without end has no place on a timeline";
+  if (!seq || !seq->IsSequence())
+    problem = "the sequence is not a live sequence";
+  else if (!part)
+    problem = "the tween is not live";
+  else if (seq == part)
+    problem = "a sequence cannot hold itself";
+  else if (seq->started || seq->parent != kNone)
+    problem = "the sequence already plays or is part of another";
+  else if (part->started || part->parent != kNone)
+    problem = "the tween already plays or belongs to a sequence";
+  else if (part->IsEndless())
+    problem = "a tween that loops without end has no place on a timeline";
   if (problem) {
     Log::Error(Format("Tweens: cannot {0}: {1}", verb, problem));
     return false;
@@ -378,8 +382,10 @@ bool TweenSystem::Insert(TweenHandle sequence, TweenHandle tween, bool join) {
   part->startInParent = start;
   part->previous = seq->lastPart;
   part->next = kNone;
-  if (seq->lastPart != kNone) At(seq->lastPart).next = partIndex;
-  else seq->firstPart = partIndex;
+  if (seq->lastPart != kNone)
+    At(seq->lastPart).next = partIndex;
+  else
+    seq->firstPart = partIndex;
   seq->lastPart = partIndex;
   seq->lastInsertTime = start;
   seq->duration = std::max(seq->duration, start + part->Total());
@@ -662,8 +668,8 @@ void TweenSystem::ObjectDestroyed(SceneObject& object) {
 }
 
 void TweenSystem::CompactRoots() {
-  auto kept = std::remove_if(roots_.begin(), roots_.end(),
-                             [this](const RootEntry& entry) { return !ResolveRoot(entry); });
+  auto kept =
+      std::remove_if(roots_.begin(), roots_.end(), [this](const RootEntry& entry) { return !ResolveRoot(entry); });
   roots_.erase(kept, roots_.end());
 }
 

@@ -41,35 +41,31 @@ class TweenSystem : public EngineSystem {
   /// Tweens a float from its value at the start to `end` over `duration` seconds.
   template <class Get, class Set>
   Tween To(Get getter, Set setter, float end, float duration) {
-    return Make(Kind::Float,
-                [g = std::move(getter)]() mutable { return Vector4(static_cast<float>(g()), 0, 0, 0); },
-                [s = std::move(setter)](const Vector4& v) mutable { s(v.x); }, Vector4(end, 0, 0, 0),
-                duration);
+    return Make(
+        Kind::Float, [g = std::move(getter)]() mutable { return Vector4(static_cast<float>(g()), 0, 0, 0); },
+        [s = std::move(setter)](const Vector4& v) mutable { s(v.x); }, Vector4(end, 0, 0, 0), duration);
   }
   /// Tweens a 2D vector from its value at the start to `end` over `duration` seconds.
   template <class Get, class Set>
   Tween To(Get getter, Set setter, const Vector2& end, float duration) {
-    return Make(Kind::Vector2,
-                [g = std::move(getter)]() mutable { return Vector4(Vector2(g()), 0, 0); },
-                [s = std::move(setter)](const Vector4& v) mutable { s(Vector2(v.x, v.y)); },
-                Vector4(end, 0, 0), duration);
+    return Make(
+        Kind::Vector2, [g = std::move(getter)]() mutable { return Vector4(Vector2(g()), 0, 0); },
+        [s = std::move(setter)](const Vector4& v) mutable { s(Vector2(v.x, v.y)); }, Vector4(end, 0, 0), duration);
   }
   /// Tweens a 3D vector from its value at the start to `end` over `duration` seconds.
   template <class Get, class Set>
   Tween To(Get getter, Set setter, const Vector3& end, float duration) {
-    return Make(Kind::Vector3,
-                [g = std::move(getter)]() mutable { return Vector4(Vector3(g()), 0); },
-                [s = std::move(setter)](const Vector4& v) mutable { s(Vector3(v.x, v.y, v.z)); },
-                Vector4(end, 0), duration);
+    return Make(
+        Kind::Vector3, [g = std::move(getter)]() mutable { return Vector4(Vector3(g()), 0); },
+        [s = std::move(setter)](const Vector4& v) mutable { s(Vector3(v.x, v.y, v.z)); }, Vector4(end, 0), duration);
   }
   /// Turns a rotation from its value at the start to `end` over `duration` seconds, the
   /// shortest way round.
   template <class Get, class Set>
   Tween ToRotation(Get getter, Set setter, const Quaternion& end, float duration) {
-    return Make(Kind::Rotation,
-                [g = std::move(getter)]() mutable { return Pack(Quaternion(g())); },
-                [s = std::move(setter)](const Vector4& v) mutable { s(UnpackRotation(v)); },
-                Pack(end), duration);
+    return Make(
+        Kind::Rotation, [g = std::move(getter)]() mutable { return Pack(Quaternion(g())); },
+        [s = std::move(setter)](const Vector4& v) mutable { s(UnpackRotation(v)); }, Pack(end), duration);
   }
   /// Moves a position through `points` (at least 2) along a Catmull-Rom path at constant speed
   /// over `duration` seconds, handing each position to `setter`. The path is measured with
@@ -77,8 +73,8 @@ class TweenSystem : public EngineSystem {
   template <class Set>
   Tween AlongPath(Set setter, std::span<const Vector3> points, float duration,
                   int resolution = CatmullRomPath::kDefaultResolution) {
-    return MakePath([s = std::move(setter)](const Vector4& v) mutable { s(Vector3(v.x, v.y, v.z)); },
-                    points, duration, resolution);
+    return MakePath([s = std::move(setter)](const Vector4& v) mutable { s(Vector3(v.x, v.y, v.z)); }, points, duration,
+                    resolution);
   }
   /// An empty sequence; add its parts before its first update.
   TweenSequence Sequence();

@@ -21,8 +21,8 @@ float Canvas::ScaleFactor() const {
   if (scaleMode == CanvasScaleMode::Shrink) return byWidth > byHeight ? byWidth : byHeight;
   float match = Clamp01(matchWidthOrHeight);
   // Blending the logarithms keeps a wide and a tall screen of the same area at the same scale.
-  double blended = (1.0 - match) * std::log2(static_cast<double>(byWidth)) +
-                   match * std::log2(static_cast<double>(byHeight));
+  double blended =
+      (1.0 - match) * std::log2(static_cast<double>(byWidth)) + match * std::log2(static_cast<double>(byHeight));
   return static_cast<float>(std::exp2(blended));
 }
 
@@ -38,9 +38,10 @@ UiRect* Canvas::Rect() const { return GetComponent<UiRect>(); }
 void Canvas::OnCreate() {
   if (!Rect()) Object().AddComponent<UiRect>();
   if (!(referenceSize.x > 0 && referenceSize.y > 0))
-    Log::Error(Format("Canvas on {0}: referenceSize must be above 0 on both axes, got {1} x {2}; "
-                      "the canvas uses one pixel per unit",
-                      Object().Path(), referenceSize.x, referenceSize.y));
+    Log::Error(
+        Format("Canvas on {0}: referenceSize must be above 0 on both axes, got {1} x {2}; "
+               "the canvas uses one pixel per unit",
+               Object().Path(), referenceSize.x, referenceSize.y));
 }
 
 void Canvas::OnEnable() {

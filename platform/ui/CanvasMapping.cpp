@@ -7,8 +7,8 @@
 
 namespace engine {
 
-Vector2 ScreenPointToCentredAnchoredPosition(const Vector2& screenPoint, const UiRect& canvasRect,
-                                             int pixelWidth, int pixelHeight) {
+Vector2 ScreenPointToCentredAnchoredPosition(const Vector2& screenPoint, const UiRect& canvasRect, int pixelWidth,
+                                             int pixelHeight) {
   if (pixelWidth <= 0 || pixelHeight <= 0) {
     Log::Error(Format("ScreenPointToCentredAnchoredPosition: the pixel size must be positive, got {0} x {1}",
                       pixelWidth, pixelHeight));
@@ -21,8 +21,7 @@ Vector2 ScreenPointToCentredAnchoredPosition(const Vector2& screenPoint, const U
           screenPoint.y * unitsPerPixelY - canvasRect.sizeDelta.y * 0.5f};
 }
 
-Vector2 WorldPointToCentredAnchoredPosition(const Vector3& worldPoint, const Camera& camera,
-                                            const UiRect& canvasRect) {
+Vector2 WorldPointToCentredAnchoredPosition(const Vector3& worldPoint, const Camera& camera, const UiRect& canvasRect) {
   Vector3 screen = camera.WorldToScreenPoint(worldPoint);
   return ScreenPointToCentredAnchoredPosition({screen.x, screen.y}, canvasRect, camera.PixelWidth(),
                                               camera.PixelHeight());

@@ -13,11 +13,10 @@ class UiRect;
 /// pixel `screenPoint` of a camera of `pixelWidth` x `pixelHeight` pixels: the point scaled by
 /// the canvas rect's size over the pixel size, less half the rect's `sizeDelta`. A pixel size
 /// that is not positive is refused with an error line and gives (0, 0).
-Vector2 ScreenPointToCentredAnchoredPosition(const Vector2& screenPoint, const UiRect& canvasRect,
-                                             int pixelWidth, int pixelHeight);
+Vector2 ScreenPointToCentredAnchoredPosition(const Vector2& screenPoint, const UiRect& canvasRect, int pixelWidth,
+                                             int pixelHeight);
 
 /// The same for a world point seen by `camera` (its depth is ignored).
-Vector2 WorldPointToCentredAnchoredPosition(const Vector3& worldPoint, const Camera& camera,
-                                            const UiRect& canvasRect);
+Vector2 WorldPointToCentredAnchoredPosition(const Vector3& worldPoint, const Camera& camera, const UiRect& canvasRect);
 
 }  // namespace engine

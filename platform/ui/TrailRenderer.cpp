@@ -23,8 +23,8 @@ const TrailPoint& TrailRenderer::Point(int index) const {
 
 Color TrailRenderer::ColorAt(float fraction) const {
   float t = Clamp01(fraction);
-  return {Lerp(startColor.r, endColor.r, t), Lerp(startColor.g, endColor.g, t),
-          Lerp(startColor.b, endColor.b, t), Lerp(startColor.a, endColor.a, t)};
+  return {Lerp(startColor.r, endColor.r, t), Lerp(startColor.g, endColor.g, t), Lerp(startColor.b, endColor.b, t),
+          Lerp(startColor.a, endColor.a, t)};
 }
 
 float TrailRenderer::WidthAt(float fraction) const { return Lerp(startWidth, endWidth, Clamp01(fraction)); }

@@ -21,8 +21,8 @@ bool UiButton::RemoveClickHandler(ClickHandlerId id) {
 }
 
 int UiButton::ClickHandlerCount() const {
-  return static_cast<int>(std::count_if(handlers_.begin(), handlers_.end(),
-                                        [](const ClickHandler& h) { return !h.removed; }));
+  return static_cast<int>(
+      std::count_if(handlers_.begin(), handlers_.end(), [](const ClickHandler& h) { return !h.removed; }));
 }
 
 void UiButton::Remove(size_t index) {

@@ -37,9 +37,8 @@ class UiButton final : public Component {
   template <auto Method, class Receiver>
   bool RemoveClickHandler(Receiver& receiver) {
     ClickHandler wanted = MakeMemberHandler<Method>(receiver);
-    return RemoveLast([&](const ClickHandler& h) {
-      return h.invoke == wanted.invoke && h.receiver == wanted.receiver;
-    });
+    return RemoveLast(
+        [&](const ClickHandler& h) { return h.invoke == wanted.invoke && h.receiver == wanted.receiver; });
   }
   /// Adds a plain function to the click; returns the id that removes it.
   ClickHandlerId AddClickHandler(std::function<void()> action);

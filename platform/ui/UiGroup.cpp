@@ -9,8 +9,7 @@ float UiGroup::EffectiveAlpha(const SceneObject& object) {
   float product = 1.0f;
   for (const SceneObject* o = &object; o; o = o->Parent())
     for (const auto& c : o->Components())
-      if (auto* group = ComponentAs<UiGroup>(c.get()); group && group->Enabled())
-        product *= Clamp01(group->alpha);
+      if (auto* group = ComponentAs<UiGroup>(c.get()); group && group->Enabled()) product *= Clamp01(group->alpha);
   return product;
 }
 

@@ -19,8 +19,7 @@ struct TapContext {
   float alpha = 1.0f;
 };
 
-void FindTopmostButton(const SceneObject& object, TapContext context, const Vector2& point,
-                       UiButton*& found) {
+void FindTopmostButton(const SceneObject& object, TapContext context, const Vector2& point, UiButton*& found) {
   if (!object.ActiveInHierarchy()) return;
   UiButton* button = nullptr;
   UiRect* rect = nullptr;
@@ -38,8 +37,8 @@ void FindTopmostButton(const SceneObject& object, TapContext context, const Vect
       rect = r;
     }
   }
-  if (button && rect && context.underCanvas && context.groupsAllow && context.alpha > 0 &&
-      button->interactable && rect->ContainsScreenPoint(point))
+  if (button && rect && context.underCanvas && context.groupsAllow && context.alpha > 0 && button->interactable &&
+      rect->ContainsScreenPoint(point))
     found = button;  // later in hierarchy order is drawn on top
   for (const auto& child : object.Children()) FindTopmostButton(*child, context, point, found);
 }
@@ -152,8 +151,7 @@ void UiSystem::Draw() { Layout(); }
 
 UiButton* UiSystem::ButtonAt(const Vector2& screenPoint) {
   UiButton* found = nullptr;
-  for (const auto& root : engine_.ActiveScene().Roots())
-    FindTopmostButton(*root, TapContext{}, screenPoint, found);
+  for (const auto& root : engine_.ActiveScene().Roots()) FindTopmostButton(*root, TapContext{}, screenPoint, found);
   return found;
 }
 

@@ -56,10 +56,10 @@ class UiSystem : public EngineSystem {
   // subtree is skipped), so that pooled UI coming and going needs no rebuild.
   struct LayoutEntry {
     SceneObject* object;
-    int parent;            // entry of the parent object, -1 for a root canvas's object
-    uint32_t subtreeEnd;   // one past the last entry below this one
+    int parent;           // entry of the parent object, -1 for a root canvas's object
+    uint32_t subtreeEnd;  // one past the last entry below this one
     uint32_t firstItem, endItem;
-    UiRect* ownRect;       // the object's first rect: its children measure against it
+    UiRect* ownRect;  // the object's first rect: its children measure against it
   };
   struct LayoutItem {
     Component* component;

@@ -27,15 +27,17 @@ int AddRect(const VectorShape& shape, Vector2 half, std::vector<Vector2>& out) {
   Vector2 radius{std::fmin(std::fmax(shape.cornerRadius.x, 0.0f), half.x),
                  std::fmin(std::fmax(shape.cornerRadius.y, 0.0f), half.y)};
   if (!(radius.x > 0 && radius.y > 0)) {
-    for (Vector2 corner : {Vector2(-half.x, -half.y), Vector2(half.x, -half.y), Vector2(half.x, half.y),
-                           Vector2(-half.x, half.y)})
+    for (Vector2 corner :
+         {Vector2(-half.x, -half.y), Vector2(half.x, -half.y), Vector2(half.x, half.y), Vector2(-half.x, half.y)})
       out.push_back(Place(shape, corner));
     return 4;
   }
   // Each corner's quarter circle, counter-clockwise from the lower-right corner.
   constexpr int kQuarter = kVectorRoundSegments / 4;
-  const Vector2 centres[4] = {{half.x - radius.x, -half.y + radius.y}, {half.x - radius.x, half.y - radius.y},
-                              {-half.x + radius.x, half.y - radius.y}, {-half.x + radius.x, -half.y + radius.y}};
+  const Vector2 centres[4] = {{half.x - radius.x, -half.y + radius.y},
+                              {half.x - radius.x, half.y - radius.y},
+                              {-half.x + radius.x, half.y - radius.y},
+                              {-half.x + radius.x, -half.y + radius.y}};
   for (int corner = 0; corner < 4; ++corner)
     for (int i = 0; i <= kQuarter; ++i) {
       float angle = kTwoPi * (static_cast<float>(corner) - 1 + static_cast<float>(i) / kQuarter) / 4;

@@ -28,7 +28,8 @@ class PlainLevelsSource : public engine::ContentSource {
   PlainLevelsSource() : shipped_(testing_support::ShippedContentDir()) {}
   std::optional<std::string> Read(std::string_view path) const override {
     if (path.starts_with("templates/level_"))
-      return std::string(R"({"name": "Level", "components": [{"type": "Level", "scoreRequirement": 5, "levelStartDelay": 2}]})");
+      return std::string(
+          R"({"name": "Level", "components": [{"type": "Level", "scoreRequirement": 5, "levelStartDelay": 2}]})");
     return shipped_.Read(path);
   }
   std::vector<std::string> List(std::string_view folder) const override { return shipped_.List(folder); }

@@ -42,8 +42,8 @@ class BalanceSweep : public testing::Test {
   }
 
   void ExpectSameFiles(const std::string& a, const std::string& b) const {
-    for (const char* file : {"runs.csv", "levels.csv", "purchases.csv", "shots.csv", "gold.csv", "summary.json",
-                             "report.html"}) {
+    for (const char* file :
+         {"runs.csv", "levels.csv", "purchases.csv", "shots.csv", "gold.csv", "summary.json", "report.html"}) {
       const std::string left = ReadFile(root_ / a / file);
       EXPECT_FALSE(left.empty()) << file;
       EXPECT_EQ(left, ReadFile(root_ / b / file)) << file << " differs between " << a << " and " << b;

@@ -94,7 +94,8 @@ TEST_F(EffectsContentTest, AGoalBurstsCoinsFromTheGoalToTheGoldCounterWhichPulse
   ASSERT_EQ(coins.size(), 10u);
   ASSERT_TRUE(PlayToGoal(60));
   // The origin sits over the goal as the camera sees it.
-  engine::UiRect* origin = engine.ActiveScene().Find("Canvas/LevelPanel/CoinBurst/Origin")->GetComponent<engine::UiRect>();
+  engine::UiRect* origin =
+      engine.ActiveScene().Find("Canvas/LevelPanel/CoinBurst/Origin")->GetComponent<engine::UiRect>();
   const engine::Vector3 goal = engine.ActiveScene().Find("Level/Goal")->GetTransform().Position();
   const engine::Vector3 goalOnScreen = engine::Camera::Main()->WorldToScreenPoint(goal);
   const engine::RectArea originArea = origin->ScreenRect();
@@ -150,7 +151,8 @@ TEST_F(EffectsContentTest, TheWinPanelsRewardBarFillsWhenTheLevelIsWonAndEmpties
   EXPECT_EQ(fill->FillAmount(), 0);
   Level* level = engine.ActiveScene().FindFirstActive<Level>();
   ASSERT_NE(level, nullptr);
-  while (!level->TryWin()) {}  // goals up to the requirement
+  while (!level->TryWin()) {
+  }  // goals up to the requirement
   EXPECT_TRUE(bar->IsFilling());
   for (int i = 0; i < 30; ++i) engine.Tick(kFrame);
   EXPECT_GT(fill->FillAmount(), 0.1f);

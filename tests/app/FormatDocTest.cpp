@@ -85,7 +85,8 @@ TEST_F(FormatDocTest, EveryTypeTheExamplesWriteIsRegistered) {
       for (std::sregex_iterator it(example.text.begin(), example.text.end(), *pattern), end; it != end; ++it) {
         const std::string name = (*it)[1];
         seen.insert(name);
-        EXPECT_NE(types.FindType(name), nullptr) << "FORMAT.md line " << example.line << ": " << name << " is not a type";
+        EXPECT_NE(types.FindType(name), nullptr)
+            << "FORMAT.md line " << example.line << ": " << name << " is not a type";
       }
   }
   for (const char* expected : {"Level", "LevelKickController", "UpgradeValueStorage", "KickData", "TargetController"})

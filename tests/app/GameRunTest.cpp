@@ -70,10 +70,11 @@ Summary Economy(const Summary& s) {
 }  // namespace
 
 TEST_F(GameRunTest, ARestartResumesTheLevelIndexAndTheEconomyOfThatLevel) {
-  Seed({{"CurrentLevel", 3}, {"GoldCount", 40}, {"ForceMultiplier", 2}, {"AccuracyMultiplier", 1}, {"PartnerCount", 1}});
+  Seed(
+      {{"CurrentLevel", 3}, {"GoldCount", 40}, {"ForceMultiplier", 2}, {"AccuracyMultiplier", 1}, {"PartnerCount", 1}});
   std::string trace;
   const Summary first = Run(3, {"1:GameStatsController:GameStatsController.AddGoldTest"}, nullptr, &trace);
-  const Summary expected = {{"gold", "140"},          {"level index", "3"},   {"force level", "2"},
+  const Summary expected = {{"gold", "140"},         {"level index", "3"},   {"force level", "2"},
                             {"accuracy level", "1"}, {"partner level", "1"}, {"levels won", "0"}};
   EXPECT_EQ(Economy(first), expected);
   EXPECT_EQ(first.at("game seconds"), "3");

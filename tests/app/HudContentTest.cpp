@@ -14,8 +14,8 @@
 #include "game/ui/MissPopup.h"
 #include "game/ui/MoneyPopup.h"
 #include "game/ui/TargetHitPopup.h"
-#include "game/ui/UpgradeButton.h"
 #include "game/ui/UIController.h"
+#include "game/ui/UpgradeButton.h"
 #include "platform/camera/Screen.h"
 #include "platform/render/Font.h"
 #include "platform/ui/UiSystem.h"
@@ -102,7 +102,8 @@ TEST_F(HudContentTest, WinningShowsTheNextLevelButtonWhichBuildsTheNextLevel) {
   UIController* hud = Start();
   ASSERT_NE(hud, nullptr);
   RunFor(2.0);
-  for (Level* level = LevelController::Instance()->CurrentLevel(); !level->TryWin();) {}  // goals up to the requirement
+  for (Level* level = LevelController::Instance()->CurrentLevel(); !level->TryWin();) {
+  }  // goals up to the requirement
   RunFor(0.5);
   engine::UiButton* next = hud->winPanel.winButton.Get();
   ASSERT_NE(next, nullptr);
@@ -148,7 +149,7 @@ namespace {
 
 // Window sizes the HUD must fit: phones upright and tall, desktops and tablets sideways, the
 // smallest and the largest.
-const engine::Vector2 kScreenSizes[] = {{540, 960}, {360, 640}, {720, 1560}, {720, 1000},
+const engine::Vector2 kScreenSizes[] = {{540, 960},  {360, 640},  {720, 1560},  {720, 1000},
                                         {1000, 600}, {1280, 720}, {2560, 1440}, {1440, 2560}};
 
 std::string Lines(const std::vector<std::string>& lines) {
@@ -215,8 +216,9 @@ TEST_F(HudLayoutTest, FingersReachTheButtonsWhereTheyAreDrawnAtEverySize) {
   for (engine::Vector2 screen : kScreenSizes) {
     ASSERT_TRUE(engine::Screen::SetSize(engine, static_cast<int>(screen.x), static_cast<int>(screen.y)));
     engine.Tick(kFrame);
-    for (UpgradeButton* button : {hud->upgradePanel.upgradeForceButton.Get(), hud->upgradePanel.upgradeAccuracyButton.Get(),
-                                  hud->upgradePanel.upgradePartnerButton.Get()})
+    for (UpgradeButton* button :
+         {hud->upgradePanel.upgradeForceButton.Get(), hud->upgradePanel.upgradeAccuracyButton.Get(),
+          hud->upgradePanel.upgradePartnerButton.Get()})
       EXPECT_EQ(ButtonUnder(RectOf(*button)), button->GetComponent<engine::UiButton>())
           << button->Object().Path() << " at " << screen.x << " x " << screen.y;
   }
@@ -226,7 +228,8 @@ TEST_F(HudLayoutTest, TheWinPanelFitsEverySize) {
   UIController* hud = Start();
   ASSERT_NE(hud, nullptr);
   RunFor(2.5);
-  for (Level* level = LevelController::Instance()->CurrentLevel(); !level->TryWin();) {}  // goals up to the requirement
+  for (Level* level = LevelController::Instance()->CurrentLevel(); !level->TryWin();) {
+  }             // goals up to the requirement
   RunFor(1.0);  // faded in
   for (engine::Vector2 screen : kScreenSizes) {
     ASSERT_TRUE(engine::Screen::SetSize(engine, static_cast<int>(screen.x), static_cast<int>(screen.y)));

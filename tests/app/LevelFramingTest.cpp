@@ -46,8 +46,9 @@ class LevelFramingTest : public testing_support::ShippedContentFixture,
       top = std::min(top, rect->ScreenRect().min.y);
     }
     float bottom = 0;
-    for (UpgradeButton* button : {hud.upgradePanel.upgradeForceButton.Get(), hud.upgradePanel.upgradeAccuracyButton.Get(),
-                                  hud.upgradePanel.upgradePartnerButton.Get()})
+    for (UpgradeButton* button :
+         {hud.upgradePanel.upgradeForceButton.Get(), hud.upgradePanel.upgradeAccuracyButton.Get(),
+          hud.upgradePanel.upgradePartnerButton.Get()})
       bottom = std::max(bottom, button->GetComponent<engine::UiRect>()->ScreenRect().Max().y);
     return {{0, bottom}, {static_cast<float>(engine::Screen::Width(engine)), top - bottom}};
   }
@@ -87,11 +88,12 @@ TEST_P(LevelFramingTest, EveryShapeAndEveryBallOnItsArcsShowsBetweenTheHudPanels
   level->Object().GetComponentsInChildren<engine::Shape>(shapes, true);
   int checked = 0;
   for (engine::Shape* shape : shapes) {
-    if (shape->kind == engine::ShapeKind::Plane) continue;  // the pitch runs under the HUD
+    if (shape->kind == engine::ShapeKind::Plane) continue;                        // the pitch runs under the HUD
     if (shape->Object().Path().find("/Scenery/") != std::string::npos) continue;  // stands run past the view
     const engine::Bounds bounds = shape->WorldBounds();
     for (int corner = 0; corner < 8; ++corner) {
-      const engine::Vector3 point{corner & 1 ? bounds.Max().x : bounds.Min().x, corner & 2 ? bounds.Max().y : bounds.Min().y,
+      const engine::Vector3 point{corner & 1 ? bounds.Max().x : bounds.Min().x,
+                                  corner & 2 ? bounds.Max().y : bounds.Min().y,
                                   corner & 4 ? bounds.Max().z : bounds.Min().z};
       std::string outside = Outside(point, free);
       EXPECT_EQ(outside, "") << shape->Object().Path() << " leaves the view";
@@ -117,18 +119,19 @@ TEST_P(LevelFramingTest, EveryShapeAndEveryBallOnItsArcsShowsBetweenTheHudPanels
       if (std::abs(ball->GetTransform().Position().x) > halfWidth) continue;
       ++samples;
       std::string outside = Outside(ball->GetTransform().Position(), free);
-      if (!outside.empty() && firstOutside.empty()) firstOutside = "ball at " + outside + " at " + std::to_string(engine.GameTime()) + " s";
+      if (!outside.empty() && firstOutside.empty())
+        firstOutside = "ball at " + outside + " at " + std::to_string(engine.GameTime()) + " s";
     }
   });
   EXPECT_GT(samples, 500);
   EXPECT_EQ(firstOutside, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    LevelsAndScreens, LevelFramingTest,
-    ::testing::Values(FramingCase{0, 2, 540, 960}, FramingCase{0, 2, 720, 1560}, FramingCase{0, 2, 1280, 720},
-                      FramingCase{1, 3, 540, 960}, FramingCase{1, 3, 720, 1560}, FramingCase{1, 3, 1280, 720}),
-    [](const auto& info) {
-      return "Level" + std::to_string(info.param.levelIndex + 1) + "_" + std::to_string(info.param.width) + "x" +
-             std::to_string(info.param.height);
-    });
+INSTANTIATE_TEST_SUITE_P(LevelsAndScreens, LevelFramingTest,
+                         ::testing::Values(FramingCase{0, 2, 540, 960}, FramingCase{0, 2, 720, 1560},
+                                           FramingCase{0, 2, 1280, 720}, FramingCase{1, 3, 540, 960},
+                                           FramingCase{1, 3, 720, 1560}, FramingCase{1, 3, 1280, 720}),
+                         [](const auto& info) {
+                           return "Level" + std::to_string(info.param.levelIndex + 1) + "_" +
+                                  std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });

@@ -20,7 +20,8 @@ int TraceLines(const std::string& output, const std::string& action) {
   std::istringstream lines(output);
   for (std::string line; std::getline(lines, line);) {
     const size_t close = line.find("] ");
-    if (line.rfind('[', 0) == 0 && close != std::string::npos && line.compare(close + 2, action.size() + 7, action + " Level/") == 0)
+    if (line.rfind('[', 0) == 0 && close != std::string::npos &&
+        line.compare(close + 2, action.size() + 7, action + " Level/") == 0)
       ++count;
   }
   return count;

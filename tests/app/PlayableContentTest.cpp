@@ -82,7 +82,8 @@ TEST_F(PlayableContentTest, ATrailNoForceTableReachesIsAWarningForEachLevelNotAR
       {{"templates/kicking/ball.json", R"("fireTrailLevelRequirement": 5)", R"("fireTrailLevelRequirement": 6)"}});
   EXPECT_TRUE(report.Ok()) << report.Text();
   const std::string start =
-      "templates/kicking/ball.json /components/5/fireTrailLevelRequirement: the fire trail (Force level 6) never shows on ";
+      "templates/kicking/ball.json /components/5/fireTrailLevelRequirement: the fire trail (Force level 6) never shows "
+      "on ";
   const std::vector<std::string> places = Places(report.warnings);
   ASSERT_EQ(places.size(), 4u) << report.WarningText();  // one per level template
   for (int i = 0; i < 4; ++i)
@@ -97,13 +98,15 @@ TEST_F(PlayableContentTest, AGoalkeeperNeedsBothBoundsOnItsLineOfWalk) {
   const std::string keeper = "templates/opponents/goalkeeper.json";
   engine::ValidationReport unset = Validate({{keeper, R"("rightBound": {
       "object": "Keeper/RightBound"
-     },)", ""}});
+     },)",
+                                              ""}});
   ASSERT_FALSE(unset.Ok());
   EXPECT_NE(unset.Text().find("rightBound: is not set: the goalkeeper would stand still"), std::string::npos)
       << unset.Text();
 
   // A bound 1.5 units in front of the line is never reached: a warning, the content still plays.
-  engine::ValidationReport offLine = Validate({{keeper, "     2.2,\n     0,\n     0\n", "     2.2,\n     0,\n     1.5\n"}});
+  engine::ValidationReport offLine =
+      Validate({{keeper, "     2.2,\n     0,\n     0\n", "     2.2,\n     0,\n     1.5\n"}});
   EXPECT_TRUE(offLine.Ok()) << offLine.Text();
   EXPECT_NE(offLine.WarningText().find("rightBound: lies 1.5 units from the goalkeeper's line of walk"),
             std::string::npos)
@@ -139,7 +142,8 @@ TEST_F(PlayableContentTest, EachMistakeIsRefusedWithItsFileLocationAndWhatIsWron
        {"assets/upgrades/level1_force.json /elements: no rows: an upgrade table needs at least one"}},
       {"a last row without price -1",
        {{"assets/upgrades/level1_accuracy.json", R"({"data": 12, "price": -1})", R"({"data": 12, "price": 70})"}},
-       {"assets/upgrades/level1_accuracy.json /elements/4/price: the last row's price is 70: mark the last row with -1"}},
+       {"assets/upgrades/level1_accuracy.json /elements/4/price: the last row's price is 70: mark the last row with "
+        "-1"}},
       {"price -1 before the last row",
        {{"assets/upgrades/level1_accuracy.json", R"({"data": 5, "price": 15})", R"({"data": 5, "price": -1})"}},
        {"assets/upgrades/level1_accuracy.json /elements/1/price: price -1 marks the last row, but row 1 of 5"}},
@@ -153,7 +157,8 @@ TEST_F(PlayableContentTest, EachMistakeIsRefusedWithItsFileLocationAndWhatIsWron
         "assets/upgrades/level1_force.json /elements/3/price: price 3000000000 is beyond the 32-bit gold count"}},
       {"more partners than the level has kickers to pass to",
        {{"assets/upgrades/level1_partner.json", R"({"data": 3, "price": -1})", R"({"data": 4, "price": -1})"}},
-       {"assets/upgrades/level1_partner.json /elements/2/data: a partner count of 4 needs 5 kickers, but level template 0 "
+       {"assets/upgrades/level1_partner.json /elements/2/data: a partner count of 4 needs 5 kickers, but level "
+        "template 0 "
         "(templates/level_1.json) has 4"}},
       {"a fraction of a partner",
        {{"assets/upgrades/level2_partner.json", R"({"data": 2, "price": 35})", R"({"data": 2.5, "price": 35})"}},
@@ -165,15 +170,19 @@ TEST_F(PlayableContentTest, EachMistakeIsRefusedWithItsFileLocationAndWhatIsWron
        {{"templates/level_9.json", "", R"({"name": "Level", "components": [{"type": "Level"},
            {"type": "LevelKickController", "ballTarget": {"object": "Level"}, "ballPosition": {"object": "Level"},
             "ballKickControllers": [], "levelKickData": {"asset": "assets/kicking/level1_kick.json"}}]})"},
-        {"scenes/main.json", R"({"template": "templates/level_1.json"}, )", R"({"template": "templates/level_9.json"}, )"}},
-       {"assets/upgrades/level1_partner.json /elements/0/data: a partner count of 1 needs 2 kickers, but level template 0 "
+        {"scenes/main.json", R"({"template": "templates/level_1.json"}, )",
+         R"({"template": "templates/level_9.json"}, )"}},
+       {"assets/upgrades/level1_partner.json /elements/0/data: a partner count of 1 needs 2 kickers, but level "
+        "template 0 "
         "(templates/level_9.json) has 0",
         "assets/upgrades/level1_partner.json /elements/1/data: a partner count of 2 needs 3 kickers",
         "assets/upgrades/level1_partner.json /elements/2/data: a partner count of 3 needs 4 kickers",
         "templates/level_9.json /components/1/ballKickControllers: no kickers: list at least one"}},
       {"an always-created template that does not exist",
-       {{"scenes/main.json", R"({"type": "LevelController",)", R"({"type": "LevelController", "alwaysCreatedIndex": 4,)"}},
-       {"scenes/main.json /objects/0/components/0/alwaysCreatedIndex: names no level template: expected -1 or 0 to 3, got 4"}},
+       {{"scenes/main.json", R"({"type": "LevelController",)",
+         R"({"type": "LevelController", "alwaysCreatedIndex": 4,)"}},
+       {"scenes/main.json /objects/0/components/0/alwaysCreatedIndex: names no level template: expected -1 or 0 to 3, "
+        "got 4"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

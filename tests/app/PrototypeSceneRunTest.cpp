@@ -59,7 +59,8 @@ class TimedLog : public engine::LogSink {
 };
 
 /// The shipped content in memory, with `replace` applied to the texts of the files it names.
-std::shared_ptr<engine::MemorySource> ShippedContentWith(const std::map<std::string, std::pair<std::string, std::string>>& replace) {
+std::shared_ptr<engine::MemorySource> ShippedContentWith(
+    const std::map<std::string, std::pair<std::string, std::string>>& replace) {
   auto source = std::make_shared<engine::MemorySource>();
   const std::filesystem::path root = testing_support::ShippedContentDir();
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
@@ -166,15 +167,18 @@ TEST(PrototypeSceneValidation, APrototyperWithoutATriggerAndABlockCallingWhatIsN
        "/objects/2/components/0: missing required reference \"visualActionTrigger\" of VisualPrototyper"},
       {R"({"object": "Canvas/Caption", "component": "D_PrototypeActor", "operation": "SetText", "argument": "Step 4: shake"})",
        R"({"object": "Canvas/Captio", "component": "D_PrototypeActor", "operation": "SetText", "argument": "Step 4: shake"})",
-       "/objects/2/components/0/actionBlocks/3/actionBlock/0/action/1/object: no object \"Canvas/Captio\" in this file"},
+       "/objects/2/components/0/actionBlocks/3/actionBlock/0/action/1/object: no object \"Canvas/Captio\" in this "
+       "file"},
       {R"("operation": "LogInjectedArgs"})", R"("operation": "LogInjectedArg"})",
        "/objects/2/components/0/actionBlocks/2/actionBlock/1/action/0/operation: D_ArgsDebugger has no operation "
        "\"LogInjectedArg\""},
       {R"("triggerButtonCode": "Space")", R"("triggerButtonCode": "Spacebar")", "triggerButtonCode"},
   };
   for (const Case& c : cases) {
-    const std::string file = c.expected == "triggerButtonCode" ? "assets/prototyping/space_trigger.json" : "scenes/prototype.json";
-    const engine::ValidationReport report = engine::ValidateContent(types, *ShippedContentWith({{file, {c.from, c.to}}}));
+    const std::string file =
+        c.expected == "triggerButtonCode" ? "assets/prototyping/space_trigger.json" : "scenes/prototype.json";
+    const engine::ValidationReport report =
+        engine::ValidateContent(types, *ShippedContentWith({{file, {c.from, c.to}}}));
     ASSERT_EQ(report.errors.size(), 1u) << c.expected << "\n" << report.Text();
     EXPECT_EQ(report.errors[0].file, file);
     EXPECT_NE(report.errors[0].ToString().find(c.expected), std::string::npos) << report.errors[0].ToString();
@@ -183,7 +187,8 @@ TEST(PrototypeSceneValidation, APrototyperWithoutATriggerAndABlockCallingWhatIsN
 
 TEST(PrototypeSceneFailure, AnActionWhoseCallThrowsIsReportedWithItsPlaceAndTheScriptGoesOn) {
   // The arguments in the wrong order: the debugger's read of a text at index 0 finds a number.
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("kickchain_prototype_" + std::to_string(getpid()));
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("kickchain_prototype_" + std::to_string(getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::copy(testing_support::ShippedContentDir(), dir, std::filesystem::copy_options::recursive);
   {

@@ -13,8 +13,16 @@ TEST(RunOptions, TimedCallParsesTimeObjectPathComponentAndOperation) {
 }
 
 TEST(RunOptions, MalformedTimedCallsAreRefusedWithTheirText) {
-  const char* bad[] = {"", "12.5", "12.5:LevelController", "x:LevelController:LevelController.WinLevel",
-                       "-1:A:B.C", "1::B.C", "1:A:BC", "1:A:.C", "1:A:B.", "nan:A:B.C"};
+  const char* bad[] = {"",
+                       "12.5",
+                       "12.5:LevelController",
+                       "x:LevelController:LevelController.WinLevel",
+                       "-1:A:B.C",
+                       "1::B.C",
+                       "1:A:BC",
+                       "1:A:.C",
+                       "1:A:B.",
+                       "nan:A:B.C"};
   for (const char* text : bad) {
     app::TimedCall call;
     std::string error;
@@ -38,8 +46,8 @@ TEST(RunOptions, WindowSizesAreWidthByHeightInPixels) {
 }
 
 TEST(RunOptions, MalformedWindowSizesAreRefusedAndChangeNothing) {
-  const char* bad[] = {"", "540", "x960", "540x", "540x960x2", "0x960", "540x0", "-540x960", "540 x 960",
-                       "16385x100", "99999999999x1", "540.5x960", "+540x960", "axb"};
+  const char* bad[] = {"",         "540",       "x960",      "540x",          "540x960x2", "0x960",    "540x0",
+                       "-540x960", "540 x 960", "16385x100", "99999999999x1", "540.5x960", "+540x960", "axb"};
   for (const char* text : bad) {
     int width = 7, height = 8;
     std::string error;
@@ -65,7 +73,8 @@ TEST(RunOptions, TimedKeysAreATimeAndAKeyName) {
     EXPECT_EQ(key.key, c.key) << c.text;
     EXPECT_EQ(key.original, c.text);
   }
-  const char* bad[] = {"", "Space", "1:", "1:space", "1:None", "-1:Space", "nan:Space", "inf:Space", "1e10:Space", ":Space"};
+  const char* bad[] = {"",         "Space",     "1:",        "1:space",    "1:None",
+                       "-1:Space", "nan:Space", "inf:Space", "1e10:Space", ":Space"};
   for (const char* text : bad) {
     app::TimedKey key;
     std::string error;
@@ -75,7 +84,8 @@ TEST(RunOptions, TimedKeysAreATimeAndAKeyName) {
 }
 
 TEST(RunOptions, AScenesNameIsAFileUnderScenes) {
-  for (auto [name, expected] : {std::pair{"main", "scenes/main.json"}, std::pair{"prototype.json", "scenes/prototype.json"}}) {
+  for (auto [name, expected] :
+       {std::pair{"main", "scenes/main.json"}, std::pair{"prototype.json", "scenes/prototype.json"}}) {
     std::string path, error;
     ASSERT_TRUE(app::ScenePath(name, path, error)) << name << ": " << error;
     EXPECT_EQ(path, expected);

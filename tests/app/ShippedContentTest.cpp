@@ -63,8 +63,8 @@ TEST_F(ShippedContentTest, EveryTemplateHasALevelAndItsOwnThreeTables) {
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->Name(), "Level") << "--call reaches the live level as \"Level\"";
     EXPECT_NE(root->GetComponent<Level>(), nullptr);
-    for (const auto* tables : {&stats.forceUpgradeValueStorages, &stats.accuracyUpgradeValueStorages,
-                               &stats.partnerUpgradeValueStorages}) {
+    for (const auto* tables :
+         {&stats.forceUpgradeValueStorages, &stats.accuracyUpgradeValueStorages, &stats.partnerUpgradeValueStorages}) {
       ASSERT_GT(tables->size(), index);
       const UpgradeValueStorage& table = *(*tables)[index];
       ASSERT_GT(table.ElementCount(), 0) << table.Name();
@@ -127,7 +127,8 @@ TEST_F(ShippedContentTest, PooledBallsPassThroughEachOtherAndTheRagdollGroundBut
       ++checked;
       // The ground under the pitch is there for fallen ragdolls only: balls keep falling.
       const bool ragdollGround = collider->Object().Name() == "RagdollGround";
-      EXPECT_EQ(world.LayersCollide(collider->Object().Layer(), ballLayer), !ragdollGround) << collider->Object().Path();
+      EXPECT_EQ(world.LayersCollide(collider->Object().Layer(), ballLayer), !ragdollGround)
+          << collider->Object().Path();
     }
   }
   EXPECT_GT(checked, 0);

@@ -151,7 +151,8 @@ inline ChainPlayReport PlayChain(const ChainPlaySettings& settings) {
     engine.Tick(kFrame);  // and its spawner learns the stats on its own first frame
     Level* level = LevelController::Instance() ? LevelController::Instance()->CurrentLevel() : nullptr;
     engine::SceneObject* sequenceObject = engine.ActiveScene().Find("GameSequenceController");
-    GameSequenceController* sequence = sequenceObject ? sequenceObject->GetComponent<GameSequenceController>() : nullptr;
+    GameSequenceController* sequence =
+        sequenceObject ? sequenceObject->GetComponent<GameSequenceController>() : nullptr;
     engine::SceneObject* pool = engine.ActiveScene().Find("Balls");
     LevelKickController* spawner = level ? level->GetComponent<LevelKickController>() : nullptr;
     if (!level || !sequence || !pool || !spawner) {
@@ -240,12 +241,12 @@ inline ChainPlayReport PlayChain(const ChainPlaySettings& settings) {
       }
       engine.Tick(kFrame);
       for (Watch& w : watches) look(w);
-      const bool allDone = requested == settings.balls &&
-                           std::none_of(watches.begin(), watches.end(), [&report](const Watch& w) {
-                             if (w.road < 0) return false;
-                             const BallRoad& r = report.roads[static_cast<size_t>(w.road)];
-                             return !r.scored && !r.missed && !r.saved;
-                           });
+      const bool allDone =
+          requested == settings.balls && std::none_of(watches.begin(), watches.end(), [&report](const Watch& w) {
+            if (w.road < 0) return false;
+            const BallRoad& r = report.roads[static_cast<size_t>(w.road)];
+            return !r.scored && !r.missed && !r.saved;
+          });
       if (allDone) break;
     }
     for (Watch& w : watches) finish(w, true);

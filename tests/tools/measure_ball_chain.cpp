@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
     for (const auto& road : report.roads) {
       fivePlus += road.passes > report.partnerCount ? 1 : 0;
       lowestVelocity = std::min(lowestVelocity, road.lowestPassVelocityY);
-      if (road.vanished) std::printf(" [vanished at y %.1f after %d passes, %d shots]", road.lastY, road.passes, road.shots);
+      if (road.vanished)
+        std::printf(" [vanished at y %.1f after %d passes, %d shots]", road.lastY, road.passes, road.shots);
     }
     std::printf("; more than P: %d\n  kick animations:", fivePlus);
     for (size_t k = 0; k < report.kickers.size(); ++k)

@@ -71,12 +71,10 @@ void ExpectColour(const Image& image, int x, int y, Rgb expected, const char* wh
   EXPECT_NEAR(p.b, expected.b, 6) << what;
 }
 
-
 // Runs `frames` frames of `engine` in `window` with the last one saved, and reads the picture back.
 Image CaptureFrames(app::Window& window, Engine& engine, int frames) {
-  const std::string file = (std::filesystem::temp_directory_path() /
-                            ("kc_window_test_" + std::to_string(getpid()) + ".png"))
-                               .string();
+  const std::string file =
+      (std::filesystem::temp_directory_path() / ("kc_window_test_" + std::to_string(getpid()) + ".png")).string();
   app::FrameSettings settings;
   settings.frames = frames;
   settings.fixedDelta = 1.0f / 60.0f;
@@ -242,14 +240,17 @@ TEST_P(ShippedWindowTest, EveryHudLabelIsDrawnInsideThePictureAndApart) {
   std::vector<testing_support::DrawnLabel> labels = testing_support::DrawnLabels(engine.ActiveScene(), *font);
   EXPECT_GE(labels.size(), 13u) << "gold, level, progress, three lines on each of three buttons, the tap hint";
   std::string problems;
-  for (const std::string& line : testing_support::LabelLayoutProblems(labels, Vector2(Screen::Width(engine), Screen::Height(engine)))) problems += line + "\n";
+  for (const std::string& line :
+       testing_support::LabelLayoutProblems(labels, Vector2(Screen::Width(engine), Screen::Height(engine))))
+    problems += line + "\n";
   EXPECT_EQ(problems, "");
   EXPECT_EQ(UndrawnLabels(image), "");
 }
 
 TEST_P(ShippedWindowTest, TheWinPanelAndItsButtonAreDrawnAndClickable) {
   CaptureFrames(window, engine, 150);
-  for (Level* level = LevelController::Instance()->CurrentLevel(); !level->TryWin();) {}  // goals up to the requirement
+  for (Level* level = LevelController::Instance()->CurrentLevel(); !level->TryWin();) {
+  }  // goals up to the requirement
   Image image = CaptureFrames(window, engine, 45);
   EXPECT_EQ(UndrawnLabels(image), "");
   UIController* hud = engine.ActiveScene().FindFirstActive<UIController>();
@@ -353,7 +354,8 @@ TEST_F(PhoneWindowTest, ClicksOnTheOpenInspectorStayInThePanelAndItDrawsOverTheG
   // The panel covers the left with its dark background; the right edge stays as it was.
   Rgb before = closed.At(100, 300), panel = open.At(100, 300);
   EXPECT_LT(panel.r + panel.g + panel.b, (before.r + before.g + before.b) / 2);
-  ExpectColour(open, 530, 300, {closed.At(530, 300).r, closed.At(530, 300).g, closed.At(530, 300).b}, "beside the panel");
+  ExpectColour(open, 530, 300, {closed.At(530, 300).r, closed.At(530, 300).g, closed.At(530, 300).b},
+               "beside the panel");
   window.SimulateClick(100, 300);  // on the panel, over the tap area
   window.SimulateClick(530, 480);  // beside it, on the pitch
   CaptureFrames(window, engine, 2);

@@ -43,8 +43,8 @@ class BoundCallback {
   /// callback is skipped; any other receiver is held by address and must remove its callbacks
   /// before it goes.
   template <auto Method, class Receiver>
-    requires std::is_member_function_pointer_v<decltype(Method)> &&
-             std::is_base_of_v<typename detail::MemberOf<decltype(Method)>::type, Receiver>
+  requires std::is_member_function_pointer_v<decltype(Method)> &&
+      std::is_base_of_v<typename detail::MemberOf<decltype(Method)>::type, Receiver>
   static BoundCallback Bind(Receiver& receiver) {
     using Class = typename detail::MemberOf<decltype(Method)>::type;
     Class& bound = receiver;
@@ -63,8 +63,7 @@ class BoundCallback {
 
   /// Binds the free (or static) function `Function`, taking `Args` or nothing.
   template <auto Function>
-    requires(!std::is_member_function_pointer_v<decltype(Function)>)
-  static BoundCallback Bind() {
+  requires(!std::is_member_function_pointer_v<decltype(Function)>) static BoundCallback Bind() {
     BoundCallback callback;
     callback.invoke_ = &InvokeFunction<Function>;
     return callback;

@@ -30,7 +30,10 @@ class D_Event {
   D_Event& operator=(const D_Event&) { return *this; }
 
   /// Appends `callback`; the same callback subscribed twice runs twice per raise.
-  void Subscribe(const Callback& callback) { entries_.push_back({callback, ++clock_, kNever}); ++live_; }
+  void Subscribe(const Callback& callback) {
+    entries_.push_back({callback, ++clock_, kNever});
+    ++live_;
+  }
 
   /// Removes the last subscription of `callback`; does nothing when it has none.
   void Unsubscribe(const Callback& callback) {

@@ -21,8 +21,8 @@ class EventPayload {
 
   /// A payload holding a copy of `value`.
   template <class V>
-    requires(!std::is_same_v<std::decay_t<V>, EventPayload> && std::is_copy_constructible_v<std::decay_t<V>>)
-  EventPayload(V&& value) {  // NOLINT: converts implicitly, as the raiser passes the record itself
+  requires(!std::is_same_v<std::decay_t<V>, EventPayload> && std::is_copy_constructible_v<std::decay_t<V>>)
+      EventPayload(V&& value) {  // NOLINT: converts implicitly, as the raiser passes the record itself
     using Stored = std::decay_t<V>;
     if constexpr (FitsInline<Stored>()) {
       ::new (static_cast<void*>(storage_)) Stored(std::forward<V>(value));
@@ -110,7 +110,9 @@ class EventPayload {
   static constexpr Operations MakeOperations() {
     if constexpr (FitsInline<V>()) {
       return {
-          [](const EventPayload& from, EventPayload& to) { ::new (static_cast<void*>(to.storage_)) V(*Inline<V>(from)); },
+          [](const EventPayload& from, EventPayload& to) {
+            ::new (static_cast<void*>(to.storage_)) V(*Inline<V>(from));
+          },
           [](EventPayload& from, EventPayload& to) noexcept {
             ::new (static_cast<void*>(to.storage_)) V(std::move(*Inline<V>(from)));
             Inline<V>(from)->~V();
@@ -124,7 +126,9 @@ class EventPayload {
           [](const EventPayload& from, EventPayload& to) {
             to.HeapPointer() = new V(*static_cast<const V*>(from.HeapPointer()));
           },
-          [](EventPayload& from, EventPayload& to) noexcept { to.HeapPointer() = std::exchange(from.HeapPointer(), nullptr); },
+          [](EventPayload& from, EventPayload& to) noexcept {
+            to.HeapPointer() = std::exchange(from.HeapPointer(), nullptr);
+          },
           [](EventPayload& p) noexcept { delete static_cast<V*>(p.HeapPointer()); },
           [](const EventPayload& p) noexcept -> const void* { return p.HeapPointer(); },
           []() noexcept -> const std::type_info& { return typeid(V); },

@@ -23,7 +23,8 @@ const OutlineNode* ContentSession::FindOutline(const std::vector<OutlineNode>& r
   size_t start = 0;
   while (true) {
     size_t slash = path.find('/', start);
-    std::string_view part = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+    std::string_view part =
+        path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
     if (part.empty()) {
       problem = Quote(path) + " is not a path of object names like \"Root/Child\"";
       return nullptr;
@@ -182,7 +183,8 @@ void ContentSession::ReadSameFileReference(const ValueType& type, const JsonNode
   bool component = type.kind == ValueKind::ComponentRef;
   PointerScope scope(ctx.pointer, component ? "component" : "object");
   if (ctx.inAsset) {
-    Report(ctx, pathNode, "a data asset cannot refer to objects of a scene; refer to a template with {\"template\": path}");
+    Report(ctx, pathNode,
+           "a data asset cannot refer to objects of a scene; refer to a template with {\"template\": path}");
     return;
   }
   if (!pathNode.IsString()) {
@@ -235,7 +237,8 @@ void ContentSession::ReadAssetReference(const ValueType& type, const JsonNode& n
   }
   const JsonNode* asset = node.IsObject() ? node.Find("asset") : nullptr;
   if (!asset) {
-    Expected(ctx, node, "an asset reference {\"asset\": \"assets/name.json\"} or an inline asset {\"asset\": {\"type\": ...}}");
+    Expected(ctx, node,
+             "an asset reference {\"asset\": \"assets/name.json\"} or an inline asset {\"asset\": {\"type\": ...}}");
     return;
   }
   bool shapeOk = true;
@@ -371,7 +374,7 @@ std::shared_ptr<const WiredOperation> ContentSession::ReadCallOperation(const Js
   std::vector<std::string> names;
   for (const auto& op : info->operations) names.push_back(op->name);
   std::string guess = Suggest(node->text, names);
-  std::string hint = !guess.empty()    ? "did you mean " + Quote(guess) + "?"
+  std::string hint = !guess.empty()  ? "did you mean " + Quote(guess) + "?"
                      : names.empty() ? info->name + " has no wired operations"
                                      : "operations: " + Join(names);
   Report(ctx, *node, info->name + " has no operation " + Quote(node->text) + " (" + hint + ")");
@@ -383,8 +386,9 @@ bool ContentSession::ReadCallTarget(const JsonNode& call, const WiredOperation* 
   const JsonNode* objectNode = call.Find("object");
   const JsonNode* sceneNode = call.Find("scene");
   if ((objectNode != nullptr) == (sceneNode != nullptr)) {
-    Report(ctx, call, objectNode ? "a call has either \"object\" or \"scene\", not both"
-                                 : "a call needs its target: \"object\" (a path in this file) or \"scene\" (a path in the scene)");
+    Report(ctx, call,
+           objectNode ? "a call has either \"object\" or \"scene\", not both"
+                      : "a call needs its target: \"object\" (a path in this file) or \"scene\" (a path in the scene)");
     return false;
   }
   if (sceneNode) {

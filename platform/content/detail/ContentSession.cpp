@@ -58,8 +58,8 @@ ContentFile* ContentSession::Load(std::string_view path) {
   if (file->document.Ok()) {
     const JsonNode& root = file->document.Root();
     if (!root.IsObject()) {
-      Report(*file, "", root.offset, "expected a JSON object at the top of the file, got " +
-                                         std::string(Describe(root.kind)));
+      Report(*file, "", root.offset,
+             "expected a JSON object at the top of the file, got " + std::string(Describe(root.kind)));
     } else {
       file->usable = true;
       if (kind == FileKind::Asset) {
@@ -126,7 +126,8 @@ void ContentSession::CheckFile(ContentFile& file) {
     case FileKind::Scene: {
       for (const JsonMember& member : root.members)
         if (member.key != "objects")
-          Report(file, "/" + member.key, member.keyOffset, "unknown key " + Quote(member.key) + " (a scene has \"objects\")");
+          Report(file, "/" + member.key, member.keyOffset,
+                 "unknown key " + Quote(member.key) + " (a scene has \"objects\")");
       EnsureOutline(file);
       const JsonNode* objects = root.Find("objects");
       if (!objects || !objects->IsArray()) return;
@@ -339,7 +340,8 @@ void ContentSession::OutlineComponents(ReadContext& ctx, const JsonNode& compone
         if (!type->IsString()) {
           Expected(ctx, *type, "the name of a component type");
         } else if (const TypeInfo* found = registry_.FindType(type->text); !found) {
-          Report(ctx, *type, Unknown("component type", type->text, "", registry_.TypeNames(TypeCategory::Component), ""));
+          Report(ctx, *type,
+                 Unknown("component type", type->text, "", registry_.TypeNames(TypeCategory::Component), ""));
         } else if (found->category != TypeCategory::Component) {
           Report(ctx, *type, Quote(type->text) + " is an asset type, not a component type");
         } else {

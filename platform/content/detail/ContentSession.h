@@ -118,7 +118,7 @@ class ContentSession {
     /// Inside a data asset: same-file objects do not exist.
     bool inAsset = false;
     const std::vector<OutlineNode>* outline = nullptr;  // checking
-    const LiveScope* scope = nullptr;                    // building
+    const LiveScope* scope = nullptr;                   // building
   };
 
   /// The parts of a reference object: one of a same-file path or a template path, and a type.
@@ -178,13 +178,13 @@ class ContentSession {
                   const std::string& fieldName);
   bool ReadReferenceShape(const ValueType& type, const JsonNode& node, ReadContext& ctx, ReferenceShape& shape);
   bool ReadReferenceType(const ValueType& type, const JsonNode& node, ReadContext& ctx, std::string& typeName);
-  void ReadSameFileReference(const ValueType& type, const JsonNode& pathNode, const std::string& typeName,
-                             void* target, ReadContext& ctx);
-  void ReadTemplateReference(const ValueType& type, const JsonNode& pathNode, const std::string& typeName,
-                             void* target, ReadContext& ctx);
+  void ReadSameFileReference(const ValueType& type, const JsonNode& pathNode, const std::string& typeName, void* target,
+                             ReadContext& ctx);
+  void ReadTemplateReference(const ValueType& type, const JsonNode& pathNode, const std::string& typeName, void* target,
+                             ReadContext& ctx);
   static std::string WantedComponent(const ValueType& type, const std::string& typeName);
-  void ReadAssetReference(const ValueType& type, const JsonNode& node, void* target, ReadContext& ctx,
-                          bool required, const std::string& fieldName);
+  void ReadAssetReference(const ValueType& type, const JsonNode& node, void* target, ReadContext& ctx, bool required,
+                          const std::string& fieldName);
   std::shared_ptr<Asset> ReadAsset(const JsonNode& value, bool (*accepts)(const Asset&),
                                    const std::string& expectedName, ReadContext& ctx);
   void ReadWiredEvent(const JsonNode& node, WiredEvent* target, ReadContext& ctx);

@@ -50,9 +50,10 @@ bool ContentSession::ReadInt(const JsonNode& node, int32_t& out, ReadContext& ct
     return false;
   }
   double value = node.isInteger ? static_cast<double>(node.integer) : node.number;
-  bool fits = node.isInteger ? node.integer >= std::numeric_limits<int32_t>::min() &&
-                                   node.integer <= std::numeric_limits<int32_t>::max()
-                             : value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max();
+  bool fits =
+      node.isInteger
+          ? node.integer >= std::numeric_limits<int32_t>::min() && node.integer <= std::numeric_limits<int32_t>::max()
+          : value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max();
   if (!fits) {
     Report(ctx, node, "whole number " + NumberText(node) + " is out of range for a 32-bit integer");
     return false;
@@ -80,8 +81,9 @@ void ContentSession::ReadVector(const JsonNode& node, float* out, int size, Read
     return;
   }
   if (node.items.size() != static_cast<size_t>(size)) {
-    Report(ctx, node, "expected " + std::string(what) + ", got a list of " + std::to_string(node.items.size()) +
-                          (node.items.size() == 1 ? " value" : " values"));
+    Report(ctx, node,
+           "expected " + std::string(what) + ", got a list of " + std::to_string(node.items.size()) +
+               (node.items.size() == 1 ? " value" : " values"));
     return;
   }
   for (int i = 0; i < size; ++i) {
@@ -94,8 +96,9 @@ void ContentSession::ReadColor(const JsonNode& node, Color* out, ReadContext& ct
   Color color;
   if (node.IsString()) {
     const std::string& text = node.text;
-    bool hex = (text.size() == 7 || text.size() == 9) && text[0] == '#' &&
-               std::all_of(text.begin() + 1, text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+    bool hex =
+        (text.size() == 7 || text.size() == 9) && text[0] == '#' &&
+        std::all_of(text.begin() + 1, text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
     if (!hex) {
       Report(ctx, node, Quote(text) + " is not a colour \"#rrggbb\" or \"#rrggbbaa\"");
       return;
@@ -176,8 +179,9 @@ void ContentSession::ReadEnum(const ValueType& type, const JsonNode& node, void*
     std::vector<std::string> names;
     for (const auto& e : info->entries) names.push_back(e.first);
     std::string guess = Suggest(node.text, names);
-    Report(ctx, node, Quote(node.text) + " is not a " + info->name + " name (" +
-                          (guess.empty() ? "names: " + Join(names) : "did you mean " + Quote(guess) + "?") + ")");
+    Report(ctx, node,
+           Quote(node.text) + " is not a " + info->name + " name (" +
+               (guess.empty() ? "names: " + Join(names) : "did you mean " + Quote(guess) + "?") + ")");
     return;
   }
   if (target) type.setEnum(target, entry->second);

@@ -226,8 +226,8 @@ class DocumentBuilder {
     size_t offset = TokenStart();
     Consumed();
     if (static_cast<int>(open_.size()) >= JsonDocument::kMaxDepth) {
-      document_.problems_.push_back({offset, CurrentPointer(),
-                                     "nesting deeper than " + std::to_string(JsonDocument::kMaxDepth) + " levels"});
+      document_.problems_.push_back(
+          {offset, CurrentPointer(), "nesting deeper than " + std::to_string(JsonDocument::kMaxDepth) + " levels"});
       failed_ = true;
       return false;
     }

@@ -104,8 +104,8 @@ TEST(KillHarnessTest, SigkillAtRandomMomentsNeverDamagesTheFileLosesAWinOrGoesBa
   int level = 0, firstLevel = -1;
   for (int i = 0; i < kKills; ++i) {
     const std::string seed = std::to_string(i);
-    std::vector<std::string> args = {KC_KICKCHAIN,   "run",     "--content", content, "--prefs", file.string(),
-                                     "--seconds",    "100000",  "--seed",    seed,    "--player-reaction", "5"};
+    std::vector<std::string> args = {KC_KICKCHAIN, "run",    "--content", content, "--prefs",           file.string(),
+                                     "--seconds",  "100000", "--seed",    seed,    "--player-reaction", "5"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -124,7 +124,9 @@ TEST(KillHarnessTest, SigkillAtRandomMomentsNeverDamagesTheFileLosesAWinOrGoesBa
     std::string output;
     const unsigned mode = random() % 5;
     const bool fromStart = mode == 0, afterWin = mode == 1;
-    const auto wait = std::chrono::milliseconds(fromStart ? delayMs(random) / 3 : afterWin ? delayMs(random) / 8 : delayMs(random));
+    const auto wait = std::chrono::milliseconds(fromStart  ? delayMs(random) / 3
+                                                : afterWin ? delayMs(random) / 8
+                                                           : delayMs(random));
     if (!fromStart)
       terminal.ReadUntil(std::chrono::steady_clock::now() + std::chrono::seconds(20), output, " announced");
     if (afterWin) {
@@ -165,10 +167,11 @@ TEST(KillHarnessTest, SigkillAtRandomMomentsNeverDamagesTheFileLosesAWinOrGoesBa
     if (KilledOnTheWinPanel(output, won)) ++onWinPanel;
     level = saved;
   }
-  std::printf("[ kill harness ] %d kills (%d runs ended before their kill), %d on the win panel; "
-              "%d unsound files, %d moved aside or refused, %d level indices going back, %d won levels lost; "
-              "level index %d to %d\n",
-              kills, exitedEarly, onWinPanel, unsound, movedAside, backwards, winsLost, firstLevel, level);
+  std::printf(
+      "[ kill harness ] %d kills (%d runs ended before their kill), %d on the win panel; "
+      "%d unsound files, %d moved aside or refused, %d level indices going back, %d won levels lost; "
+      "level index %d to %d\n",
+      kills, exitedEarly, onWinPanel, unsound, movedAside, backwards, winsLost, firstLevel, level);
   EXPECT_EQ(unsound, 0);
   EXPECT_EQ(movedAside, 0);
   EXPECT_EQ(backwards, 0);

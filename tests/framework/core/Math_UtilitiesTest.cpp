@@ -14,9 +14,8 @@ TEST(Remap, FloatMapsAndClamps) {
     float value, aLow, aHigh, bLow, bHigh, expected;
   };
   const Case cases[] = {
-      {5, 0, 10, 0, 100, 50},    {-5, 0, 10, 0, 100, 0},   {15, 0, 10, 0, 100, 100},
-      {3, 3, 3, 7, 9, 7},        {2, 4, 0, 0, 100, 50},    {0, 4, 0, 0, 100, 100},
-      {2.5f, 0, 10, 100, 0, 75}, {-1, -2, 0, -10, 10, 0},
+      {5, 0, 10, 0, 100, 50}, {-5, 0, 10, 0, 100, 0}, {15, 0, 10, 0, 100, 100},  {3, 3, 3, 7, 9, 7},
+      {2, 4, 0, 0, 100, 50},  {0, 4, 0, 0, 100, 100}, {2.5f, 0, 10, 100, 0, 75}, {-1, -2, 0, -10, 10, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Remap(c.value, c.aLow, c.aHigh, c.bLow, c.bHigh), c.expected)
@@ -40,8 +39,8 @@ TEST(Remap, IntegerTruncatesTowardZero) {
     int32_t value, aLow, aHigh, bLow, bHigh, expected;
   };
   const Case cases[] = {
-      {1, 0, 3, 0, 10, 3}, {2, 0, 3, 0, 10, 6}, {1, 0, 3, 0, -10, -3}, {2, 0, 3, 0, -10, -6},
-      {5, 0, 10, 0, 100, 50}, {9, 3, 3, 7, 9, 7},
+      {1, 0, 3, 0, 10, 3},   {2, 0, 3, 0, 10, 6},    {1, 0, 3, 0, -10, -3},
+      {2, 0, 3, 0, -10, -6}, {5, 0, 10, 0, 100, 50}, {9, 3, 3, 7, 9, 7},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Remap(c.value, c.aLow, c.aHigh, c.bLow, c.bHigh), c.expected) << c.value << " of " << c.aHigh;

@@ -37,8 +37,7 @@ class PointerRayTest : public ::testing::Test {
   }
   std::vector<std::string> Cast(uint32_t mask) {
     std::vector<std::string> hits;
-    CastRayAtMousePosition([&](const RaycastHit& hit) { hits.push_back(hit.collider->Object().Name()); },
-                           mask);
+    CastRayAtMousePosition([&](const RaycastHit& hit) { hits.push_back(hit.collider->Object().Name()); }, mask);
     return hits;
   }
   Engine engine;

@@ -87,8 +87,7 @@ TEST_F(TxtParserTest, SplitsAtEveryKindOfLineEnd) {
 
 TEST_F(TxtParserTest, LinesLongerThanTheReadBufferAndCrLfAcrossItsEdge) {
   std::string longLine(40000, 'x');
-  EXPECT_EQ(ReadAll(WriteFile("long.txt", longLine + "\n" + longLine)),
-            (std::vector<std::string>{longLine, longLine}));
+  EXPECT_EQ(ReadAll(WriteFile("long.txt", longLine + "\n" + longLine)), (std::vector<std::string>{longLine, longLine}));
   // CR is the last byte of the first 16 KiB read and LF the first of the next: still one line end.
   std::string edge(16 * 1024 - 1, 'y');
   EXPECT_EQ(ReadAll(WriteFile("edge.txt", edge + "\r\nz")), (std::vector<std::string>{edge, "z"}));
@@ -171,7 +170,8 @@ TEST_F(TxtParserTest, RangeReleasesItsDescriptorWhenDoneOrAbandoned) {
   while (it != lines.end()) ++it;
   EXPECT_EQ(OpenDescriptorCount(), before);  // closed by the end of the file, iterator still alive
 
-  EXPECT_THROW(for ([[maybe_unused]] const std::string& line : parser_.Parse(directory_.string())) {},
+  EXPECT_THROW(for ([[maybe_unused]] const std::string& line
+                    : parser_.Parse(directory_.string())){},
                std::ios_base::failure);
   EXPECT_EQ(OpenDescriptorCount(), before);
 }

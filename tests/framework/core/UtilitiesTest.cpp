@@ -95,6 +95,9 @@ TEST(Apply, ReturnsTheObjectNotTheActionsResult) {
   EXPECT_EQ(text, "goal!");
 
   // A temporary comes back by value, after the action changed it.
-  std::string moved = Utilities::Apply(std::string("miss"), [](std::string& s) { s += "?"; return s; });
+  std::string moved = Utilities::Apply(std::string("miss"), [](std::string& s) {
+    s += "?";
+    return s;
+  });
   EXPECT_EQ(moved, "miss?");
 }

@@ -186,15 +186,15 @@ TEST_F(FollowAndRotateTest, AScreenFollowerKeepsItsRectOverTheTargetFoundByItsSc
   engine::SceneObject& first = makeLevel({2, 0, 10});
   Frames(1);
   const Vector3 goal = first.GetTransform().Child(0).Position();
-  EXPECT_EQ(rect.anchoredPosition, engine::WorldPointToCentredAnchoredPosition(goal + Vector3(0, 1, 0), camera,
-                                                                               *canvas.Rect()));
+  EXPECT_EQ(rect.anchoredPosition,
+            engine::WorldPointToCentredAnchoredPosition(goal + Vector3(0, 1, 0), camera, *canvas.Rect()));
   engine.Destroy(first);
   Frames(1);
   makeLevel({-3, 0, 12});
   Frames(1);
   const Vector3 second = engine.ActiveScene().Find("Level/Goal")->GetTransform().Position();
-  EXPECT_EQ(rect.anchoredPosition, engine::WorldPointToCentredAnchoredPosition(second + Vector3(0, 1, 0), camera,
-                                                                               *canvas.Rect()))
+  EXPECT_EQ(rect.anchoredPosition,
+            engine::WorldPointToCentredAnchoredPosition(second + Vector3(0, 1, 0), camera, *canvas.Rect()))
       << "the next level's goal is found once the first is gone";
   EXPECT_TRUE(log.Lines().empty());
 }

@@ -85,7 +85,9 @@ class UI_BurstControllerTest : public ::testing::Test {
     return images;
   }
 
-  static Vector2 Position(engine::SceneObject* image) { return image->GetComponent<engine::UiRect>()->anchoredPosition; }
+  static Vector2 Position(engine::SceneObject* image) {
+    return image->GetComponent<engine::UiRect>()->anchoredPosition;
+  }
 
   static int ActiveCount(const std::vector<engine::SceneObject*>& images) {
     int active = 0;
@@ -173,7 +175,9 @@ TEST_F(UI_BurstControllerTest, ImagesFlyInAStraightLineToTheCentreOfTheTarget) {
   const Vector2 way = kCounter - start;
   // How far along the line from the start to the counter's centre, and how far off it.
   auto along = [&] { return glm::dot(Position(image) - start, way) / glm::dot(way, way); };
-  auto off = [&] { return std::fabs((Position(image) - start).x * way.y - (Position(image) - start).y * way.x) / glm::length(way); };
+  auto off = [&] {
+    return std::fabs((Position(image) - start).x * way.y - (Position(image) - start).y * way.x) / glm::length(way);
+  };
   Frames(50);  // halfway through its lifetime
   EXPECT_NEAR(along(), 0.5f, 0.011f);
   EXPECT_LT(off(), 0.01f);
@@ -216,8 +220,8 @@ TEST_F(UI_BurstControllerTest, AnIndexOutsideTheAuthoredKindsLogsOneErrorAndShow
     log.Clear();
     burst.Burst(index);
     EXPECT_EQ(log.Lines().size(), 1u);
-    EXPECT_EQ(log.CountPrefix(engine::Format("UI_BurstController.Burst on \"Canvas/Burst\": no burst kind {0} (it has 1)",
-                                             index)),
+    EXPECT_EQ(log.CountPrefix(
+                  engine::Format("UI_BurstController.Burst on \"Canvas/Burst\": no burst kind {0} (it has 1)", index)),
               1);
   }
   EXPECT_EQ(ActiveCount(images), 0);
@@ -244,8 +248,8 @@ TEST_F(UI_BurstControllerTest, AKindWithoutItsRectanglesOrCanvasLogsOneErrorAndS
     log.Clear();
     burst.Burst(0);
     EXPECT_EQ(log.Lines().size(), 1u);
-    EXPECT_EQ(log.CountPrefix(engine::Format("UI_BurstController.Burst on \"Canvas/Burst\": itemsToPool[0].{0} is not set",
-                                             c.field)),
+    EXPECT_EQ(log.CountPrefix(engine::Format(
+                  "UI_BurstController.Burst on \"Canvas/Burst\": itemsToPool[0].{0} is not set", c.field)),
               1);
     EXPECT_EQ(ActiveCount(images), 0);
   }

@@ -93,8 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
         CursorCase{"GivenBackAtOnceIsNotNext", 3, {{'t', 1}, {'b', 1}, {'t', 2}, {'t', 0}, {'t', 1}}},
         CursorCase{"OnlyTheCopyUnderTheCursorIsIdle", 3, {{'t', 1}, {'t', 2}, {'t', 0}, {'b', 0}, {'t', -1}}},
         CursorCase{"ExhaustedPoolLeavesTheCursor", 3, {{'t', 1}, {'t', 2}, {'t', 0}, {'t', -1}, {'b', 2}, {'t', 2}}},
-        CursorCase{"PoolOfOne", 1, {{'t', -1}, {'t', -1}}},
-        CursorCase{"PoolOfNone", 0, {{'t', -1}}}),
+        CursorCase{"PoolOfOne", 1, {{'t', -1}, {'t', -1}}}, CursorCase{"PoolOfNone", 0, {{'t', -1}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 namespace {

@@ -40,11 +40,14 @@ TEST(D_Rng, FloatRollsOfSeedZero) {
     std::vector<float> expected;
   };
   const Case cases[] = {
-      {"ZeroToOne", [](D_Rng& r) { return r.RollRandomFloatZeroToOne(); },
+      {"ZeroToOne",
+       [](D_Rng& r) { return r.RollRandomFloatZeroToOne(); },
        {0.4777469f, 0.04005258f, 0.4053872f, 0.2785826f}},
-      {"MinusOneToOne", [](D_Rng& r) { return r.RollRandomFloatMinusOneToOne(); },
+      {"MinusOneToOne",
+       [](D_Rng& r) { return r.RollRandomFloatMinusOneToOne(); },
        {-0.04450613f, -0.9198948f, -0.1892256f, -0.4428348f}},
-      {"InRange(2, 4)", [](D_Rng& r) { return r.RollRandomFloatInRange(2, 4); },
+      {"InRange(2, 4)",
+       [](D_Rng& r) { return r.RollRandomFloatInRange(2, 4); },
        {2.955494f, 2.080105f, 2.810774f, 2.557165f}},
   };
   for (const Case& c : cases) {
@@ -130,8 +133,8 @@ TEST(D_Rng, CombinedCoordinatesWrapInThirtyTwoBits) {
   // Coordinates whose combined index overflows hash the wrapped index as a 1D one.
   D_Rng rng(17);
   // Worked out in 64 bits and cut to 32, so that the test itself wraps nothing.
-  uint32_t wrapped2d = static_cast<uint32_t>(uint64_t{static_cast<uint32_t>(kMax)} +
-                                             uint64_t{static_cast<uint32_t>(kMax)} * 198491317u);
+  uint32_t wrapped2d =
+      static_cast<uint32_t>(uint64_t{static_cast<uint32_t>(kMax)} + uint64_t{static_cast<uint32_t>(kMax)} * 198491317u);
   EXPECT_EQ(rng.Get2dNoiseInt(kMax, kMax), rng.Get1dNoiseInt(static_cast<int32_t>(wrapped2d)));
   uint32_t wrapped3d = static_cast<uint32_t>(uint64_t{static_cast<uint32_t>(kMin)} + 3u * uint64_t{198491317u} +
                                              uint64_t{static_cast<uint32_t>(-7)} * 6542989u);

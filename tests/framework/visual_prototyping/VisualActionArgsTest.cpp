@@ -56,9 +56,12 @@ TEST(VisualActionArgs, ValuesAreReadByIndexAsTheirOwnTypeAndOtherTypesRaiseTyped
 
 TEST(VisualActionArgs, EachTypeIsLinkedToItsClassAndTheFactoryMakesItEmpty) {
   const std::pair<VisualActionArgType, const char*> links[] = {
-      {VisualActionArgType::Int, "VisualActionIntArgument"},         {VisualActionArgType::Float, "VisualActionFloatArgument"},
-      {VisualActionArgType::Bool, "VisualActionBoolArgument"},       {VisualActionArgType::String, "VisualActionStringArgument"},
-      {VisualActionArgType::Vector3, "VisualActionVector3Argument"}, {VisualActionArgType::Vector2, "VisualActionVector2Argument"},
+      {VisualActionArgType::Int, "VisualActionIntArgument"},
+      {VisualActionArgType::Float, "VisualActionFloatArgument"},
+      {VisualActionArgType::Bool, "VisualActionBoolArgument"},
+      {VisualActionArgType::String, "VisualActionStringArgument"},
+      {VisualActionArgType::Vector3, "VisualActionVector3Argument"},
+      {VisualActionArgType::Vector2, "VisualActionVector2Argument"},
       {VisualActionArgType::Color, "VisualActionColorArgument"},
   };
   const VisualActionArgumentFactory factory;

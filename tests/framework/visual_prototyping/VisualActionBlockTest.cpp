@@ -113,10 +113,11 @@ TEST_F(VisualActionBlockTest, AnExceptionEscapingAnActionIsReportedWithItsPlaceA
   block.ExecuteActionBlock();
   PlayUntil(2);
   EXPECT_EQ(runs.Names(), (std::vector<std::string>{"A", "boom", "C"}));
-  EXPECT_EQ(log.Count(engine::LogLevel::Error,
-                      "Visual action Cube VisualPrototyperSubscriber visualActions[1].actionBlock[1] (\"throws\") failed: "
-                      "no such thing"),
-            1);
+  EXPECT_EQ(
+      log.Count(engine::LogLevel::Error,
+                "Visual action Cube VisualPrototyperSubscriber visualActions[1].actionBlock[1] (\"throws\") failed: "
+                "no such thing"),
+      1);
 }
 
 TEST_F(VisualActionBlockTest, ARoutineWhoseOwnerIsDestroyedEndsInsteadOfReachingTheGoneBlock) {

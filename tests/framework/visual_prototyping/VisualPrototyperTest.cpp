@@ -204,8 +204,9 @@ TEST_F(VisualPrototyperTest, SwitchingToTheTriggerInForceOrToNoneIsRefusedAndTra
   prototyper.SwitchTrigger(key);
   ASSERT_EQ(log.Lines().size(), 1u);
   EXPECT_EQ(log.Lines()[0].level, engine::LogLevel::Info);
-  EXPECT_EQ(log.Lines()[0].text,
-            "Attempted to set the same trigger. That is now allowed. Skipping...\nCurrent Trigger: Key, New Trigger: Key");
+  EXPECT_EQ(
+      log.Lines()[0].text,
+      "Attempted to set the same trigger. That is now allowed. Skipping...\nCurrent Trigger: Key, New Trigger: Key");
   log.Clear();
   prototyper.SwitchTrigger(nullptr);
   ASSERT_EQ(log.Lines().size(), 1u);
@@ -240,7 +241,8 @@ TEST_F(VisualPrototyperTest, AWiredSwitchDuringTheKeyTriggersOwnFiringDropsItSaf
   switching.actionBlock.push_back(runs.Action("switch", 0));
   prototyper.actionBlocks = {switching, Block("P1")};
   // The listener goes on the block's own event, where it stays (copies drop listeners).
-  prototyper.actionBlocks[0].actionBlock[0].action.AddListener([&prototyper, timer] { prototyper.SwitchTrigger(timer); });
+  prototyper.actionBlocks[0].actionBlock[0].action.AddListener(
+      [&prototyper, timer] { prototyper.SwitchTrigger(timer); });
   Frames(1);
   PressSpace();
   EXPECT_EQ(prototyper.visualActionTrigger, timer);

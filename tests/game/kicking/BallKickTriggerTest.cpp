@@ -72,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
         DecisionCase{"BelowBothThresholdsPassesToTheFootWithoutDrawing", kFoot, kHead, 9, 100, 100, {}, 0, kFoot},
         DecisionCase{"DrawBelowTheHitChanceShootsEarly", kFoot, kHead, 10, 30, 100, {29.9f}, 1, std::nullopt},
         DecisionCase{"DrawAtTheHitChancePasses", kFoot, kOrigin, 10, 30, 100, {30}, 1, kFoot},
-        DecisionCase{"FailedEarlyShotThenHeadDrawBelowItsChanceGoesToTheHead", kFoot, kHead, 12, 0, 50, {0, 10}, 2, kHead},
+        DecisionCase{
+            "FailedEarlyShotThenHeadDrawBelowItsChanceGoesToTheHead", kFoot, kHead, 12, 0, 50, {0, 10}, 2, kHead},
         DecisionCase{"HeadDrawAtItsChanceGoesToTheFoot", kFoot, kHead, 12, 0, 50, {99, 50}, 2, kFoot},
         DecisionCase{"HeadTargetAtTheOriginCountsAsAbsent", kFoot, kOrigin, 12, 0, 100, {5}, 1, kFoot},
         DecisionCase{"ZeroPercentNeverFiresEvenOnADrawOfZero", kFoot, kHead, 20, 0, 0, {0, 0}, 2, kFoot}),

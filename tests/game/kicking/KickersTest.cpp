@@ -41,7 +41,9 @@ class KickersTest : public BallLoopScene {
     return ball;
   }
 
-  static int Fired(BallKickController& kicker, const char* trigger) { return kicker.KickAnimator()->TriggerCount(trigger); }
+  static int Fired(BallKickController& kicker, const char* trigger) {
+    return kicker.KickAnimator()->TriggerCount(trigger);
+  }
 };
 
 TEST_F(KickersTest, ABallReachingAKickPointPlaysTheMatchingKick) {
@@ -133,7 +135,9 @@ TEST_F(KickersTest, TheDecisionVolumeShootsOrPassesTheBallDroppedIntoIt) {
 TEST_F(KickersTest, AKickerWithoutDecisionVolumeOrFootPointIsNamed) {
   SceneObject& object = engine.CreateObject("Lonely");
   object.AddComponent<BallKickController>();
-  EXPECT_EQ(log.Count(engine::LogLevel::Error, "BallKickController on \"Lonely\": no BallKickTrigger on the kicker or below it"), 1);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error,
+                      "BallKickController on \"Lonely\": no BallKickTrigger on the kicker or below it"),
+            1);
   EXPECT_EQ(log.Count(engine::LogLevel::Error, "BallKickController on \"Lonely\": ballKickPoint is not set"), 1);
   BallKickController& lonely = *object.GetComponent<BallKickController>();
   lonely.InitializeKickTarget(nullptr, nullptr);

@@ -27,9 +27,7 @@ class LevelKickControllerTest : public BallLoopScene {
   Vector3 FootOf(int kicker) { return Kicker(kicker).KickPointTransform()->Position(); }
   Vector3 HeadOf(int kicker) { return Kicker(kicker).SecondaryKickPointTransform()->Position(); }
   bool Active(int kicker) { return Kicker(kicker).Object().ActiveSelf(); }
-  bool Shoots(int kicker) {
-    return Kicker(kicker).KickTrigger()->NextTargetPosition() == Vector3(0, 0, 0);
-  }
+  bool Shoots(int kicker) { return Kicker(kicker).KickTrigger()->NextTargetPosition() == Vector3(0, 0, 0); }
   void ExpectPassesTo(int kicker, int receiver) {
     EXPECT_EQ(Kicker(kicker).KickTrigger()->NextTargetPosition(), FootOf(receiver)) << "kicker " << kicker;
     EXPECT_EQ(Kicker(kicker).KickTrigger()->NextTargetSecondaryPosition(), HeadOf(receiver)) << "kicker " << kicker;
@@ -74,9 +72,10 @@ TEST_F(LevelKickControllerTest, PartnerDataIsTruncatedAndAChainLongerThanTheKick
   store->SetInt(GOLD_COUNT_PREFS_KEY, 0);
   stats->TryChangeGoldCount(10);
   ASSERT_TRUE(stats->TryBuyStatUpgrade(GameStatType::Partner, 10));
-  EXPECT_EQ(log.Count(engine::LogLevel::Error,
-                      "LevelKickController on \"Level\": partner count 7 needs 8 kickers, the level has 4; kicker 3 shoots"),
-            1);
+  EXPECT_EQ(
+      log.Count(engine::LogLevel::Error,
+                "LevelKickController on \"Level\": partner count 7 needs 8 kickers, the level has 4; kicker 3 shoots"),
+      1);
   for (int k : {0, 1, 2}) ExpectPassesTo(k, k + 1);
   EXPECT_TRUE(Shoots(3));
 }
@@ -238,7 +237,9 @@ TEST_F(LevelKickControllerTest, MissingAuthoringIsNamedAndMakesNoBalls) {
   MakePools(3, 2);
   SceneObject& object = engine.CreateObject("Spawner");
   object.AddComponent<LevelKickController>();
-  EXPECT_EQ(log.Count(engine::LogLevel::Error, "LevelKickController on \"Spawner\": levelKickData is not set; no balls are made"), 1);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error,
+                      "LevelKickController on \"Spawner\": levelKickData is not set; no balls are made"),
+            1);
   RaiseInput();
   EXPECT_EQ(InUseCount(PooledType::Ball), 0);
 }

@@ -173,7 +173,8 @@ TEST(PoolControllerAuthoring, AnEntryWithoutATemplateOrWithANegativeAmountKeepsA
 
   ASSERT_EQ(pools.PoolCount(), 3);
   ASSERT_EQ(log.Lines().size(), 2u);
-  EXPECT_EQ(log.Lines()[0].text, "PoolController: itemsToPool[0] on \"Pools\" has no pooledObject; its pool stays empty");
+  EXPECT_EQ(log.Lines()[0].text,
+            "PoolController: itemsToPool[0] on \"Pools\" has no pooledObject; its pool stays empty");
   EXPECT_EQ(log.Lines()[1].text,
             "PoolController: itemsToPool[1] on \"Pools\" has a negative pooledAmount (-1); its pool stays empty");
   EXPECT_EQ(pools.GetPooledElement(Type::Ball), nullptr);

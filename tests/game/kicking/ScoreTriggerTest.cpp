@@ -47,7 +47,8 @@ class ScoreTriggerTest : public BallLoopScene {
   }
   std::string GoldPopupText(PooledType type = PooledType::MoneyPopup) {
     std::vector<SceneObject*> shown = InUse(type);
-    return shown.size() == 1 ? shown[0]->GetComponent<engine::UiText>()->text : "(" + std::to_string(shown.size()) + " popups)";
+    return shown.size() == 1 ? shown[0]->GetComponent<engine::UiText>()->text
+                             : "(" + std::to_string(shown.size()) + " popups)";
   }
   int Gold() const { return stats->State().goldCount; }
   int Score() const { return levels->CurrentLevel()->CurrentScore(); }

@@ -32,15 +32,14 @@ TEST_F(LevelControllerTest, TheTemplateComesFromTheLevelIndexOrAlwaysCreatedInde
     int32_t templateIndex;  // CurrentLevelIndex
   };
   const Case cases[] = {
-      {3, 0, -1, "T0", 0},  // first run
-      {3, 7, -1, "T1", 1},  // wraps: 7 mod 3
-      {3, 2, -1, "T2", 2},  {2, 4, -1, "T0", 0},
-      {3, 5, 2, "T2", 2},   // alwaysCreatedIndex wins; the level keeps index 5
-      {3, 1, 4, "T1", 4},   // beyond the list: wrapped to make, unwrapped as the template index
+      {3, 0, -1, "T0", 0},                                           // first run
+      {3, 7, -1, "T1", 1},                                           // wraps: 7 mod 3
+      {3, 2, -1, "T2", 2}, {2, 4, -1, "T0", 0}, {3, 5, 2, "T2", 2},  // alwaysCreatedIndex wins; the level keeps index 5
+      {3, 1, 4, "T1", 4},  // beyond the list: wrapped to make, unwrapped as the template index
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.templateCount) + " templates, saved " + std::to_string(c.savedIndex) +
-                 ", always " + std::to_string(c.alwaysCreated));
+    SCOPED_TRACE(std::to_string(c.templateCount) + " templates, saved " + std::to_string(c.savedIndex) + ", always " +
+                 std::to_string(c.alwaysCreated));
     engine::Engine run;  // a fresh run per case
     templates.clear();
     for (int k = 0; k < c.templateCount; ++k) AddTemplate("T" + std::to_string(k));
@@ -210,11 +209,9 @@ TEST_F(LevelControllerTest, WithoutAUsableTemplateNoLevelIsMadeAndTheErrorSaysWh
       {"no templates", [] {}, -1, "LevelController: no level templates in levelPrefabs; no level is made"},
       {"a negative alwaysCreatedIndex", [this] { AddTemplate("T0"); }, -3,
        "LevelController: template index -3 names no level template; no level is made"},
-      {"an empty reference",
-       [this] { templates.push_back(nullptr); }, -1,
+      {"an empty reference", [this] { templates.push_back(nullptr); }, -1,
        "LevelController: levelPrefabs[0] refers to no template; no level is made"},
-      {"no Level at the root",
-       [this] { templates.push_back(engine::SceneObject::CreateDetached("Bare")); }, -1,
+      {"no Level at the root", [this] { templates.push_back(engine::SceneObject::CreateDetached("Bare")); }, -1,
        "LevelController: template \"Bare\" has no Level at its root; no level is made"},
   };
   for (const Case& c : cases) {

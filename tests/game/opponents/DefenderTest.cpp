@@ -51,9 +51,8 @@ TEST_F(DefenderTest, DefendersMadeTogetherStartIdlingApartWithinOneAndAHalfSecon
   std::vector<EnemyDefenderController*> defenders;
   const double madeAt = engine.GameTime();
   for (int k = 0; k < 6; ++k)
-    defenders.push_back(
-        MakeDefender("Defender " + std::to_string(k), {40.0f + 3 * static_cast<float>(k), 0, 40})
-            .GetComponent<EnemyDefenderController>());
+    defenders.push_back(MakeDefender("Defender " + std::to_string(k), {40.0f + 3 * static_cast<float>(k), 0, 40})
+                            .GetComponent<EnemyDefenderController>());
   RunFor(1.5 + kFrame);
   std::set<double> starts;
   for (EnemyDefenderController* defender : defenders) {
@@ -129,7 +128,8 @@ TEST_F(DefenderTest, ContactsBelowTheThresholdOnlyRaiseOnHitDetectedAndFromItOnM
 TEST_F(DefenderTest, TheBodiesAreTheCharactersOwnInHierarchyOrder) {
   EnemyRagdollController& ragdoll = MakeDefender("Defender", {40, 0, 40}, 3);
   ASSERT_EQ(ragdoll.Bodies().size(), 3u);
-  for (int k = 0; k < 3; ++k) EXPECT_EQ(ragdoll.Bodies()[static_cast<size_t>(k)].Get()->Object().Name(), "Part " + std::to_string(k));
+  for (int k = 0; k < 3; ++k)
+    EXPECT_EQ(ragdoll.Bodies()[static_cast<size_t>(k)].Get()->Object().Name(), "Part " + std::to_string(k));
   MakeDefender("Other", {50, 0, 40}, 1);
   EXPECT_EQ(ragdoll.Bodies().size(), 3u);
 }
@@ -143,7 +143,8 @@ TEST_F(DefenderTest, ARagdollWithoutBodiesOrAnimatorIsReportedAndStillReportsCon
   EnemyRagdollController& ragdoll = dummy.AddComponent<EnemyRagdollController>();
   ragdoll.ragdollEnableContactLevel = 0;
   dummy.SetActive(true);
-  EXPECT_EQ(LogLines(engine::LogLevel::Error, "EnemyRagdollController on \"Dummy\": no Rigidbody on it or below it"), 1);
+  EXPECT_EQ(LogLines(engine::LogLevel::Error, "EnemyRagdollController on \"Dummy\": no Rigidbody on it or below it"),
+            1);
   EXPECT_EQ(LogLines(engine::LogLevel::Error, "EnemyRagdollController on \"Dummy\": the object has no Animator"), 1);
   int enabled = 0;
   ragdoll.onRagdollEnabled.AddListener([&enabled] { ++enabled; });
@@ -154,7 +155,8 @@ TEST_F(DefenderTest, ARagdollWithoutBodiesOrAnimatorIsReportedAndStillReportsCon
   EXPECT_EQ(ErrorCount(), 2);
 
   MakeDefender("Unanimated", {50, 0, 40}, 1, false);
-  EXPECT_EQ(LogLines(engine::LogLevel::Error, "EnemyDefenderController on \"Unanimated\": the object has no Animator"), 1);
+  EXPECT_EQ(LogLines(engine::LogLevel::Error, "EnemyDefenderController on \"Unanimated\": the object has no Animator"),
+            1);
   RunFor(2);  // the idle start finds no animator: nothing more is said
   EXPECT_EQ(ErrorCount(), 4);
 }

@@ -127,8 +127,8 @@ TEST_F(GoalkeeperTest, OneFrameStepsAlongItsOwnRightAxisTowardsTheTarget) {
   };
   // At delta 0.02: speed 1 moves 0.02 units. Turned round, its right axis points to -x and the
   // step towards a bound on the left carries it away to the right.
-  for (const Case& c : {Case{1, 0, -3, {-0.02f, 0, 0}}, Case{2.5f, 0, -3, {-0.05f, 0, 0}},
-                        Case{1, 0, 3, {0.02f, 0, 0}}, Case{1, 180, -3, {0.02f, 0, 0}}}) {
+  for (const Case& c : {Case{1, 0, -3, {-0.02f, 0, 0}}, Case{2.5f, 0, -3, {-0.05f, 0, 0}}, Case{1, 0, 3, {0.02f, 0, 0}},
+                        Case{1, 180, -3, {0.02f, 0, 0}}}) {
     SCOPED_TRACE(testing::Message() << "speed " << c.speed << ", turned " << c.rotationY << ", left at " << c.leftX);
     KeeperSetup setup;
     setup.rotationY = c.rotationY;
@@ -239,7 +239,8 @@ TEST_F(GoalkeeperTest, MissingBoundsOrAnimatorAreReportedOnceAndNothingBreaks) {
   KeeperSetup noBounds;
   noBounds.withBounds = false;
   GoalkeeperMovementController& standing = MakeGoalkeeper(noBounds);
-  EXPECT_EQ(LogLines(engine::LogLevel::Error, "GoalkeeperMovementController on \"Goalkeeper\": leftBound is not set"), 1);
+  EXPECT_EQ(LogLines(engine::LogLevel::Error, "GoalkeeperMovementController on \"Goalkeeper\": leftBound is not set"),
+            1);
   const Vector3 at = standing.GetTransform().Position();
   Frames(20);
   EXPECT_EQ(standing.GetTransform().Position(), at);

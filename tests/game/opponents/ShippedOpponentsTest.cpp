@@ -171,7 +171,8 @@ TEST_F(ShippedOpponentsTest, ABallOnADefenderMakesTheRagdollWhichFallsOntoThePit
   LevelController::Instance()->DestroyCurrentLevel();
   LevelController::Instance()->CreateLevel();
   engine.Tick(kFrame);
-  const SceneObject& fresh = *LevelController::Instance()->CurrentLevel()->Object().FindChildByPath("Defenders/Defender 0");
+  const SceneObject& fresh =
+      *LevelController::Instance()->CurrentLevel()->Object().FindChildByPath("Defenders/Defender 0");
   EXPECT_NE(&fresh, &defender);
   EXPECT_TRUE(fresh.GetComponent<engine::Animator>()->Enabled());
   EXPECT_EQ(fresh.FindChildByPath("Head")->GetTransform().Position(), head);

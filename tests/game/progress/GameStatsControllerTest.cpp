@@ -53,8 +53,9 @@ TEST_F(GameStatsControllerTest, GoldChangesAreRefusedBelowZeroAndAboveTheLargest
     int32_t after;
   };
   const Case cases[] = {
-      {40, -50, false, 40}, {40, -40, true, 0},         {0, 100, true, 100},
-      {kMax - 5, 10, false, kMax - 5}, {kMax - 5, 5, true, kMax}, {0, std::numeric_limits<int32_t>::min(), false, 0},
+      {40, -50, false, 40},      {40, -40, true, 0},
+      {0, 100, true, 100},       {kMax - 5, 10, false, kMax - 5},
+      {kMax - 5, 5, true, kMax}, {0, std::numeric_limits<int32_t>::min(), false, 0},
   };
   StartWithFourStepTables();
   Record();
@@ -135,13 +136,15 @@ TEST_F(GameStatsControllerTest, TablesFollowTheTemplateIndexOfTheCurrentLevel) {
     store->SetInt(GameStatsController::FORCE_MULTIPLIER_PREFS_KEY, 1);
     templates.clear();
     MakeTemplates(2);
-    forceTables = {MakeTable("Force A", {{1, 10}, {1.5f, 20}, {2, -1}}), MakeTable("Force B", {{4, 100}, {5, 200}, {6, -1}})};
+    forceTables = {MakeTable("Force A", {{1, 10}, {1.5f, 20}, {2, -1}}),
+                   MakeTable("Force B", {{4, 100}, {5, 200}, {6, -1}})};
     accuracyTables = {MakeTable("Accuracy A", {{1, -1}}), MakeTable("Accuracy B", {{1, -1}})};
     partnerTables = {MakeTable("Partner A", {{2, -1}}), MakeTable("Partner B", {{2, -1}})};
     alwaysCreatedIndex = c.alwaysCreated;
     Start();
     recorder.events.clear();
-    stats->OnForceValueChanged.Subscribe(GameStatsController::OnStatChangedEventHandler::Bind<&stats_test::StatRecorder::Force>(recorder));
+    stats->OnForceValueChanged.Subscribe(
+        GameStatsController::OnStatChangedEventHandler::Bind<&stats_test::StatRecorder::Force>(recorder));
     stats->ForceReloadStatState();
     EXPECT_EQ(recorder.events, Strings{c.expected});
   }
@@ -157,9 +160,11 @@ TEST_F(GameStatsControllerTest, AnAnnouncementLooksUpOnlyTheTablesOfEventsWithSu
   EXPECT_EQ(recorder.events, Strings{"accuracy 0 1/15"});
   EXPECT_TRUE(log.Lines().empty()) << "the missing tables were never looked up";
 
-  stats->OnForceValueChanged.Subscribe(GameStatsController::OnStatChangedEventHandler::Bind<&stats_test::StatRecorder::Force>(recorder));
+  stats->OnForceValueChanged.Subscribe(
+      GameStatsController::OnStatChangedEventHandler::Bind<&stats_test::StatRecorder::Force>(recorder));
   stats->ForceReloadStatState();
-  EXPECT_EQ(log.Count(engine::LogLevel::Error, "GameStatsController: no force table with entries for template index 0"), 1);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error, "GameStatsController: no force table with entries for template index 0"),
+            1);
   EXPECT_EQ(recorder.events, (Strings{"accuracy 0 1/15", "accuracy 0 1/15"})) << "the force event is skipped";
 }
 
@@ -200,7 +205,8 @@ TEST_F(GameStatsControllerTest, LevelWonResetsEverythingAndSavesWithoutRaising) 
 
   EventController::TriggerEvent(ObservedEventType::LevelWon);
   const char* keys[] = {GameStatsController::GOLD_COUNT_PREFS_KEY, GameStatsController::FORCE_MULTIPLIER_PREFS_KEY,
-                        GameStatsController::ACCURACY_MULTIPLIER_PREFS_KEY, GameStatsController::PARTNER_COUNT_PREFS_KEY};
+                        GameStatsController::ACCURACY_MULTIPLIER_PREFS_KEY,
+                        GameStatsController::PARTNER_COUNT_PREFS_KEY};
   for (const char* key : keys) EXPECT_EQ(Saved(key), 0) << key;
   EXPECT_EQ(stats->State().goldCount, 0);
   EXPECT_EQ(stats->GetStatLevel(GameStatType::Force), 0);

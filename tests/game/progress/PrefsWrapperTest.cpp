@@ -152,14 +152,15 @@ TEST_F(PrefsWrapperTest, WithTheSwitchOffNothingIsLogged) {
 
 TEST_F(PrefsWrapperTest, SavedKeysSurviveARestart) {
   std::random_device seed;
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() /
-      ("kc-progress-" + std::to_string(::getpid()) + "-" + std::to_string(seed()));
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                    ("kc-progress-" + std::to_string(::getpid()) + "-" + std::to_string(seed()));
   std::filesystem::create_directories(dir);
   const std::filesystem::path file = dir / "prefs.sqlite";
-  const std::pair<const char*, int> saved[] = {
-      {GOLD_COUNT_PREFS_KEY, 240}, {FORCE_MULTIPLIER_PREFS_KEY, 3}, {ACCURACY_MULTIPLIER_PREFS_KEY, 1},
-      {PARTNER_COUNT_PREFS_KEY, 2}, {CURRENT_LEVEL_INDEX_PREFS_KEY, 11}};
+  const std::pair<const char*, int> saved[] = {{GOLD_COUNT_PREFS_KEY, 240},
+                                               {FORCE_MULTIPLIER_PREFS_KEY, 3},
+                                               {ACCURACY_MULTIPLIER_PREFS_KEY, 1},
+                                               {PARTNER_COUNT_PREFS_KEY, 2},
+                                               {CURRENT_LEVEL_INDEX_PREFS_KEY, 11}};
   {
     auto run = PreferenceStore::Open(file);
     PreferenceStore::SetActive(run.get());

@@ -157,20 +157,26 @@ TEST_P(SaveCrashPointTest, APowerLossAtAnySyncLeavesASoundFileWithTheStateBefore
   EXPECT_EQ(before + after, syncs);
   EXPECT_GE(before, 1) << "a loss at the commit's own sync keeps the state before";
   EXPECT_GE(after, syncs - inSave) << "once the save returned, the quit cannot lose it";
-  std::printf("[ crash points ] %s: %d syncs (%d in the save, %d in the quit): %d before, %d after\n",
-              scenario.name, syncs, inSave, syncs - inSave, before, after);
+  std::printf("[ crash points ] %s: %d syncs (%d in the save, %d in the quit): %d before, %d after\n", scenario.name,
+              syncs, inSave, syncs - inSave, before, after);
 }
 
 const Scenario kScenarios[] = {
-    {"purchase", {25, 0, 1, 0, 3}, [](GameOnFile& g) { ASSERT_TRUE(g.stats->TryBuyStatUpgrade(GameStatType::Force, 10)); },
+    {"purchase",
+     {25, 0, 1, 0, 3},
+     [](GameOnFile& g) { ASSERT_TRUE(g.stats->TryBuyStatUpgrade(GameStatType::Force, 10)); },
      {15, 1, 1, 0, 3}},
-    {"won level", {40, 2, 1, 3, 3}, [](GameOnFile& g) {
+    {"won level",
+     {40, 2, 1, 3, 3},
+     [](GameOnFile& g) {
        g.levels->CreateLevel();
        ASSERT_TRUE(g.levels->CurrentLevel()->TryWin());
      },
      {0, 0, 0, 0, 4}},
     // An advance that writes: the designer's ResetLevelState stored 0 after the win.
-    {"level advance", {0, 0, 0, 0, 0}, [](GameOnFile& g) {
+    {"level advance",
+     {0, 0, 0, 0, 0},
+     [](GameOnFile& g) {
        g.levels->CreateLevel();
        g.levels->DestroyCurrentLevel();
        g.levels->IncreaseCurrentLevelIndex();
@@ -178,7 +184,9 @@ const Scenario kScenarios[] = {
      },
      {0, 0, 0, 0, 1}},
     // The common way: the win saves the next index, so the advance after it writes nothing more.
-    {"won level and advance", {40, 2, 1, 3, 3}, [](GameOnFile& g) {
+    {"won level and advance",
+     {40, 2, 1, 3, 3},
+     [](GameOnFile& g) {
        g.levels->CreateLevel();
        ASSERT_TRUE(g.levels->CurrentLevel()->TryWin());
        g.levels->DestroyCurrentLevel();

@@ -76,7 +76,8 @@ class StatsScene : public ::testing::Test {
   /// Subscribes the recorder to all four events.
   void Record() {
     stats->OnGoldCountChanged.Subscribe(StatCallback<int32_t>::Bind<&StatRecorder::Gold>(recorder));
-    stats->OnForceValueChanged.Subscribe(GameStatsController::OnStatChangedEventHandler::Bind<&StatRecorder::Force>(recorder));
+    stats->OnForceValueChanged.Subscribe(
+        GameStatsController::OnStatChangedEventHandler::Bind<&StatRecorder::Force>(recorder));
     stats->OnAccuracyValueChanged.Subscribe(
         GameStatsController::OnStatChangedEventHandler::Bind<&StatRecorder::Accuracy>(recorder));
     stats->OnPartnerValueChanged.Subscribe(

@@ -7,8 +7,8 @@
 #include "game/ui/ProgressBar.h"
 #include "game/ui/TapTextController.h"
 #include "game/ui/UpgradeButton.h"
-#include "platform/ui/UiImage.h"
 #include "platform/core/Format.h"
+#include "platform/ui/UiImage.h"
 #include "tests/game/ui/HudTestScene.h"
 #include "tests/support/TestLog.h"
 
@@ -140,7 +140,6 @@ TEST_F(UpgradeButtonTest, ClickableExactlyWhenTheGoldCoversTheCostBelowTheMaximu
     button->UpdateButtonClickability(gold);
     EXPECT_FALSE(Clickable()) << gold;
   }
-
 }
 
 TEST_F(UpgradeButtonTest, APriceThatWouldPayTheBuyerIsRefusedWithOneErrorLineAndNeverClickable) {
@@ -271,8 +270,8 @@ TEST_F(HintTest, TheRoutineOfTwoSecondsTurnsEvery035AndHidesAt21InTheClickPose) 
   hand->ResetTutorialHandPosition();
   hand->LaunchStartTutorialSequence(2);
   EXPECT_EQ(HandScale(), 1.0f);
-  const std::pair<double, Vector3> poses[] = {{0.35, kClickPose}, {0.7, kRestPose},  {1.05, kClickPose},
-                                              {1.4, kRestPose},   {1.75, kClickPose}};
+  const std::pair<double, Vector3> poses[] = {
+      {0.35, kClickPose}, {0.7, kRestPose}, {1.05, kClickPose}, {1.4, kRestPose}, {1.75, kClickPose}};
   for (auto [time, pose] : poses) {
     RunUntil(time);
     EXPECT_NEAR(HandRoll(), pose.z, 0.05f) << "at " << time << " s";

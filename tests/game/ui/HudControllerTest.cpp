@@ -170,8 +170,11 @@ class HudControllerTest : public hud_test::HudScene {
     hudObject.SetActive(false);
     hud = &hudObject.AddComponent<UIController>();
     hud->upgradePanel = {upgradePanel.GetComponent<UiRect>(), buttons.GetComponent<UiRect>(), force, accuracy, partner};
-    hud->levelPanel = {levelPanel.GetComponent<UiRect>(), &Text(levelPanel, "Gold", {-400, 880}), bar,
-                       &Text(levelPanel, "Progress", {0, 760}), &Text(levelPanel, "LevelLabel", {0, 880}),
+    hud->levelPanel = {levelPanel.GetComponent<UiRect>(),
+                       &Text(levelPanel, "Gold", {-400, 880}),
+                       bar,
+                       &Text(levelPanel, "Progress", {0, 760}),
+                       &Text(levelPanel, "LevelLabel", {0, 880}),
                        tapArea.GetComponent<UiRect>()};
     hud->winPanel = {winPanel.GetComponent<UiRect>(), group, winButton, {}, 1};
     hud->tutorialPanel = {tutorialPanel.GetComponent<UiRect>(), hand, hint};
@@ -255,7 +258,8 @@ TEST_F(HudControllerTest, ProgressTextIsClampedWhileTheBarTargetIsNot) {
     const char* text;
     float barTarget;
   };
-  for (Case c : {Case{0, 5, "0/5", 0.0f}, Case{3, 5, "3/5", 0.6f}, Case{7, 5, "5/5", 1.4f}, Case{-1, 5, "0/5", -0.2f}}) {
+  for (Case c :
+       {Case{0, 5, "0/5", 0.0f}, Case{3, 5, "3/5", 0.6f}, Case{7, 5, "5/5", 1.4f}, Case{-1, 5, "0/5", -0.2f}}) {
     Progress(c.current, c.target);
     EXPECT_EQ(ProgressText(), c.text);
     EXPECT_FLOAT_EQ(bar->TargetProgress(), c.barTarget) << c.text;
@@ -407,7 +411,8 @@ TEST_F(HudControllerTest, TheNextLevelButtonAdvancesInOrderAndHidesTheWinPanel) 
   } probe{this, first};
   EventController::AddListener(ObservedEventType::LevelInitialized, D_EventHandler::Bind<&Probe::OnInitialized>(probe));
   EXPECT_EQ(TapOn(*winButton->GetComponent<UiRect>()), winButton);
-  EventController::RemoveListener(ObservedEventType::LevelInitialized, D_EventHandler::Bind<&Probe::OnInitialized>(probe));
+  EventController::RemoveListener(ObservedEventType::LevelInitialized,
+                                  D_EventHandler::Bind<&Probe::OnInitialized>(probe));
 
   EXPECT_EQ(probe.activeBalls, 0);
   EXPECT_EQ(probe.savedIndex, 1);

@@ -91,7 +91,8 @@ TEST_F(PopupTest, TextValues) {
     const char* money;
     const char* target;
   };
-  const Case cases[] = {{5, "+5$", "5"}, {0, "+0$", "0"}, {2.5f, "+2.5$", "2.5"}, {std::string_view("WOW"), "+WOW$", "WOW"}};
+  const Case cases[] = {
+      {5, "+5$", "5"}, {0, "+0$", "0"}, {2.5f, "+2.5$", "2.5"}, {std::string_view("WOW"), "+WOW$", "WOW"}};
   for (const Case& c : cases) {
     money.SetTextValue(c.value);
     target.SetTextValue(c.value);

@@ -38,9 +38,9 @@ class UiTypesTest : public ::testing::Test {
 
 TEST_F(UiTypesTest, TheGameRegistersWithoutProblems) {
   EXPECT_TRUE(types.Problems().empty()) << types.Problems().front();
-  for (const char* name : {"MoneyPopup", "MissPopup", "TargetHitPopup", "CameraController", "ScaleController",
-                           "VibrationController", "UpgradeButton", "ProgressBar", "CursorHandController",
-                           "TapTextController", "UIController"})
+  for (const char* name :
+       {"MoneyPopup", "MissPopup", "TargetHitPopup", "CameraController", "ScaleController", "VibrationController",
+        "UpgradeButton", "ProgressBar", "CursorHandController", "TapTextController", "UIController"})
     EXPECT_NE(types.FindType(name), nullptr) << name;
   const engine::TypeInfo* scale = types.FindType("ScaleController");
   ASSERT_NE(scale, nullptr);

@@ -92,9 +92,7 @@ TEST_F(AnimatorTest, PosedTriggersBlendIntoTheirPoseHoldItAndBlendBack) {
   animator.poses.push_back({"Knocked", {0, 0, 90}, {0, 0.3f, 0}, 0.5f, -1});
   animator.poses.push_back({"GetUp", {0, 0, 0}, {0, 0, 0}, 1, -1});
   animator.poses.push_back({"Stagger", {-20, 0, 0}, {0, 0, 0}, 0.1f, 0.2f});
-  auto angleZ = [&animator](double time) {
-    return glm::degrees(glm::angle(animator.PoseAt(time).rotation));
-  };
+  auto angleZ = [&animator](double time) { return glm::degrees(glm::angle(animator.PoseAt(time).rotation)); };
   EXPECT_EQ(animator.PoseAt(0).offset, Vector3(0, 0, 0)) << "rest before any posed trigger";
   animator.SetTrigger("Kick");  // no pose: nothing changes
   EXPECT_NEAR(angleZ(0), 0, 1e-3);

@@ -75,10 +75,10 @@ TEST_F(CameraTest, ScreenPointToRayMatchesHandComputedDirections) {
   Ray centre = camera.ScreenPointToRay({270, 480});
   ExpectNear(centre.direction, {0, 0, 1}, 1e-6f, "centre pixel looks forward");
   ExpectNear(centre.origin, {0, 0, 0.3f}, 1e-6f, "rays start on the near plane");
-  ExpectNear(camera.ScreenPointToRay({540, 960}).direction, {0.27074558f, 0.48132547f, 0.83368017f},
-             1e-5f, "top-right corner");
-  ExpectNear(camera.ScreenPointToRay({135, 240}).direction,
-             {-0.15414485f, -0.27403528f, 0.94928606f}, 1e-5f, "lower-left quarter");
+  ExpectNear(camera.ScreenPointToRay({540, 960}).direction, {0.27074558f, 0.48132547f, 0.83368017f}, 1e-5f,
+             "top-right corner");
+  ExpectNear(camera.ScreenPointToRay({135, 240}).direction, {-0.15414485f, -0.27403528f, 0.94928606f}, 1e-5f,
+             "lower-left quarter");
 
   Camera& turned = MakeCamera({0, 1, -10}, {0, 90, 0}, "Turned");
   Ray ray = turned.ScreenPointToRay({270, 480});
@@ -123,7 +123,6 @@ TEST_F(CameraTest, PixelSizeFollowsTheScreenAndRefusesNonPositiveSizes) {
   EXPECT_EQ(camera.PixelWidth(), 1080) << "a refused size changes nothing";
 }
 
-
 TEST_F(CameraTest, AReferenceAspectKeepsTheViewAcrossOnNarrowerScreens) {
   Camera& camera = MakeCamera({0, 0, 0}, {0, 0, 0});
   camera.referenceAspect = 0.5625f;  // framed for 540 x 960
@@ -136,8 +135,9 @@ TEST_F(CameraTest, AReferenceAspectKeepsTheViewAcrossOnNarrowerScreens) {
   };
   // Wider screens keep the authored 60 degrees upright; narrower ones widen it:
   // 720 x 1600 is 0.45 across, so tan(half) grows by 0.5625 / 0.45 = 1.25 to 0.7216878 (71.64 degrees).
-  for (Case c : {Case{540, 960, 60, 540}, Case{1280, 720, 60, 640 + 640 * 0.5773503f * 0.5625f / (0.5773503f * 1.7777778f)},
-                 Case{720, 1600, 71.6351f, 720}}) {
+  for (Case c :
+       {Case{540, 960, 60, 540}, Case{1280, 720, 60, 640 + 640 * 0.5773503f * 0.5625f / (0.5773503f * 1.7777778f)},
+        Case{720, 1600, 71.6351f, 720}}) {
     ASSERT_TRUE(Screen::SetSize(engine, c.width, c.height));
     EXPECT_NEAR(camera.DrawnFieldOfView(), c.fieldOfView, 1e-3f) << c.width << " x " << c.height;
     Vector3 pixel = camera.WorldToScreenPoint(edge);

@@ -36,7 +36,10 @@ class DesignerCallTest : public ::testing::Test {
 
 TEST(DesignerCallParse, ReadsTimeObjectComponentAndOperation) {
   const std::vector<ParseCase> cases = {
-      {"12.5:LevelController:LevelController.WinLevel", true, {12.5, "LevelController", "LevelController", "WinLevel"}, ""},
+      {"12.5:LevelController:LevelController.WinLevel",
+       true,
+       {12.5, "LevelController", "LevelController", "WinLevel"},
+       ""},
       {"0:Root/Child:Counter.Reset", true, {0, "Root/Child", "Counter", "Reset"}, ""},
       {"3:odd:name:Counter.TryHit", true, {3, "odd:name", "Counter", "TryHit"}, ""},
       {"12.5:LevelController", false, {}, "--call \"12.5:LevelController\": expected TIME:OBJECT:Component.Operation"},

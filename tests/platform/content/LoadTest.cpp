@@ -61,8 +61,10 @@ class LoadTest : public ::testing::Test {
   LoadTest() { RegisterTestTypes(types); }
 
   ContentLoader MakeLoader(FileList extra = {}) {
-    FileList files = {{"assets/strong.json", kStrongTuning}, {"assets/note.json", kNote},
-                      {"templates/crate.json", kCrate},  {"templates/rig.json", kRig},
+    FileList files = {{"assets/strong.json", kStrongTuning},
+                      {"assets/note.json", kNote},
+                      {"templates/crate.json", kCrate},
+                      {"templates/rig.json", kRig},
                       {"scenes/main.json", kMainScene}};
     for (auto& file : extra) files.push_back(file);
     return ContentLoader(types, Source(files));
@@ -279,7 +281,8 @@ TEST_F(LoadTest, TemplateInstancesInASceneAreSeparateCopiesReachableByPath) {
 }
 
 TEST_F(LoadTest, AFailedLoadBuildsNothingAndALaterGoodLoadWorks) {
-  auto source = Source({{"assets/strong.json", kStrongTuning}, {"templates/crate.json", kCrate},
+  auto source = Source({{"assets/strong.json", kStrongTuning},
+                        {"templates/crate.json", kCrate},
                         {"scenes/main.json", R"({"objects": [{"name": "A", "components": [
                           {"type": "Probe", "tuning": {"asset": "assets/strong.json"}, "prefab": {"template": "templates/crate.json"},
                            "count": "many"}]}]})"}});

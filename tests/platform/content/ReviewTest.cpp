@@ -41,10 +41,10 @@ class ReviewTest : public ::testing::Test {
        "  {\"name\": \"B\", \"components\": [{\"type\": \"Probe\", \"tuning\": {\"asset\": \"assets/tuning.json\"}}],\n"
        "   \"children\": [{\"template\": \"templates/t.json\", \"name\": \"Copy\"}]},\n"
        "  {\"name\": \"C\", \"components\": [{\"type\": \"Counter\", \"hits\": 1}, {\"type\": \"Counter\"}]}]}"},
-      {"templates/t.json",
-       "{\"name\": \"T\",\n \"components\": [{\"type\": \"Counter\", \"hits\": 3}]}"},
+      {"templates/t.json", "{\"name\": \"T\",\n \"components\": [{\"type\": \"Counter\", \"hits\": 3}]}"},
       {"assets/tuning.json", "{\"type\": \"Tuning\",\n \"strength\": 12}"},
-      {"scenes/other.json", "{\"objects\": [{\"name\": \"D\", \"components\": [{\"type\": \"Counter\", \"hits\": 9}]}]}"},
+      {"scenes/other.json",
+       "{\"objects\": [{\"name\": \"D\", \"components\": [{\"type\": \"Counter\", \"hits\": 9}]}]}"},
   };
 
   testing_support::QuietCapture log;
@@ -76,7 +76,8 @@ TEST_F(ReviewTest, ValidateRunsTheChecksOnEverySceneAndKeepsWarningsApart) {
 }
 
 TEST_F(ReviewTest, ContentThatPassesTheChecksValidates) {
-  FileList clean = {{"scenes/main.json", "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Counter\", \"hits\": 2}]}]}"}};
+  FileList clean = {{"scenes/main.json",
+                     "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Counter\", \"hits\": 2}]}]}"}};
   ValidationReport report = ValidateContent(types, *Source(clean));
   EXPECT_TRUE(report.Ok()) << report.Text();
   EXPECT_TRUE(report.warnings.empty());

@@ -51,8 +51,11 @@ TEST(TypeRegistry, RegistrationMistakesAreListed) {
       .Field("shade", &Holder::shade)
       .Field("records", &Holder::records)
       .Field("shade", &Holder::shade);
-  types.AddComponentType<Counter>().Field("enabled", &Counter::hits).Field("hits", &Counter::hits, kRequired)
-      .Button("TryHit", &Counter::TryHit).Button("TryHit", &Counter::TryHit);
+  types.AddComponentType<Counter>()
+      .Field("enabled", &Counter::hits)
+      .Field("hits", &Counter::hits, kRequired)
+      .Button("TryHit", &Counter::TryHit)
+      .Button("TryHit", &Counter::TryHit);
   types.AddAssetType<Misnamed>("Other").Field("type", &Misnamed::type);
   types.AddAssetType<Tuning>("Tuning");
   types.AddAssetType<Tuning>("Tuning2");

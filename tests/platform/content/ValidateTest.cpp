@@ -19,8 +19,8 @@ class ValidateTest : public ::testing::Test {
  protected:
   ValidateTest() {
     RegisterTestTypes(types);
-    root = std::filesystem::temp_directory_path() /
-           ("kc-validate-" + std::to_string(std::random_device{}()) + "-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    root = std::filesystem::temp_directory_path() / ("kc-validate-" + std::to_string(std::random_device{}()) + "-" +
+                                                     std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
     std::filesystem::create_directories(root);
   }
   ~ValidateTest() override { std::filesystem::remove_all(root); }
@@ -56,25 +56,29 @@ TEST_F(ValidateTest, GoodContentGivesOkAndWhatItHolds) {
 }
 
 TEST_F(ValidateTest, EveryErrorOfEveryFileIsReportedFileByFile) {
-  Write("scenes/main.json", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "speed": "x", "mood": "Sad"}]}]})");
+  Write("scenes/main.json",
+        R"({"objects": [{"name": "A", "components": [{"type": "Probe", "speed": "x", "mood": "Sad"}]}]})");
   Write("templates/unused.json", "{\"name\": \"U\",\n \"components\": [{\"type\": \"Nope\"}], \"layer\": -1}");
   Write("assets/broken.json", R"({"type": "Tuning", "strength": [})");
   ValidationReport report = ValidateContent(types, root);
   std::string dir = root.generic_string();
-  EXPECT_EQ(report.Text(),
-            dir + "/assets/broken.json:1:33: /strength/0: malformed JSON: syntax error while parsing value - unexpected '}'; "
-                  "expected '[', '{', or a literal\n" +
-                dir + "/scenes/main.json:1:70: /objects/0/components/0/speed: expected a number, got a string\n" +
-                dir + "/scenes/main.json:1:83: /objects/0/components/0/mood: \"Sad\" is not a Mood name (names: Calm, Angry)\n" +
-                dir + "/templates/unused.json:2:26: /components/0/type: unknown component type \"Nope\"\n" +
-                dir + "/templates/unused.json:2:45: /layer: layer -1 is outside 0 to 31\n");
+  EXPECT_EQ(
+      report.Text(),
+      dir +
+          "/assets/broken.json:1:33: /strength/0: malformed JSON: syntax error while parsing value - unexpected '}'; "
+          "expected '[', '{', or a literal\n" +
+          dir + "/scenes/main.json:1:70: /objects/0/components/0/speed: expected a number, got a string\n" + dir +
+          "/scenes/main.json:1:83: /objects/0/components/0/mood: \"Sad\" is not a Mood name (names: Calm, Angry)\n" +
+          dir + "/templates/unused.json:2:26: /components/0/type: unknown component type \"Nope\"\n" + dir +
+          "/templates/unused.json:2:45: /layer: layer -1 is outside 0 to 31\n");
   EXPECT_EQ(report.errors.size(), 5u);
   EXPECT_EQ(report.errors[0].file, "assets/broken.json") << "errors name content paths; Text() adds the folder";
 }
 
 TEST_F(ValidateTest, MissingFolderMissingScenesAndRegistryMistakes) {
   ValidationReport missing = ValidateContent(types, root / "nowhere");
-  EXPECT_EQ(Texts(missing.errors), (std::vector<std::string>{"content folder " + (root / "nowhere").generic_string() + " not found"}));
+  EXPECT_EQ(Texts(missing.errors),
+            (std::vector<std::string>{"content folder " + (root / "nowhere").generic_string() + " not found"}));
 
   Write("assets/t.json", R"({"type": "Tuning"})");
   ValidationReport noScene = ValidateContent(types, root);
@@ -82,5 +86,6 @@ TEST_F(ValidateTest, MissingFolderMissingScenesAndRegistryMistakes) {
 
   types.AddAssetType<Tuning>("Tuning");
   ValidationReport registry = ValidateContent(types, *Source({{"scenes/s.json", R"({"objects": []})"}}));
-  EXPECT_EQ(Texts(registry.errors), (std::vector<std::string>{"type registry: Tuning: registered twice (again as \"Tuning\")"}));
+  EXPECT_EQ(Texts(registry.errors),
+            (std::vector<std::string>{"type registry: Tuning: registered twice (again as \"Tuning\")"}));
 }

@@ -23,8 +23,10 @@ class WiredEventTest : public ::testing::Test {
       {"name": "B", "components": [{"type": "Counter"}]},
       {"name": "C", "components": [{"type": "Counter"}]},
       {"name": "Plain"},
-      {"name": "Caller", "components": [{"type": "Probe", "onPoke": )" + calls + "}]}]}";
-    ContentLoader loader(types, Source({{"scenes/s.json", scene}, {"assets/t.json", R"({"type": "Tuning", "strength": 8})"}}));
+      {"name": "Caller", "components": [{"type": "Probe", "onPoke": )" +
+                        calls + "}]}]}";
+    ContentLoader loader(types,
+                         Source({{"scenes/s.json", scene}, {"assets/t.json", R"({"type": "Tuning", "strength": 8})"}}));
     auto result = loader.LoadScene("scenes/s.json");
     EXPECT_TRUE(result.Ok()) << ToText(result.errors);
     tuning = loader.Library().Find<Tuning>("assets/t.json");
@@ -109,8 +111,8 @@ TEST_F(WiredEventTest, TheCallObserverSeesEachCallThatRunsBeforeItRuns) {
   std::vector<std::string> seen;
   WiredEvent::SetCallObserver([&](const WiredCall& call, const Component& target) {
     const auto* counter = dynamic_cast<const Counter*>(&target);
-    seen.push_back(target.Object().Path() + " " + call.operation->name + " hits=" +
-                   std::to_string(counter ? counter->hits : -1));
+    seen.push_back(target.Object().Path() + " " + call.operation->name +
+                   " hits=" + std::to_string(counter ? counter->hits : -1));
   });
   caller.onPoke.Invoke();
   EXPECT_EQ(seen, (std::vector<std::string>{"B Add hits=0", "C Hit hits=0"}))

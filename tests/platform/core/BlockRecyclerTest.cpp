@@ -13,7 +13,8 @@ using namespace engine;
 
 // Sizes at and around every kind of class edge: the 16-byte steps, their end at 1 KiB, the powers
 // of two up to 1 MiB and a block too large to keep.
-const std::vector<std::size_t> kSizes = {0, 1, 15, 16, 17, 1023, 1024, 1025, 2048, 2049, 100000, (1u << 20), (1u << 20) + 1, 3u << 20};
+const std::vector<std::size_t> kSizes = {0,    1,    15,   16,     17,         1023,           1024,
+                                         1025, 2048, 2049, 100000, (1u << 20), (1u << 20) + 1, 3u << 20};
 
 TEST(BlockRecyclerTest, EveryBlockIsAlignedAndHoldsWhatWasAsked) {
   for (std::size_t size : kSizes) {

@@ -50,8 +50,8 @@ TEST_F(EngineTest, InstantiationRunsCreateThenEnablePerComponentParentsFirst) {
   auto tmpl = MakeTree();
   EXPECT_TRUE(g_events.empty()) << "a template outside the scene runs no hooks";
   SceneObject& copy = engine.Instantiate(*tmpl);
-  EXPECT_EQ(g_events, (Events{"a1.Create", "a1.Enable", "a2.Create", "a2.Enable", "b.Create",
-                              "b.Enable", "c.Create", "c.Enable"}));
+  EXPECT_EQ(g_events, (Events{"a1.Create", "a1.Enable", "a2.Create", "a2.Enable", "b.Create", "b.Enable", "c.Create",
+                              "c.Enable"}));
   g_events.clear();
   engine.Tick(0.02f);
   EXPECT_EQ(g_events, (Events{"a1.First", "a2.First", "b.First", "c.First"}));
@@ -87,8 +87,8 @@ TEST_F(EngineTest, DestructionIsDeferredToTheEndOfTheFrame) {
   EXPECT_TRUE(g_events.empty());
   engine.Tick(0.02f);
   EXPECT_FALSE(handle);
-  EXPECT_EQ(g_events, (Events{"a1.Disable", "a2.Disable", "b.Disable", "c.Disable", "a1.Destroy",
-                              "a2.Destroy", "b.Destroy", "c.Destroy"}));
+  EXPECT_EQ(g_events, (Events{"a1.Disable", "a2.Disable", "b.Disable", "c.Disable", "a1.Destroy", "a2.Destroy",
+                              "b.Destroy", "c.Destroy"}));
   EXPECT_EQ(engine.ActiveScene().Find("Root"), nullptr);
 }
 

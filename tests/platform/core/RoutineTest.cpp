@@ -99,8 +99,7 @@ TEST_F(RoutineTest, ResumePointsWithinTheFrame) {
   object.AddComponent<PhaseProbe>().log = &log;
   host.StartRoutine(NoteEach(log));
   engine.Tick(0.02f);
-  EXPECT_EQ(log, (std::vector<std::string>{"OnPhysicsStep", "OnFrame", "frame", "OnLateFrame",
-                                           "endOfFrame"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"OnPhysicsStep", "OnFrame", "frame", "OnLateFrame", "endOfFrame"}));
   log.clear();
   engine.Tick(0.02f);
   EXPECT_EQ(log, (std::vector<std::string>{"OnPhysicsStep", "physicsStep", "OnFrame", "OnLateFrame"}));

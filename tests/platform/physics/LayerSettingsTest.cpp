@@ -76,10 +76,11 @@ INSTANTIATE_TEST_SUITE_P(Pairs, LayerSettingsTest,
 TEST_F(PhysicsTest, ALayerOutsideTheRangeIsReportedAndItsPairSkipped) {
   testing_support::QuietCapture log;
   Settings(engine.CreateObject("Rules").CreateChild("Physics"), {{8, 32}, {-1, 5}, {6, 7}});
-  EXPECT_EQ(log.Count(LogLevel::Error,
-                      "PhysicsLayerSettings on 'Rules/Physics': ignoredLayerPairs[0] names layer 32, layers are 0 to 31; "
-                      "that pair is skipped"),
-            1);
+  EXPECT_EQ(
+      log.Count(LogLevel::Error,
+                "PhysicsLayerSettings on 'Rules/Physics': ignoredLayerPairs[0] names layer 32, layers are 0 to 31; "
+                "that pair is skipped"),
+      1);
   EXPECT_EQ(log.CountPrefix("PhysicsLayerSettings on 'Rules/Physics': ignoredLayerPairs[1] names layer -1,"), 1);
   EXPECT_EQ(log.Lines().size(), 2u) << "nothing else, the world's own error included";
   EXPECT_FALSE(world.LayersCollide(6, 7)) << "the good pair still applies";

@@ -32,7 +32,7 @@ struct PoolCase {
 
 class PooledBodyTest : public PhysicsTest, public ::testing::WithParamInterface<PoolCase> {
  protected:
-  SceneObject& floor = Box("Floor", {0, 0, 0}, {10, 1, 10});     // top at y 0.5
+  SceneObject& floor = Box("Floor", {0, 0, 0}, {10, 1, 10});          // top at y 0.5
   SceneObject& gate = Box("Gate", {0, 2.5f, 0}, {3, 0.5f, 3}, true);  // on the way down
 
   SceneObject& MakePooled() {
@@ -88,7 +88,8 @@ TEST_P(PooledBodyTest, AReactivatedBodyCollidesAndTriggersExactlyAsWhenFresh) {
   };
   ASSERT_TRUE(heard("trigger Gate")) << "the fresh drop passes the gate";
   ASSERT_TRUE(heard("contact Floor")) << "and lands on the floor";
-  EXPECT_NEAR(fresh.path.back().y, GetParam().build == Build::SingleSphere ? 1.0f : 0.8f, 0.02f) << "resting on the floor";
+  EXPECT_NEAR(fresh.path.back().y, GetParam().build == Build::SingleSphere ? 1.0f : 0.8f, 0.02f)
+      << "resting on the floor";
 
   for (int round = 1; round <= 3; ++round) {
     SCOPED_TRACE("reactivation " + std::to_string(round));

@@ -52,7 +52,8 @@ TEST_P(RaycastCases, ReturnsTheNearestHitOfTheMaskedLayers) {
 
 INSTANTIATE_TEST_SUITE_P(
     Masks, RaycastCases,
-    ::testing::Values(RayCase{"all layers, triggers by default", kAllLayersMask, QueryTriggers::UseGlobal, "Trigger", 1.5f},
+    ::testing::Values(RayCase{"all layers, triggers by default", kAllLayersMask, QueryTriggers::UseGlobal, "Trigger",
+                              1.5f},
                       RayCase{"all layers, triggers ignored", kAllLayersMask, QueryTriggers::Ignore, "Near", 4.5f},
                       RayCase{"layer 4 only", LayerMaskOf(4), QueryTriggers::UseGlobal, "Far", 9.5f},
                       RayCase{"layers 4 and 5", LayerMaskOf(4) | LayerMaskOf(5), QueryTriggers::Hit, "Far", 9.5f},

@@ -215,9 +215,13 @@ struct BadShapeCase {
 TEST_F(PhysicsTest, ABadShapeIsReportedAndLeftOutUntilFixed) {
   testing_support::QuietCapture log;
   const std::vector<BadShapeCase> cases{
-      {"BoxCollider on 'Bad0': size (-1, 1, 1) must be positive and finite; it takes no part in physics until that is fixed",
-       [](SceneObject& o) { o.AddComponent<BoxCollider>().size = {-1, 1, 1}; }},
-      {"SphereCollider on 'Bad1': radius 0 must be positive and finite; it takes no part in physics until that is fixed",
+      {"BoxCollider on 'Bad0': size (-1, 1, 1) must be positive and finite; it takes no part in physics until that is "
+       "fixed",
+       [](SceneObject& o) {
+         o.AddComponent<BoxCollider>().size = {-1, 1, 1};
+       }},
+      {"SphereCollider on 'Bad1': radius 0 must be positive and finite; it takes no part in physics until that is "
+       "fixed",
        [](SceneObject& o) { o.AddComponent<SphereCollider>().radius = 0; }},
       {"CapsuleCollider on 'Bad2': direction 5 must be 0 (x), 1 (y) or 2 (z); it takes no part in physics until that "
        "is fixed",

@@ -1,14 +1,14 @@
 #include "platform/prefs/PreferenceStore.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <spawn.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -74,8 +74,7 @@ const int kChildRun = [] {
 // Runs this binary as a child doing `op` on `path`; returns its exit code.
 int RunChild(const std::string& op, const fs::path& path, const std::string& key, int value) {
   std::vector<std::string> vars = {"KC_PREFS_CHILD_OP=" + op, "KC_PREFS_CHILD_PATH=" + path.string(),
-                                   "KC_PREFS_CHILD_KEY=" + key,
-                                   "KC_PREFS_CHILD_VALUE=" + std::to_string(value)};
+                                   "KC_PREFS_CHILD_KEY=" + key, "KC_PREFS_CHILD_VALUE=" + std::to_string(value)};
   std::vector<char*> env;
   for (char** e = environ; *e != nullptr; ++e) env.push_back(*e);
   for (std::string& v : vars) env.push_back(v.data());
@@ -102,8 +101,7 @@ class PreferenceStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::random_device seed;
-    dir_ = fs::temp_directory_path() /
-           ("kc-prefs-" + std::to_string(::getpid()) + "-" + std::to_string(seed()));
+    dir_ = fs::temp_directory_path() / ("kc-prefs-" + std::to_string(::getpid()) + "-" + std::to_string(seed()));
     fs::create_directories(dir_);
     path_ = dir_ / "prefs.sqlite";
   }
@@ -145,7 +143,7 @@ TEST_F(PreferenceStoreTest, CommitCountCountsTheSavesThatReachTheFile) {
   EXPECT_EQ(store->CommitCount(), 4u);  // one save, one commit
   store->SetInt("GoldCount", 2);
   { PreferenceStore::Save save(*store); }
-  EXPECT_EQ(store->CommitCount(), 4u);  // nothing written, nothing committed
+  EXPECT_EQ(store->CommitCount(), 4u);                         // nothing written, nothing committed
   EXPECT_EQ(PreferenceStore::Open(path_)->CommitCount(), 0u);  // counted per opening
 
   auto memory = PreferenceStore::OpenInMemory();
@@ -300,8 +298,10 @@ TEST_F(PreferenceStoreTest, EditedValuesOfTheWrongTypeGiveOneErrorLineNamingKeyA
     const char* key;
     const char* value;
   };
-  const Case ints[] = {{"GoldCount", "the text 'lots'"},   {"ForceMultiplier", "a blob of 2 bytes"},
-                       {"AccuracyMultiplier", "NULL"},      {"PartnerCount", "the int 4294967296"},
+  const Case ints[] = {{"GoldCount", "the text 'lots'"},
+                       {"ForceMultiplier", "a blob of 2 bytes"},
+                       {"AccuracyMultiplier", "NULL"},
+                       {"PartnerCount", "the int 4294967296"},
                        {"CurrentLevel", "the float 2.5"}};
   testing_support::QuietCapture log;
   for (const Case& c : ints) {
@@ -396,8 +396,8 @@ TEST_F(PreferenceStoreTest, AFileThatCannotBeReadSaysPermissionDenied) {
 
 TEST_F(PreferenceStoreTest, ExtremeNumbersComeBackExactlyAfterReopening) {
   const int ints[] = {std::numeric_limits<int>::min(), -1, 0, std::numeric_limits<int>::max()};
-  const float floats[] = {0.1f, -0.0f, std::numeric_limits<float>::denorm_min(),
-                          std::numeric_limits<float>::max(), -std::numeric_limits<float>::infinity()};
+  const float floats[] = {0.1f, -0.0f, std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::max(),
+                          -std::numeric_limits<float>::infinity()};
   {
     auto store = PreferenceStore::Open(path_);
     for (int i = 0; i < 4; ++i) store->SetInt("i" + std::to_string(i), ints[i]);
@@ -513,12 +513,11 @@ TEST_P(DamagedFileTest, IsMovedAsideWithOneErrorAndTheStoreStartsEmpty) {
   EXPECT_EQ(log.Lines().size(), 1u);  // the new file opens without complaint
 }
 
-INSTANTIATE_TEST_SUITE_P(Damages, DamagedFileTest, ::testing::ValuesIn(kDamages),
-                         [](const auto& info) {
-                           std::string name = info.param.name;
-                           for (char& c : name) c = (c == ' ') ? '_' : c;
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Damages, DamagedFileTest, ::testing::ValuesIn(kDamages), [](const auto& info) {
+  std::string name = info.param.name;
+  for (char& c : name) c = (c == ' ') ? '_' : c;
+  return name;
+});
 
 TEST_F(PreferenceStoreTest, CompanionFilesMoveWithTheDamagedFileAndEarlierCopiesAreKept) {
   WriteBytes(path_, "first bad file");
@@ -584,15 +583,16 @@ TEST_F(PreferenceStoreTest, DefaultPathFollowsTheUserDataDirectory) {
 
   setenv("HOME", (dir_ / "home").c_str(), 1);
   setenv("XDG_DATA_HOME", "relative/ignored", 1);
-  EXPECT_EQ(PreferenceStore::DefaultPath(),
-            dir_ / "home" / ".local" / "share" / "kickchain" / "prefs.sqlite");
+  EXPECT_EQ(PreferenceStore::DefaultPath(), dir_ / "home" / ".local" / "share" / "kickchain" / "prefs.sqlite");
   unsetenv("XDG_DATA_HOME");
-  EXPECT_EQ(PreferenceStore::DefaultPath(),
-            dir_ / "home" / ".local" / "share" / "kickchain" / "prefs.sqlite");
+  EXPECT_EQ(PreferenceStore::DefaultPath(), dir_ / "home" / ".local" / "share" / "kickchain" / "prefs.sqlite");
   EXPECT_TRUE(fs::is_directory(dir_ / "home" / ".local" / "share" / "kickchain"));
 
   if (oldXdg) setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
-  if (oldHome) setenv("HOME", savedHome.c_str(), 1); else unsetenv("HOME");
+  if (oldHome)
+    setenv("HOME", savedHome.c_str(), 1);
+  else
+    unsetenv("HOME");
 }
 
 }  // namespace

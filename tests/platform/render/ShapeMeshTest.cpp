@@ -30,9 +30,7 @@ const MeshCase kMeshes[] = {
 };
 
 using PointKey = std::tuple<long, long, long>;
-PointKey Key(const Vector3& p) {
-  return {std::lround(p.x * 1e4f), std::lround(p.y * 1e4f), std::lround(p.z * 1e4f)};
-}
+PointKey Key(const Vector3& p) { return {std::lround(p.x * 1e4f), std::lround(p.y * 1e4f), std::lround(p.z * 1e4f)}; }
 
 }  // namespace
 

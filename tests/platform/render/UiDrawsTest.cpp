@@ -31,7 +31,8 @@ TEST(UiDrawsTest, LinearFillsCutTheRectangleFromTheLeftOrTheBottom) {
   ExpectPoints(out, FilledOutline(kRect, FillMethod::None, 0.3f, out), {{10, 20}, {110, 20}, {110, 60}, {10, 60}});
   ExpectPoints(out, FilledOutline(kRect, FillMethod::Horizontal, 0.25f, out), {{10, 20}, {35, 20}, {35, 60}, {10, 60}});
   ExpectPoints(out, FilledOutline(kRect, FillMethod::Vertical, 0.5f, out), {{10, 20}, {110, 20}, {110, 40}, {10, 40}});
-  ExpectPoints(out, FilledOutline(kRect, FillMethod::Horizontal, 1.0f, out), {{10, 20}, {110, 20}, {110, 60}, {10, 60}});
+  ExpectPoints(out, FilledOutline(kRect, FillMethod::Horizontal, 1.0f, out),
+               {{10, 20}, {110, 20}, {110, 60}, {10, 60}});
   EXPECT_EQ(FilledOutline(kRect, FillMethod::Horizontal, 0.0f, out), 0);
   EXPECT_EQ(FilledOutline(kRect, FillMethod::Radial360, 0.0f, out), 0);
 }

@@ -122,9 +122,9 @@ TEST_F(TweenTest, MadeDuringAFrameItCountsFromThatFrame) {
     double endedAt = -1;
     void OnFrame() override {
       if (!made.IsEmpty()) return;
-      made = TweenSystem::Current()
-                 .To([] { return 0.0f; }, [](float) {}, 1.0f, 1.0f)
-                 .OnComplete([this] { endedAt = Engine::Current().GameTime(); });
+      made = TweenSystem::Current().To([] { return 0.0f; }, [](float) {}, 1.0f, 1.0f).OnComplete([this] {
+        endedAt = Engine::Current().GameTime();
+      });
     }
   };
   engine.Tick(0.02f);
@@ -239,7 +239,8 @@ TEST_F(TweenTest, LoopsRestartOrGoBackAndForth) {
     FloatTween(4, 1).SetLoops(2, c.type);
     for (int frame = 0; frame < 8; ++frame) {
       Frames(1);
-      EXPECT_FLOAT_EQ(value, c.expected[frame]) << "frame " << frame << (c.type == LoopType::Yoyo ? " yoyo" : " restart");
+      EXPECT_FLOAT_EQ(value, c.expected[frame])
+          << "frame " << frame << (c.type == LoopType::Yoyo ? " yoyo" : " restart");
     }
     EXPECT_EQ(events, (Events{"t.complete", "t.kill"}));
   }
@@ -297,8 +298,8 @@ TEST_F(TweenTest, PartsReportTheirEndEachForwardPassAndDieWithTheirSequence) {
   seq.Append(FloatTween(1, 0.5f, "a")).Append(FloatTween(2, 0.5f, "b")).SetLoops(2, LoopType::Restart);
   seq.OnComplete([&] { events.push_back("seq.complete"); }).OnKill([&] { events.push_back("seq.kill"); });
   Frames(8);
-  EXPECT_EQ(events, (Events{"a.complete", "b.complete", "a.complete", "b.complete", "seq.complete",
-                            "a.kill", "b.kill", "seq.kill"}));
+  EXPECT_EQ(events, (Events{"a.complete", "b.complete", "a.complete", "b.complete", "seq.complete", "a.kill", "b.kill",
+                            "seq.kill"}));
 }
 
 TEST_F(TweenTest, ZeroLengthPartsPlayAgainOnEveryRestart) {
@@ -391,9 +392,12 @@ TEST_F(TweenTest, CallbacksMayKillOrCompleteThemselvesAndOthers) {
 TEST_F(TweenTest, ASetterMayKillItsOwnTween) {
   TweenHandle self;
   int sets = 0;
-  self = tweens.To([] { return 0.0f; }, [&](float) {
-                    if (++sets == 2) tweens.Kill(self);
-                  }, 1.0f, 1.0f)
+  self = tweens
+             .To([] { return 0.0f; },
+                 [&](float) {
+                   if (++sets == 2) tweens.Kill(self);
+                 },
+                 1.0f, 1.0f)
              .OnComplete([&] { events.push_back("complete"); })
              .OnKill([&] { events.push_back("kill"); });
   Frames(4);
@@ -405,10 +409,13 @@ TEST_F(TweenTest, ASetterMayKillItsOwnTween) {
 TEST_F(TweenTest, ASetterAskingToCompleteItsOwnTweenCompletesItAfterThatUpdate) {
   TweenHandle self;
   float last = 0;
-  self = tweens.To([] { return 0.0f; }, [&](float v) {
-                    last = v;
-                    if (v > 0) tweens.Complete(self);
-                  }, 4.0f, 1.0f)
+  self = tweens
+             .To([] { return 0.0f; },
+                 [&](float v) {
+                   last = v;
+                   if (v > 0) tweens.Complete(self);
+                 },
+                 4.0f, 1.0f)
              .SetEase(Ease::Linear)
              .OnComplete([&] { events.push_back("complete"); })
              .OnKill([&] { events.push_back("kill"); });

@@ -39,9 +39,9 @@ TEST_F(CanvasMappingTest, TheShiftUsesTheRectsStoredSizeNotItsWidth) {
 TEST_F(CanvasMappingTest, ANonPositivePixelSizeIsRefused) {
   testing_support::QuietCapture log;
   EXPECT_EQ(ScreenPointToCentredAnchoredPosition({270, 480}, *canvas->Rect(), 0, 960), Vector2(0, 0));
-  EXPECT_EQ(log.Count(LogLevel::Error,
-                      "ScreenPointToCentredAnchoredPosition: the pixel size must be positive, got 0 x 960"),
-            1);
+  EXPECT_EQ(
+      log.Count(LogLevel::Error, "ScreenPointToCentredAnchoredPosition: the pixel size must be positive, got 0 x 960"),
+      1);
 }
 
 TEST_F(CanvasMappingTest, APopupPlacedThisWaySitsOverTheWorldPoint) {

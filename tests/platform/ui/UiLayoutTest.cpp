@@ -40,12 +40,16 @@ TEST_F(UiLayoutTest, RectsLandWhereAnchorsPivotAndPositionPutThem) {
     Vector2 screenMin, screenSize;  // in pixels, half the canvas units
   };
   const Case cases[] = {
-      {"centre anchors, moved", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, -200}, {200, 100},
-       {270, 355}, {100, 50}},
-      {"top-right corner, pivot on the corner", {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {100, 100},
-       {485, 905}, {50, 50}},
-      {"stretched with a margin", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-100, -100},
-       {25, 25}, {490, 910}},
+      {"centre anchors, moved",
+       {0.5f, 0.5f},
+       {0.5f, 0.5f},
+       {0.5f, 0.5f},
+       {100, -200},
+       {200, 100},
+       {270, 355},
+       {100, 50}},
+      {"top-right corner, pivot on the corner", {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {100, 100}, {485, 905}, {50, 50}},
+      {"stretched with a margin", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-100, -100}, {25, 25}, {490, 910}},
       {"bottom strip", {0, 0}, {1, 0}, {0.5f, 0}, {0, 40}, {0, 200}, {0, 20}, {540, 100}},
   };
   for (const Case& c : cases) {
@@ -94,8 +98,7 @@ TEST_F(UiLayoutTest, ExpandKeepsTheWholeReferenceAreaOnScreenAndShrinkFillsIt) {
   const Case cases[] = {
       {1920, 1080, CanvasScaleMode::Expand, {3413.3333f, 1920}},  // landscape: grows sideways
       {720, 1600, CanvasScaleMode::Expand, {1080, 2400}},         // a tall phone: grows upwards
-      {540, 960, CanvasScaleMode::Expand, {1080, 1920}},
-      {1920, 1080, CanvasScaleMode::Shrink, {1080, 607.5f}},
+      {540, 960, CanvasScaleMode::Expand, {1080, 1920}},         {1920, 1080, CanvasScaleMode::Shrink, {1080, 607.5f}},
       {720, 1600, CanvasScaleMode::Shrink, {864, 1920}},
   };
   for (const Case& c : cases) {
@@ -164,8 +167,12 @@ TEST_F(UiLayoutTest, FillAmountIsKeptBetweenZeroAndOne) {
   struct Case {
     float set, read;
   };
-  const Case cases[] = {{-0.5f, 0},   {0, 0}, {0.25f, 0.25f}, {1, 1},
-                        {1.4f, 1},    {std::numeric_limits<float>::infinity(), 1},
+  const Case cases[] = {{-0.5f, 0},
+                        {0, 0},
+                        {0.25f, 0.25f},
+                        {1, 1},
+                        {1.4f, 1},
+                        {std::numeric_limits<float>::infinity(), 1},
                         {std::numeric_limits<float>::quiet_NaN(), 0}};
   for (Case c : cases) {
     image.SetFillAmount(c.set);

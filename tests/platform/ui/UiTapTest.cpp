@@ -23,8 +23,7 @@ class UiTapTest : public ui_test::UiScene {
     UiButton* top;
   };
   Pair AddPair(SceneObject& parent) {
-    Pair pair{&AddButton("Bottom", {0, 0}, {200, 200}, &parent),
-              &AddButton("Top", {0, 0}, {200, 200}, &parent)};
+    Pair pair{&AddButton("Bottom", {0, 0}, {200, 200}, &parent), &AddButton("Top", {0, 0}, {200, 200}, &parent)};
     pair.bottom->AddClickHandler([this] { hits.push_back("Bottom"); });
     pair.top->AddClickHandler([this] { hits.push_back("Top"); });
     return pair;
@@ -63,21 +62,28 @@ TEST_F(UiTapTest, ATapReachesTheTopmostButtonThatAcceptsIt) {
       {"top component disabled", [](UiButton& b, SceneObject&) { b.SetEnabled(false); }, "Bottom"},
       {"top object inactive", [](UiButton& b, SceneObject&) { b.Object().SetActive(false); }, "Bottom"},
       {"top scaled to zero",
-       [](UiButton& b, SceneObject&) { b.GetTransform().SetLocalScale({0, 0, 0}); }, "Bottom"},
-      {"top under a locked group",
-       [](UiButton& b, SceneObject&) { b.Object().AddComponent<UiGroup>().interactable = false; },
+       [](UiButton& b, SceneObject&) {
+         b.GetTransform().SetLocalScale({0, 0, 0});
+       },
        "Bottom"},
-      {"top under a transparent group",
-       [](UiButton& b, SceneObject&) { b.Object().AddComponent<UiGroup>().alpha = 0; }, "Bottom"},
+      {"top under a locked group",
+       [](UiButton& b, SceneObject&) { b.Object().AddComponent<UiGroup>().interactable = false; }, "Bottom"},
+      {"top under a transparent group", [](UiButton& b, SceneObject&) { b.Object().AddComponent<UiGroup>().alpha = 0; },
+       "Bottom"},
       {"top under a half-transparent group",
        [](UiButton& b, SceneObject&) { b.Object().AddComponent<UiGroup>().alpha = 0.5f; }, "Top"},
       {"top moved away",
-       [](UiButton& b, SceneObject&) { b.GetComponent<UiRect>()->SetAnchoredPosition({400, 0}); },
+       [](UiButton& b, SceneObject&) {
+         b.GetComponent<UiRect>()->SetAnchoredPosition({400, 0});
+       },
        "Bottom"},
       {"a locked group above both",
        [](UiButton&, SceneObject& layer) { layer.AddComponent<UiGroup>().interactable = false; }, ""},
       {"both hidden with their parent",
-       [](UiButton&, SceneObject& layer) { layer.GetTransform().SetLocalScale({0, 0, 0}); }, ""},
+       [](UiButton&, SceneObject& layer) {
+         layer.GetTransform().SetLocalScale({0, 0, 0});
+       },
+       ""},
   };
   for (const Case& c : cases) {
     SceneObject& layer = canvasObject.CreateChild(c.what);

@@ -14,9 +14,7 @@ namespace ui_test {
 
 class UiScene : public ::testing::Test {
  protected:
-  UiScene() : canvasObject(engine.CreateObject("Canvas")) {
-    canvas = &canvasObject.AddComponent<engine::Canvas>();
-  }
+  UiScene() : canvasObject(engine.CreateObject("Canvas")) { canvas = &canvasObject.AddComponent<engine::Canvas>(); }
 
   /// A child rect anchored at its parent's centre, `size` units, pivot at its centre.
   engine::UiRect& AddRect(engine::SceneObject& parent, const char* name, engine::Vector2 position,

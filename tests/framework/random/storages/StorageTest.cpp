@@ -77,9 +77,9 @@ TEST(StringWeightedStorage, DrawsFallIntoWeightBandsBoundariesToTheEarlier) {
     std::string expected;
   };
   const Case cases[] = {
-      {{draw, 100 - draw}, "e0"},                     // exactly on the boundary: the earlier one
-      {{std::nextafter(draw, 0.0f), 100}, "e1"},      // just below it: the later one
-      {{20, draw - 20, 100}, "e1"},                   // boundary of a later band, after a subtraction
+      {{draw, 100 - draw}, "e0"},                 // exactly on the boundary: the earlier one
+      {{std::nextafter(draw, 0.0f), 100}, "e1"},  // just below it: the later one
+      {{20, draw - 20, 100}, "e1"},               // boundary of a later band, after a subtraction
       {{20, 20, 60}, "e2"},
       {{0, 50, 50}, "e1"},
   };

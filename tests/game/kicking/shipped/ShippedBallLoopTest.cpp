@@ -188,7 +188,8 @@ TEST_F(ShippedBallLoopTest, HigherForceShortensTheFlights) {
   // The shot takes 1.5 s at force 0 and 0.9 s at force level 4 (data 12): 0.6 s less for the whole
   // arc, a little less up to the goal volume.
   EXPECT_LT(MeanShotSeconds(fast), MeanShotSeconds(slow) - 0.4)
-      << "force 0: " << MeanShotSeconds(slow) << " s from shot to goal; force level 4: " << MeanShotSeconds(fast) << " s";
+      << "force 0: " << MeanShotSeconds(slow) << " s from shot to goal; force level 4: " << MeanShotSeconds(fast)
+      << " s";
 }
 
 TEST_F(ShippedBallLoopTest, APartnerUpgradeLengthensTheChain) {
