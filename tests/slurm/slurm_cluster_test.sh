@@ -1,0 +1,227 @@
+#!/usr/bin/env bash
+# A one-node Slurm cluster on this machine (munged with a key made here, slurmctld and slurmd on
+# the loopback, a slurm.conf written here, no cgroup plugins) runs a balance sweep through
+# scripts/balance-slurm.sh. The merged output must be the bytes `kickchain balance` writes for the
+# same seeds on one machine. One task of the sweep is made to fail: status must name its seed
+# range, the merge job must not run, and a rerun must play that range alone. Every daemon this
+# test started is stopped at the end, and none of its processes may be left.
+#
+# Usage: tests/slurm/slurm_cluster_test.sh KICKCHAIN CONTENT_DIR   (as root)
+set -euo pipefail
+
+KICKCHAIN="$(readlink -f "${1:?usage: $0 KICKCHAIN CONTENT_DIR}")"
+CONTENT="$(readlink -f "${2:?usage: $0 KICKCHAIN CONTENT_DIR}")"
+SCRIPT="$(readlink -f "$(dirname "$0")/../../scripts/balance-slurm.sh")"
+readonly KICKCHAIN CONTENT SCRIPT
+readonly RUNS=8 SECONDS_PER_RUN=600 TASKS=4 FAILING_FIRST_SEED=5
+readonly WAIT_LIMIT=120 # seconds for the node to come up and for each batch of jobs
+
+fail() {
+  echo "slurm test: FAILED: $*" >&2
+  exit 1
+}
+
+[ "$(id -u)" -eq 0 ] || fail "must run as root (the test's daemons run as root)"
+for tool in mungekey munged slurmctld slurmd sbatch sinfo squeue scontrol cmp ss; do
+  command -v "$tool" > /dev/null || fail "$tool is not installed (make slurm-test installs slurm-wlm and munge)"
+done
+[ -x "$KICKCHAIN" ] || fail "no kickchain program at $KICKCHAIN"
+
+WORK="$(mktemp -d /tmp/kickchain-slurm.XXXXXX)"
+readonly WORK
+DAEMONS=() # "name pid" of every daemon started here
+
+show_logs() {
+  local log
+  for log in "$WORK"/*.out "$WORK"/*.log "$WORK"/shared/*/logs/*.log; do
+    [ -f "$log" ] || continue
+    echo "---- $log" >&2
+    tail -n 30 "$log" >&2
+  done
+}
+
+# The processes of this test's cluster: its daemons and whatever runs with its folder in its
+# command line (job steps, their programs).
+own_processes() {
+  local entry
+  for entry in "${DAEMONS[@]}"; do
+    kill -0 "${entry#* }" 2> /dev/null && echo "${entry% *} ${entry#* }"
+  done
+  pgrep -a -f "$WORK" || true
+}
+
+stop_daemons() {
+  local status=$? entry pid i
+  trap - EXIT
+  [ $status -eq 0 ] || show_logs
+  # Last started, first stopped: slurmd, slurmctld, then munged.
+  for ((i = ${#DAEMONS[@]} - 1; i >= 0; i--)); do
+    pid="${DAEMONS[i]#* }"
+    kill "$pid" 2> /dev/null || continue
+    for _ in $(seq 100); do kill -0 "$pid" 2> /dev/null || break; sleep 0.1; done
+    kill -0 "$pid" 2> /dev/null && { echo "slurm test: ${DAEMONS[i]% *} ignored SIGTERM" >&2; kill -9 "$pid"; status=1; }
+    wait "$pid" 2> /dev/null || true
+  done
+  local left
+  left="$(own_processes)"
+  if [ -n "$left" ]; then
+    echo "slurm test: FAILED: processes left running:" >&2
+    echo "$left" >&2
+    status=1
+  fi
+  [ $status -eq 0 ] && rm -rf "$WORK"
+  [ $status -eq 0 ] || echo "slurm test: kept $WORK" >&2
+  exit $status
+}
+trap stop_daemons EXIT
+
+# A TCP port nothing listens on, from a range the usual services do not use.
+free_port() {
+  local port
+  for port in $(seq "$1" $(($1 + 200))); do
+    [ -z "$(ss -Hltn "sport = :$port")" ] && { echo "$port"; return; }
+  done
+  fail "no free port in $1-$(($1 + 200))"
+}
+
+start_daemon() { # NAME COMMAND...
+  local name="$1"
+  shift
+  "$@" > "$WORK/$name.out" 2>&1 &
+  DAEMONS+=("$name $!")
+}
+
+wait_until() { # WHAT COMMAND...: runs COMMAND every 0.5 s until it succeeds, at most WAIT_LIMIT s
+  local what="$1" tries=$((WAIT_LIMIT * 2))
+  shift
+  until "$@" > /dev/null 2>&1; do
+    ((--tries > 0)) || fail "$what: not within $WAIT_LIMIT s"
+    local entry
+    for entry in "${DAEMONS[@]}"; do
+      kill -0 "${entry#* }" 2> /dev/null || fail "$what: ${entry% *} is not running (its output: $WORK/${entry% *}.out)"
+    done
+    sleep 0.5
+  done
+}
+
+# --- the cluster -----------------------------------------------------------------------------
+
+# munged wants its key readable by root alone and its socket's folders open to all.
+chmod 755 "$WORK"
+mkdir -p "$WORK/key" "$WORK/socket" "$WORK/state" "$WORK/spool" "$WORK/shared"
+chmod 700 "$WORK/key"
+mungekey --create --keyfile="$WORK/key/munge.key" > /dev/null
+readonly SOCKET="$WORK/socket/munge.socket"
+start_daemon munged munged --foreground --socket="$SOCKET" --key-file="$WORK/key/munge.key" \
+  --pid-file="$WORK/munged.pid" --log-file="$WORK/munged.log" --seed-file="$WORK/key/munged.seed"
+wait_until "munged's socket" test -S "$SOCKET"
+
+CTLD_PORT="$(free_port 36817)"
+SLURMD_PORT="$(free_port $((CTLD_PORT + 1)))"
+export SLURM_CONF="$WORK/slurm.conf"
+cat > "$SLURM_CONF" << EOF
+ClusterName=kickchaintest
+SlurmctldHost=localhost
+SlurmctldPort=$CTLD_PORT
+SlurmdPort=$SLURMD_PORT
+SlurmUser=root
+SlurmdUser=root
+AuthType=auth/munge
+CredType=cred/munge
+AuthInfo=socket=$SOCKET
+StateSaveLocation=$WORK/state
+SlurmdSpoolDir=$WORK/spool
+SlurmctldPidFile=$WORK/slurmctld.pid
+SlurmdPidFile=$WORK/slurmd.pid
+SlurmctldLogFile=$WORK/slurmctld.log
+SlurmdLogFile=$WORK/slurmd.log
+ProctrackType=proctrack/linuxproc
+TaskPlugin=task/none
+JobAcctGatherType=jobacct_gather/none
+AccountingStorageType=accounting_storage/none
+JobCompType=jobcomp/none
+SelectType=select/cons_tres
+SelectTypeParameters=CR_Core
+MpiDefault=none
+SwitchType=switch/none
+ReturnToService=2
+NodeName=localhost NodeAddr=127.0.0.1 CPUs=$(nproc) RealMemory=1024 State=UNKNOWN
+PartitionName=test Nodes=localhost Default=YES MaxTime=INFINITE State=UP
+EOF
+
+start_daemon slurmctld slurmctld -D -f "$SLURM_CONF"
+start_daemon slurmd slurmd -D -N localhost -f "$SLURM_CONF"
+node_idle() { [ "$(sinfo -h -n localhost -o '%t')" = idle ]; }
+wait_until "the node idle in sinfo" node_idle
+echo "slurm test: one-node cluster up (slurmctld :$CTLD_PORT, slurmd :$SLURMD_PORT, $(nproc) CPUs)"
+
+# --- the sweep, with one task made to fail ---------------------------------------------------
+
+# The sweep's kickchain: the real one, except that the range from FAILING_FIRST_SEED fails while
+# the file "break" exists.
+cat > "$WORK/kickchain" << EOF
+#!/bin/sh
+case " \$* " in
+  *" --seed-from $FAILING_FIRST_SEED "*) [ -e "$WORK/break" ] && { echo "broken on purpose" >&2; exit 3; } ;;
+esac
+exec "$KICKCHAIN" "\$@"
+EOF
+chmod +x "$WORK/kickchain"
+touch "$WORK/break"
+
+readonly SHARED="$WORK/shared/sweep"
+bash "$SCRIPT" submit --shared "$SHARED" --runs $RUNS --seconds $SECONDS_PER_RUN --tasks $TASKS \
+  --kickchain "$WORK/kickchain" --sbatch --partition=test -- --content "$CONTENT"
+
+job_state() { scontrol show job "$1" | sed -n 's/.*JobState=\([A-Z_]*\).*/\1/p' | head -n 1; }
+not_queued() { [ -z "$(squeue -h -j "$1")" ]; }
+last_job() { awk -v kind="$1" '$1 == kind { id = $2 } END { print id }' "$SHARED/jobs"; }
+
+array="$(last_job array)"
+merge="$(last_job merge)"
+wait_until "the array job $array" not_queued "$array"
+wait_until "the merge job $merge (cancelled)" not_queued "$merge"
+[ "$(job_state "$merge")" = CANCELLED ] || fail "the merge job ran after a failed task: $(job_state "$merge")"
+[ ! -e "$SHARED/result" ] || fail "a result was written although a task failed"
+
+status_code=0
+bash "$SCRIPT" status --shared "$SHARED" > "$WORK/status.txt" || status_code=$?
+cat "$WORK/status.txt"
+[ "$status_code" -eq 1 ] || fail "status exited $status_code with a task failed, not 1"
+grep -q "^seeds 5-6: FAILED, exit 3 on " "$WORK/status.txt" || fail "status does not name seeds 5-6 as failed"
+grep -q "^missing seed ranges: 5-6 " "$WORK/status.txt" || fail "status does not list 5-6 alone as missing"
+[ "$(grep -c "^seeds .*FAILED" "$WORK/status.txt")" -eq 1 ] || fail "status names more than one failed range"
+
+# The merge job refuses a sweep with a shard missing, naming its range.
+merge_code=0
+bash "$SHARED/balance-slurm.sh" merge "$SHARED" 2> "$WORK/merge.err" || merge_code=$?
+[ "$merge_code" -ne 0 ] || fail "merge succeeded with seeds 5-6 missing"
+grep -q "missing seed ranges: 5-6 " "$WORK/merge.err" || fail "merge did not name seeds 5-6: $(cat "$WORK/merge.err")"
+
+# --- the rerun: only the missing shard -------------------------------------------------------
+
+rm "$WORK/break"
+bash "$SCRIPT" rerun --shared "$SHARED"
+rerun_array="$(last_job array)"
+merge="$(last_job merge)"
+[ "$rerun_array" != "$array" ] || fail "rerun submitted no array"
+grep -q "^array $rerun_array 2\$" "$SHARED/jobs" || fail "rerun did not submit task 2 alone: $(cat "$SHARED/jobs")"
+wait_until "the rerun's array job $rerun_array" not_queued "$rerun_array"
+wait_until "the merge job $merge" not_queued "$merge"
+[ "$(job_state "$merge")" = COMPLETED ] || fail "the merge job ended $(job_state "$merge")"
+[ "$(cd "$SHARED/logs" && ls task-"$rerun_array"_*.log)" = "task-${rerun_array}_2.log" ] ||
+  fail "the rerun ran tasks other than 2: $(ls "$SHARED/logs")"
+bash "$SCRIPT" status --shared "$SHARED" || fail "status reports the finished sweep incomplete"
+[ "$(ls "$SHARED/shards")" = "$(printf '1-2\n3-4\n5-6\n7-8')" ] || fail "shards: $(ls -a "$SHARED/shards")"
+
+# --- the same seeds on this machine ----------------------------------------------------------
+
+"$KICKCHAIN" balance --runs $RUNS --seed-from 1 --seconds $SECONDS_PER_RUN --content "$CONTENT" \
+  --out "$WORK/local" 2> "$WORK/local.log"
+[ "$(ls "$WORK/local")" = "$(ls "$SHARED/result")" ] ||
+  fail "the merged folder's files differ: $(ls "$SHARED/result") against $(ls "$WORK/local")"
+for file in "$WORK"/local/*; do
+  cmp "$file" "$SHARED/result/$(basename "$file")" || fail "$(basename "$file") differs from the local sweep's"
+done
+[ "$(($(wc -l < "$WORK/local/runs.csv") - 1))" -eq $RUNS ] || fail "runs.csv does not hold $RUNS runs"
+echo "slurm test: the merged sweep of $RUNS runs x $SECONDS_PER_RUN s in $TASKS tasks is byte-identical to the local one ($(find "$WORK/local" -type f | wc -l) files)"
