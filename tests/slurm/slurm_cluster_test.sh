@@ -40,20 +40,39 @@ show_logs() {
   done
 }
 
-# The processes of this test's cluster: its daemons and whatever runs with its folder in its
-# command line (job steps, their programs).
+# The processes of this test's cluster: its daemons, the job step daemons that were not there
+# before it started (exited ones too, until they are reaped) and whatever runs with the test's
+# folder in its command line.
+OTHER_STEPDS=" $(pgrep -x slurmstepd | tr '\n' ' ' || true) "
+readonly OTHER_STEPDS
 own_processes() {
-  local entry
+  local entry pid
   for entry in "${DAEMONS[@]}"; do
     kill -0 "${entry#* }" 2> /dev/null && echo "${entry% *} ${entry#* }"
   done
+  for pid in $(pgrep -x slurmstepd); do
+    [[ "$OTHER_STEPDS" == *" $pid "* ]] || echo "slurmstepd $pid"
+  done
   pgrep -a -f "$WORK" || true
+}
+
+daemon_running() { # NAME
+  local entry
+  for entry in "${DAEMONS[@]}"; do
+    [ "${entry% *}" = "$1" ] && kill -0 "${entry#* }" 2> /dev/null && return 0
+  done
+  return 1
 }
 
 stop_daemons() {
   local status=$? entry pid i
   trap - EXIT
   [ $status -eq 0 ] || show_logs
+  # Jobs still queued or running (a failure part way) end before the daemons do.
+  if daemon_running slurmctld && [ -n "$(squeue -h 2> /dev/null)" ]; then
+    scancel --user=root 2> /dev/null || true
+    for _ in $(seq 100); do [ -z "$(squeue -h 2> /dev/null)" ] && break; sleep 0.1; done
+  fi
   # Last started, first stopped: slurmd, slurmctld, then munged.
   for ((i = ${#DAEMONS[@]} - 1; i >= 0; i--)); do
     pid="${DAEMONS[i]#* }"
@@ -63,7 +82,11 @@ stop_daemons() {
     wait "$pid" 2> /dev/null || true
   done
   local left
-  left="$(own_processes)"
+  for _ in $(seq 100); do
+    left="$(own_processes)"
+    [ -n "$left" ] || break
+    sleep 0.1
+  done
   if [ -n "$left" ]; then
     echo "slurm test: FAILED: processes left running:" >&2
     echo "$left" >&2
