@@ -127,6 +127,34 @@ wait_until() { # WHAT COMMAND...: runs COMMAND every 0.5 s until it succeeds, at
   done
 }
 
+# --- arguments refused before anything is submitted ------------------------------------------
+
+mkdir -p "$WORK/taken"
+touch "$WORK/taken/plan.sh"
+refused=0
+while IFS='|' read -r message args; do
+  code=0
+  # shellcheck disable=SC2086 # the table's arguments are split on spaces
+  bash "$SCRIPT" $args > /dev/null 2> "$WORK/refused.err" || code=$?
+  if [ "$code" -ne 2 ] || ! grep -qF -- "$message" "$WORK/refused.err"; then
+    echo "slurm test: \"$args\" exited $code with \"$(cat "$WORK/refused.err")\", not 2 with \"$message\"" >&2
+    refused=1
+  fi
+done << EOF
+submit needs --shared DIR|submit --runs 8 --seconds 600 --kickchain $KICKCHAIN
+--runs must be a whole number of at least 1, not "0"|submit --shared $WORK/a --runs 0 --seconds 600 --kickchain $KICKCHAIN
+--seconds must be a number of game seconds, not "ten"|submit --shared $WORK/a --runs 8 --seconds ten --kickchain $KICKCHAIN
+give --runs-per-task or --tasks, not both|submit --shared $WORK/a --runs 8 --seconds 6 --tasks 2 --runs-per-task 4 --kickchain $KICKCHAIN
+--seed-from is set by this script|submit --shared $WORK/a --runs 8 --seconds 6 --kickchain $KICKCHAIN -- --seed-from 3
+the kickchain program "$WORK/none" is not there|submit --shared $WORK/a --runs 8 --seconds 6 --kickchain $WORK/none
+seeds 4294967295 to 4294967296 go past the largest seed|submit --shared $WORK/a --runs 2 --seed-from 4294967295 --seconds 6 --kickchain $KICKCHAIN
+already holds a sweep|submit --shared $WORK/taken --runs 8 --seconds 6 --kickchain $KICKCHAIN
+holds no sweep (no plan.sh)|status --shared $WORK/a
+unknown option "--run"|submit --shared $WORK/a --run 8
+EOF
+[ "$refused" -eq 0 ] || fail "bad arguments were not refused as they should be"
+[ ! -e "$WORK/a/plan.sh" ] || fail "a refused submission wrote a plan"
+
 # --- the cluster -----------------------------------------------------------------------------
 
 # munged wants its key readable by root alone and its socket's folders open to all.
