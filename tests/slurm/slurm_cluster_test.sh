@@ -13,7 +13,7 @@ KICKCHAIN="$(readlink -f "${1:?usage: $0 KICKCHAIN CONTENT_DIR}")"
 CONTENT="$(readlink -f "${2:?usage: $0 KICKCHAIN CONTENT_DIR}")"
 SCRIPT="$(readlink -f "$(dirname "$0")/../../scripts/balance-slurm.sh")"
 readonly KICKCHAIN CONTENT SCRIPT
-readonly RUNS=8 SECONDS_PER_RUN=600 TASKS=4 FAILING_FIRST_SEED=5
+readonly RUNS=7 SECONDS_PER_RUN=600 TASKS=4 FAILING_FIRST_SEED=5 # seeds 1-2 3-4 5-6 7-7
 readonly WAIT_LIMIT=120 # seconds for the node to come up and for each batch of jobs
 
 fail() {
@@ -263,7 +263,7 @@ wait_until "the merge job $merge" not_queued "$merge"
 [ "$(cd "$SHARED/logs" && ls task-"$rerun_array"_*.log)" = "task-${rerun_array}_2.log" ] ||
   fail "the rerun ran tasks other than 2: $(ls "$SHARED/logs")"
 bash "$SCRIPT" status --shared "$SHARED" || fail "status reports the finished sweep incomplete"
-[ "$(ls "$SHARED/shards")" = "$(printf '1-2\n3-4\n5-6\n7-8')" ] || fail "shards: $(ls -a "$SHARED/shards")"
+[ "$(ls "$SHARED/shards")" = "$(printf '1-2\n3-4\n5-6\n7-7')" ] || fail "shards: $(ls -a "$SHARED/shards")"
 
 # --- the same seeds on this machine ----------------------------------------------------------
 
