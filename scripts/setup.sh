@@ -20,7 +20,7 @@ for option in "$@"; do
     --browser) PACKAGES+=(chromium python3) ;;
     --web) PACKAGES+=(emscripten chromium tcl fonts-dejavu-core dpkg-dev) ;;
     --clang) PACKAGES+=(clang libclang-rt-dev) ;;
-    --slurm) PACKAGES+=(slurm-wlm munge iproute2) ;;
+    --slurm) PACKAGES+=(slurm-wlm munge iproute2 procps) ;;
     *) echo "setup: unknown option $option" >&2; exit 2 ;;
   esac
 done

@@ -22,7 +22,7 @@ fail() {
 }
 
 [ "$(id -u)" -eq 0 ] || fail "must run as root (the test's daemons run as root)"
-for tool in mungekey munged slurmctld slurmd sbatch sinfo squeue scontrol cmp ss; do
+for tool in mungekey munged slurmctld slurmd sbatch sinfo squeue scontrol scancel cmp ss pgrep; do
   command -v "$tool" > /dev/null || fail "$tool is not installed (make slurm-test installs slurm-wlm and munge)"
 done
 [ -x "$KICKCHAIN" ] || fail "no kickchain program at $KICKCHAIN"
