@@ -175,6 +175,7 @@ ClusterName=kickchaintest
 SlurmctldHost=localhost
 SlurmctldPort=$CTLD_PORT
 SlurmdPort=$SLURMD_PORT
+CommunicationParameters=NoCtldInAddrAny,NoInAddrAny
 SlurmUser=root
 SlurmdUser=root
 AuthType=auth/munge
@@ -204,6 +205,9 @@ start_daemon slurmctld slurmctld -D -f "$SLURM_CONF"
 start_daemon slurmd slurmd -D -N localhost -f "$SLURM_CONF"
 node_idle() { [ "$(sinfo -h -n localhost -o '%t')" = idle ]; }
 wait_until "the node idle in sinfo" node_idle
+listening="$(ss -Hltn "( sport = :$CTLD_PORT or sport = :$SLURMD_PORT )" | awk '{ print $4 }' | sort | tr '\n' ' ')"
+[ "$listening" = "127.0.0.1:$CTLD_PORT 127.0.0.1:$SLURMD_PORT " ] ||
+  fail "the daemons listen on $listening, not on the loopback alone"
 echo "slurm test: one-node cluster up (slurmctld :$CTLD_PORT, slurmd :$SLURMD_PORT, $(nproc) CPUs)"
 
 # --- the sweep, with one task made to fail ---------------------------------------------------
