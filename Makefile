@@ -13,7 +13,7 @@ CLANG = -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 # tables for the reports, no benchmarks.
 SANITIZE_ARGS = $(CLANG) -DKC_BENCH=OFF '-DCMAKE_C_FLAGS_DEBUG=-O1 -gline-tables-only' '-DCMAKE_CXX_FLAGS_DEBUG=-O1 -gline-tables-only'
 
-.PHONY: all setup configure build test run bench sanitize fuzz report-check web web-test clean
+.PHONY: all setup configure build test run bench sanitize fuzz report-check slurm-test web web-test clean
 
 # No "Entering directory" lines from the builds below: the output is the program's and the tests'.
 MAKEFLAGS += --no-print-directory
@@ -44,6 +44,12 @@ run: configure
 report-check: build
 	bash scripts/setup.sh --browser
 	python3 tests/report/report_in_browser.py $(BUILD)/app/kickchain content $(BUILD)/report-check
+
+# A balance sweep through scripts/balance-slurm.sh on a one-node Slurm cluster that the test starts
+# on the loopback and stops (as root; installs slurm-wlm and munge).
+slurm-test: build
+	bash scripts/setup.sh --slurm
+	bash tests/slurm/slurm_cluster_test.sh $(BUILD)/app/kickchain content
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done

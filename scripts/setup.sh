@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing.
-# Usage: scripts/setup.sh [--browser] [--web] [--clang]
+# Usage: scripts/setup.sh [--browser] [--web] [--clang] [--slurm]
 set -euo pipefail
 
 PACKAGES=(
@@ -14,11 +14,13 @@ PACKAGES=(
 # --browser: also what the report's browser check needs (heavy, so only for that target).
 # --web: also the page's toolchain (scripts/setup-web.sh, for make web and make web-test).
 # --clang: the compiler and sanitizer runtimes of the sanitizer and fuzz builds.
+# --slurm: the scheduler's daemons and clients and munge (make slurm-test starts its own cluster).
 for option in "$@"; do
   case "$option" in
     --browser) PACKAGES+=(chromium python3) ;;
     --web) PACKAGES+=(emscripten chromium tcl fonts-dejavu-core dpkg-dev) ;;
     --clang) PACKAGES+=(clang libclang-rt-dev) ;;
+    --slurm) PACKAGES+=(slurm-wlm munge iproute2 procps) ;;
     *) echo "setup: unknown option $option" >&2; exit 2 ;;
   esac
 done
