@@ -76,7 +76,7 @@ void PrintSummary(const RunSummary& s) {
 
 int RunHeadless(const RunOptions& options) {
   auto wallStart = std::chrono::steady_clock::now();
-  engine::Log::SetEchoToStderr(!options.quiet);
+  engine::Log::SetQuiet(options.quiet);
   engine::UniformRandom::Seed(options.seed);
 
   RunSummary summary;

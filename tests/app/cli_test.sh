@@ -207,14 +207,46 @@ expect_exit 0 "run with progress" "$KICKCHAIN" run --content "$SOURCE_DIR/conten
 expect_output "^progress: 60 s, levels won [0-9]+, goals [1-9][0-9]*, misses [0-9]+, gold [0-9]+$" "$WORK/err" "the progress line at a minute"
 
 # A disk that fills during the run (a file size limit stands in for it): the run goes on and says
-# when saves stopped, at the moment and again at the end.
-expect_exit 0 "run on a full disk" bash -c "trap '' XFSZ; ulimit -f 64; exec \"\$0\" \"\$@\"" "$KICKCHAIN" run \
-  --content "$SOURCE_DIR/content" --prefs "$WORK/full.sqlite" --seconds 120
-expect_output "Preference file '$WORK/full.sqlite' stopped taking saves at [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:]{8} \(.+\); keeping preferences in memory for the rest of this run$" \
-  "$WORK/err" "the moment saves stopped"
-expect_output "Saves to preference file '$WORK/full.sqlite' stopped at [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:]{8} \(.+\); what this run changed after that is not saved$" \
-  "$WORK/err" "the end of the run says it again"
-expect_output "^levels won: [1-9]" "$WORK/out" "the run played on"
+# when saves stopped, at the moment and again at the end, whatever --quiet says.
+for quiet in "" --quiet; do
+  rm -f "$WORK/full.sqlite"
+  expect_exit 0 "run on a full disk $quiet" bash -c "trap '' XFSZ; ulimit -f 64; exec \"\$0\" \"\$@\"" "$KICKCHAIN" run \
+    --content "$SOURCE_DIR/content" --prefs "$WORK/full.sqlite" --seconds 120 $quiet
+  expect_output "^error: Preference file '$WORK/full.sqlite' stopped taking saves at [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:]{8} \(.+\); keeping preferences in memory for the rest of this run$" \
+    "$WORK/err" "the moment saves stopped $quiet"
+  expect_output "^error: Saves to preference file '$WORK/full.sqlite' stopped at [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:]{8} \(.+\); what this run changed after that is not saved$" \
+    "$WORK/err" "the end of the run says it again $quiet"
+  expect_output "^levels won: [1-9]" "$WORK/out" "the run played on $quiet"
+done
+
+# --quiet leaves out the log's info lines, never its errors: one kind of error line a row, each
+# from a small fault (a damaged preference file, a tween of negative length, a defender without
+# its animator, a prototype actor without a shape to colour).
+printf 'text, not a database, long enough to be read as the start of one .............................' \
+  >"$WORK/damaged.sqlite"
+cp -r "$SOURCE_DIR/content" "$WORK/tween-fault"
+sed -i 's/"scaleMultiplier": 1.25, "transitionDuration": 0.3/"scaleMultiplier": 1.25, "transitionDuration": -1/' \
+  "$WORK/tween-fault/scenes/main.json"
+cp -r "$SOURCE_DIR/content" "$WORK/defender-fault"
+perl -0pi -e 's/^  \{\s*"type": "Animator",.*?\n  \},\n//sm' "$WORK/defender-fault/templates/opponents/defender.json"
+cp -r "$SOURCE_DIR/content" "$WORK/actor-fault"
+sed -i 's/{"type": "Shape", "kind": "Box", "size": \[1, 1, 1\], "color": "#d9534f"},//' "$WORK/actor-fault/scenes/prototype.json"
+quiet_errors=(
+  "preference file|--content $SOURCE_DIR/content --prefs $WORK/damaged.sqlite --seconds 1|^error: Preference file '$WORK/damaged.sqlite' is damaged .*moved it to '$WORK/damaged.sqlite.corrupt-1' and started with no saved values$"
+  "content|--content $WORK/tween-fault --fresh --seconds 20|^error: Tweens: a tween's duration must be a finite number of seconds of at least 0, got -0.5; it plays as 0$"
+  "opponents|--content $WORK/defender-fault --fresh --seconds 2|^error: EnemyDefenderController on \"Level/Defenders/Defender 0\": the object has no Animator"
+  "prototyping|--content $WORK/actor-fault --fresh --scene prototype --seconds 3 --key 1:Space --key 2:Space|^error: D_PrototypeActor at Cube: Recolour found no shape, image or label$"
+)
+for row in "${quiet_errors[@]}"; do
+  IFS='|' read -r what arguments pattern <<<"$row"
+  # shellcheck disable=SC2086 # the arguments are words without spaces
+  expect_exit 0 "quiet run with a $what fault" "$KICKCHAIN" run $arguments --quiet
+  expect_output "$pattern" "$WORK/err" "the $what error reaches stderr with --quiet"
+  checks=$((checks + 1))
+  if grep -qE "^(\[[0-9.]+\] level|Auto input registered|progress:|Step [0-9])" "$WORK/err"; then
+    echo "FAIL: quiet run with a $what fault printed info lines"; failures=$((failures + 1))
+  fi
+done
 
 # The window: its arguments and content are checked before any window opens.
 if ! "$KICKCHAIN" play --content "$WORK/nowhere" --prefs "$WORK/play.sqlite" 2>&1 | grep -q "this build has no window"; then
