@@ -72,7 +72,7 @@ bool PlaySeed(const BalanceOptions& options, uint32_t seed, SweepRecords& out, s
     if (!run.Start(error)) return false;
     BalanceRecorder recorder(run.Engine(), seed, options.goldSampleInterval, out);
     const float frameDelta = 1.0f / static_cast<float>(play.fps);
-    const int64_t frames = static_cast<int64_t>(std::ceil(play.seconds * play.fps - 1e-9));
+    const int64_t frames = FramesToPlay(play.seconds, play.fps);
     for (int64_t frame = 0; frame < frames; ++frame) {
       run.Frame(frameDelta);
       recorder.AfterFrame();
