@@ -152,8 +152,8 @@ void AddBalanceOptions(CLI::App& balance, app::balance::BalanceOptions& options,
   AddPlayerOptions(balance, options.play, player);
 }
 
-// The first word of the command line when it names none of `cli`'s commands: said with the
-// closest command and every one there is, where CLI11 would only say that a command is needed.
+// Refuses a first word that names none of `cli`'s commands, naming the closest command and all of
+// them (CLI11 would only say that a command is needed); true when it refused.
 bool RefuseUnknownCommand(const CLI::App& cli, int argc, char** argv) {
   std::vector<std::string> names;
   for (const CLI::App* command : cli.get_subcommands([](const CLI::App*) { return true; }))
