@@ -281,6 +281,9 @@ if ! "$KICKCHAIN" play --content "$WORK/nowhere" --prefs "$WORK/play.sqlite" 2>&
   expect_output "needs --frames" "$WORK/err" "the missing frame count is named"
   expect_exit 2 "play broken content" "$KICKCHAIN" play --content "$WORK/broken" --prefs "$WORK/play.sqlite"
   expect_output "cannot be played" "$WORK/err" "play names the content it refuses"
+  expect_exit 2 "play a misspelt scene" "$KICKCHAIN" play --content "$SOURCE_DIR/content" --fresh --scene mian
+  expect_output "^kickchain play: --scene \"mian\": .*\(the scenes there: main, prototype\)$" "$WORK/err" \
+    "play lists the scenes there are"
   # A screenshot of the shipped content at a chosen size, where an OpenGL context can be made.
   SDL_VIDEODRIVER=offscreen "$KICKCHAIN" play --content "$SOURCE_DIR/content" --prefs "$WORK/play.sqlite" \
     --size 640x400 --frames 5 --screenshot "$WORK/shot.png" >"$WORK/out" 2>"$WORK/err"
