@@ -242,7 +242,7 @@ GameRun::GameRun(const RunOptions& options)
 GameRun::~GameRun() = default;
 
 bool GameRun::Load(std::string& error) {
-  if (!ScenePath(options_.scene, scenePath_, error)) return false;
+  if (!FindScene(options_.contentDir, options_.scene, scenePath_, error)) return false;
   loaded_ = LoadPlayableScene(types_, *loader_, options_.contentDir, scenePath_, error, options_.contentWarnings);
   return loaded_ != nullptr;
 }

@@ -76,7 +76,7 @@ void PrintSummary(const RunSummary& s) {
 
 int RunHeadless(const RunOptions& options) {
   auto wallStart = std::chrono::steady_clock::now();
-  engine::Log::SetEchoToStderr(!options.quiet);
+  engine::Log::SetQuiet(options.quiet);
   engine::UniformRandom::Seed(options.seed);
 
   RunSummary summary;
@@ -105,7 +105,7 @@ int RunHeadless(const RunOptions& options) {
                    summary.accuracyLevel, summary.partnerLevel);
     }
     const float frameDelta = 1.0f / static_cast<float>(options.fps);
-    const int64_t frames = static_cast<int64_t>(std::ceil(options.seconds * options.fps - 1e-9));
+    const int64_t frames = FramesToPlay(options.seconds, options.fps);
     ProgressLine progress(!options.quiet);
     for (int64_t frame = 0; frame < frames; ++frame) {
       run.Frame(frameDelta);

@@ -1,8 +1,15 @@
 #include "app/RunOptions.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
+#include <system_error>
+#include <vector>
+
+#include "platform/content/detail/ContentText.h"
 
 namespace app {
 
@@ -19,6 +26,11 @@ bool ParseSide(std::string_view text, int& side) {
 }
 
 }  // namespace
+
+int64_t FramesToPlay(double seconds, int fps) {
+  const double frames = std::ceil(seconds * fps - 1e-9);
+  return seconds > 0 ? std::max<int64_t>(1, static_cast<int64_t>(frames)) : 0;
+}
 
 bool ParseWindowSize(const std::string& text, int& width, int& height, std::string& error) {
   size_t cross = text.find_first_of("xX");
@@ -77,6 +89,26 @@ bool ScenePath(const std::string& scene, std::string& path, std::string& error) 
   }
   path = "scenes/" + name + ".json";
   return true;
+}
+
+bool FindScene(const std::string& contentDir, const std::string& scene, std::string& path, std::string& error) {
+  if (!ScenePath(scene, path, error)) return false;
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (!fs::is_directory(contentDir, ec) || fs::is_regular_file(fs::path(contentDir) / path, ec)) return true;
+  std::vector<std::string> scenes;
+  for (fs::directory_iterator it(fs::path(contentDir) / "scenes", ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().extension() == ".json" && it->is_regular_file(ec)) scenes.push_back(it->path().stem().string());
+  std::sort(scenes.begin(), scenes.end());
+  error = "--scene \"" + scene + "\": content \"" + contentDir + "\" has no " + path;
+  if (scenes.empty()) {
+    error += " (it has no scenes at all)";
+    return false;
+  }
+  const std::string guess = engine::content_detail::Suggest(fs::path(path).stem().string(), scenes);
+  error += " (" + (guess.empty() ? std::string() : "did you mean \"" + guess + "\"? ") +
+           "the scenes there: " + engine::content_detail::Join(scenes) + ")";
+  return false;
 }
 
 }  // namespace app

@@ -38,6 +38,10 @@ struct AutoPlayerHabits {
 /// any run, and keeps frame counts and times exact.
 inline constexpr double kMaxGameSeconds = 1e9;
 
+/// The whole frames that play `seconds` of game time at `fps`: rounded up (a float sum's hair past
+/// a whole frame aside), so any time above 0 plays at least one frame.
+int64_t FramesToPlay(double seconds, int fps);
+
 /// The scene a run or the window plays when none is named.
 inline constexpr const char* kMainSceneName = "main";
 
@@ -80,5 +84,10 @@ bool ParseTimedKey(const std::string& text, TimedKey& key, std::string& error);
 /// The content path of the scene named `scene` ("prototype" -> "scenes/prototype.json"; a
 /// trailing ".json" is allowed); false with `error` for a name that is empty or leaves scenes/.
 bool ScenePath(const std::string& scene, std::string& path, std::string& error);
+
+/// ScenePath, and the scene's file checked to be in `contentDir`: a scene that is not there is
+/// refused naming the closest scene there is and every one there is. A content folder that is not
+/// there is left to the content loader's own error.
+bool FindScene(const std::string& contentDir, const std::string& scene, std::string& path, std::string& error);
 
 }  // namespace app

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "app/ValidateCommand.h"
 #include "app/balance/BalanceCommand.h"
 #include "app/window/RunWindow.h"
+#include "platform/content/detail/ContentText.h"
 #include "platform/core/Format.h"
 
 namespace {
@@ -28,7 +30,9 @@ bool ReadNumber(const std::string& text, double& value) {
   return !text.empty() && end == text.c_str() + text.size();
 }
 
-// A whole number from `low` to `high`.
+// A whole number from `low` to `high`, in any form strtod reads (1e3, 60.0): given to the option's
+// own conversion in digits, so that it takes every form this accepts. Added with transform(),
+// which keeps the rewritten text (check() would drop it).
 CLI::Validator WholeNumber(int64_t low, int64_t high) {
   return CLI::Validator(
       [low, high](std::string& text) {
@@ -37,6 +41,7 @@ CLI::Validator WholeNumber(int64_t low, int64_t high) {
             value != std::trunc(value))
           return "expected a whole number from " + std::to_string(low) + " to " + std::to_string(high) + ", got \"" +
                  text + "\"";
+        text = std::to_string(static_cast<int64_t>(value));
         return std::string();
       },
       "INT in [" + std::to_string(low) + ", " + std::to_string(high) + "]");
@@ -109,9 +114,11 @@ void AddRunOptions(CLI::App& run, app::RunOptions& options, std::vector<std::str
   run.add_option("--seconds", options.seconds, "game seconds to play")
       ->check(GameSeconds(false))
       ->capture_default_str();
-  run.add_option("--fps", options.fps, "frames per game second")->check(WholeNumber(1, 1000))->capture_default_str();
+  run.add_option("--fps", options.fps, "frames per game second")
+      ->transform(WholeNumber(1, 1000))
+      ->capture_default_str();
   run.add_option("--seed", options.seed, "seed of the engine's random source")
-      ->check(WholeNumber(0, UINT32_MAX))
+      ->transform(WholeNumber(0, UINT32_MAX))
       ->capture_default_str();
   AddPlayerOptions(run, options, player);
   run.add_flag("--quiet", options.quiet, "print only the summary");
@@ -125,24 +132,43 @@ void AddRunOptions(CLI::App& run, app::RunOptions& options, std::vector<std::str
 // `balance`: the sweep's size and shards, and how each play runs.
 void AddBalanceOptions(CLI::App& balance, app::balance::BalanceOptions& options, std::string& player) {
   balance.add_option("--runs", options.runs, "number of plays, seeds --seed-from onwards")
-      ->check(WholeNumber(1, 1000000))
+      ->transform(WholeNumber(1, 1000000))
       ->capture_default_str();
   balance.add_option("--seconds", options.play.seconds, "game seconds each play lasts")
       ->check(NumberIn(1, 1e7, "a number of game seconds"))
       ->capture_default_str();
-  balance.add_option("--jobs", options.jobs, "plays at once (default: one per core)")->check(WholeNumber(1, 4096));
+  balance.add_option("--jobs", options.jobs, "plays at once (default: one per core)")->transform(WholeNumber(1, 4096));
   balance.add_option("--seed-from", options.seedFrom, "seed of the first play")
-      ->check(WholeNumber(0, UINT32_MAX))
+      ->transform(WholeNumber(0, UINT32_MAX))
       ->capture_default_str();
   balance.add_option("--content", options.play.contentDir, "content folder")->capture_default_str();
   balance.add_option("--fps", options.play.fps, "frames per game second")
-      ->check(WholeNumber(1, 1000))
+      ->transform(WholeNumber(1, 1000))
       ->capture_default_str();
   balance.add_option("--gold-sample-interval", options.goldSampleInterval, "game seconds between gold samples")
       ->check(NumberIn(0.1, 3600, "a number of game seconds"))
       ->capture_default_str();
   balance.add_option("--out", options.outDir, "folder for levels.csv, purchases.csv, summary.json, report.html");
   AddPlayerOptions(balance, options.play, player);
+}
+
+// Refuses a first word that names none of `cli`'s commands, naming the closest command and all of
+// them (CLI11 would only say that a command is needed); true when it refused.
+bool RefuseUnknownCommand(const CLI::App& cli, int argc, char** argv) {
+  std::vector<std::string> names;
+  for (const CLI::App* command : cli.get_subcommands([](const CLI::App*) { return true; }))
+    names.push_back(command->get_name());
+  for (int i = 1; i < argc; ++i) {
+    const std::string word = argv[i];
+    if (word.empty() || word.front() == '-') continue;
+    if (std::find(names.begin(), names.end(), word) != names.end()) return false;
+    const std::string guess = engine::content_detail::Suggest(word, names);
+    std::fprintf(stderr, "kickchain: unknown command \"%s\"%s; the commands: %s (kickchain --help tells more)\n",
+                 word.c_str(), guess.empty() ? "" : (" (did you mean \"" + guess + "\"?)").c_str(),
+                 engine::content_detail::Join(names).c_str());
+    return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -169,7 +195,7 @@ int main(int argc, char** argv) {
   play->add_flag("--demo", windowOptions.demo, "play the content's prototype scene, from nothing and saving nothing");
   play->add_flag("--inspector", windowOptions.inspector, "open the inspector at start (F1 toggles it)");
   play->add_option("--frames", windowOptions.frames, "run this many frames (1/60 s each), then quit")
-      ->check(WholeNumber(1, INT32_MAX));
+      ->transform(WholeNumber(1, INT32_MAX));
   play->add_option("--screenshot", windowOptions.screenshotFile, "write a PNG of the last frame (needs --frames)");
   std::string playSize;
   play->add_option("--size", playSize, "window size in pixels, WIDTHxHEIGHT (default 540x960; the screenshot's size)");
@@ -186,11 +212,13 @@ int main(int argc, char** argv) {
   std::vector<std::string> mergeShards;
   std::string mergeOut;
   CLI::App* merge = balance->add_subcommand("merge", "merge the outputs of shards of one sweep into one report");
-  merge->add_option("shards", mergeShards, "output folders of the shards")->required()->check(CLI::ExistingDirectory);
-  merge->add_option("--out", mergeOut, "folder for the merged output")->required();
+  // Both named by the command's own message when missing, with an example.
+  merge->add_option("shards", mergeShards, "output folders of the shards")->check(CLI::ExistingDirectory);
+  merge->add_option("--out", mergeOut, "folder for the merged output");
   CLI::App* types =
       cli.add_subcommand("types", "print every component and asset type content may use: fields, operations, buttons");
 
+  if (RefuseUnknownCommand(cli, argc, argv)) return kExitBadInput;
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -237,7 +265,17 @@ int main(int argc, char** argv) {
     return 1;
 #endif
   }
-  if (*merge) return app::balance::MergeBalance(mergeShards, mergeOut);
+  if (*merge) {
+    if (mergeShards.empty() || mergeOut.empty()) {
+      std::fprintf(
+          stderr,
+          "kickchain balance merge: needs %s, such as: kickchain balance merge sweep-1 sweep-2 --out merged "
+          "(each folder the --out of one `kickchain balance` of the sweep)\n",
+          mergeShards.empty() ? "the output folders of the shards to merge" : "--out DIR, the merged output's folder");
+      return kExitBadInput;
+    }
+    return app::balance::MergeBalance(mergeShards, mergeOut);
+  }
   if (*balance) {
     if (balanceOptions.outDir.empty()) {
       std::fprintf(stderr, "kickchain balance: --out DIR is required\n");

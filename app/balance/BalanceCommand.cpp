@@ -1,11 +1,13 @@
 #include "app/balance/BalanceCommand.h"
 
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -70,7 +72,7 @@ bool PlaySeed(const BalanceOptions& options, uint32_t seed, SweepRecords& out, s
     if (!run.Start(error)) return false;
     BalanceRecorder recorder(run.Engine(), seed, options.goldSampleInterval, out);
     const float frameDelta = 1.0f / static_cast<float>(play.fps);
-    const int64_t frames = static_cast<int64_t>(std::ceil(play.seconds * play.fps - 1e-9));
+    const int64_t frames = FramesToPlay(play.seconds, play.fps);
     for (int64_t frame = 0; frame < frames; ++frame) {
       run.Frame(frameDelta);
       recorder.AfterFrame();
@@ -127,8 +129,12 @@ Worker StartWorker(const BalanceOptions& options, uint32_t seed) {
   if (pipe(fds) != 0) return worker;
   std::fflush(stdout);
   std::fflush(stderr);
+  const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid == 0) {
+    // A worker ends with the sweep, however the sweep ends: killed outright, it could tell no one.
+    // A parent that died before the request was made is seen by its pid having changed.
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(kExitFailed);
     close(fds[0]);
     SweepRecords records;
     std::string error;

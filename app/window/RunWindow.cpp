@@ -48,7 +48,7 @@ int RunWindow(const std::string& contentDir, const std::string& prefsFile, const
     engine::Engine engine;
     // Content is checked before any store is opened: refused content leaves every file as it was.
     std::string scenePath, error;
-    if (!ScenePath(options.demo ? kDemoScene : options.scene, scenePath, error)) {
+    if (!FindScene(contentDir, options.demo ? kDemoScene : options.scene, scenePath, error)) {
       std::fprintf(stderr, "kickchain play: %s\n", error.c_str());
       return kExitBadInput;
     }

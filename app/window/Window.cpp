@@ -84,7 +84,8 @@ bool Window::Open(const WindowSettings& settings, std::string& error) {
   const char* chosen = std::getenv("SDL_VIDEODRIVER");
   auto isSet = [](const char* name) { return std::getenv(name) && *std::getenv(name); };
   constexpr const char* kNoDisplay =
-      "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set; kickchain run plays without one)";
+      "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set): kickchain run plays without one, "
+      "and with SDL_VIDEODRIVER=offscreen play --frames N --screenshot FILE draws without one";
   if (!(chosen && *chosen) && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY")) {
     error = kNoDisplay;
     return false;

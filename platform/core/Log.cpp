@@ -9,6 +9,7 @@ namespace {
 struct LogState {
   std::vector<LogSink*> sinks;
   bool echo = true;
+  bool quiet = false;
 };
 
 LogState& State() {
@@ -23,7 +24,7 @@ void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 
 void Log::Write(LogLevel level, std::string_view text) {
   LogState& state = State();
-  if (state.echo) {
+  if (state.echo && (level == LogLevel::Error || !state.quiet)) {
     std::fprintf(stderr, "%s%.*s\n", level == LogLevel::Error ? "error: " : "", static_cast<int>(text.size()),
                  text.data());
   }
@@ -42,6 +43,7 @@ void Log::RemoveSink(LogSink* sink) {
 
 void Log::SetEchoToStderr(bool echo) { State().echo = echo; }
 bool Log::EchoesToStderr() { return State().echo; }
+void Log::SetQuiet(bool quiet) { State().quiet = quiet; }
 
 CapturingLogSink::CapturingLogSink() { Log::AddSink(this); }
 CapturingLogSink::~CapturingLogSink() { Log::RemoveSink(this); }

@@ -59,9 +59,12 @@ class Log {
 
   static void AddSink(LogSink* sink);
   static void RemoveSink(LogSink* sink);
-  /// Whether lines also go to stderr (on by default; `--quiet` turns it off).
+  /// Whether lines also go to stderr (on by default). Off only where a sink takes them instead:
+  /// tests, the balance sweep's workers.
   static void SetEchoToStderr(bool echo);
   static bool EchoesToStderr();
+  /// `--quiet`: info lines stay off stderr; error lines reach it whatever this says.
+  static void SetQuiet(bool quiet);
 };
 
 }  // namespace engine

@@ -97,3 +97,13 @@ TEST(RunOptions, AScenesNameIsAFileUnderScenes) {
     EXPECT_NE(error.find("--scene"), std::string::npos);
   }
 }
+
+TEST(RunOptions, AnyTimeAboveZeroPlaysWholeFramesRoundedUp) {
+  const struct {
+    double seconds;
+    int fps;
+    int64_t frames;
+  } cases[] = {{5, 60, 300}, {0.01, 1000, 10}, {0.001, 60, 1}, {1e-320, 60, 1}, {1e9, 1000, 1000000000000}};
+  for (const auto& c : cases)
+    EXPECT_EQ(app::FramesToPlay(c.seconds, c.fps), c.frames) << c.seconds << " s at " << c.fps;
+}

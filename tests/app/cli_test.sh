@@ -34,6 +34,11 @@ expect_output "run" "$WORK/out" "help lists run"
 expect_output "validate" "$WORK/out" "help lists validate"
 expect_exit 2 "unknown option" "$KICKCHAIN" run --no-such-option
 expect_exit 2 "unknown command" "$KICKCHAIN" fly
+expect_output "^kickchain: unknown command \"fly\"; the commands: run, play, validate, balance, types" "$WORK/err" \
+  "the unknown command is named, with the commands there are"
+expect_exit 2 "a misspelt command" "$KICKCHAIN" rn --seconds 1
+expect_output "^kickchain: unknown command \"rn\" \(did you mean \"run\"\?\); the commands: run, play" "$WORK/err" \
+  "the nearest command is suggested"
 expect_exit 2 "bad fps" "$KICKCHAIN" run --fps 0
 expect_exit 2 "bad seconds" "$KICKCHAIN" run --seconds -3
 expect_exit 2 "bad player" "$KICKCHAIN" run --player robot
@@ -72,6 +77,11 @@ expect_exit 2 "balance with bad content" "$KICKCHAIN" balance --runs 1 --content
 expect_output "cannot be played" "$WORK/err" "bad content is refused before any run"
 expect_exit 2 "balance seeds past the largest" "$KICKCHAIN" balance --runs 3 --seed-from 4294967295 --out "$WORK/balance"
 expect_exit 2 "merge of a missing shard" "$KICKCHAIN" balance merge "$WORK/no-shard" --out "$WORK/merged"
+expect_exit 2 "merge of no shards" "$KICKCHAIN" balance merge --out "$WORK/merged"
+expect_output "^kickchain balance merge: needs the output folders of the shards to merge, such as: kickchain balance merge sweep-1 sweep-2 --out merged" \
+  "$WORK/err" "merge says what it needs, with an example"
+expect_exit 2 "merge without an output folder" "$KICKCHAIN" balance merge "$WORK"
+expect_output "^kickchain balance merge: needs --out DIR" "$WORK/err" "merge names the missing output folder"
 
 expect_exit 0 "run" "$KICKCHAIN" run --content "$SOURCE_DIR/content" --prefs "$WORK/prefs.sqlite" --seconds 5 --quiet
 for key in "game seconds" "wall seconds" "levels won" "goals" "misses" "saves" "balls" "balls in flight" "gold" "level index" \
@@ -79,6 +89,18 @@ for key in "game seconds" "wall seconds" "levels won" "goals" "misses" "saves" "
   expect_output "^$key: " "$WORK/out" "summary has $key"
 done
 expect_output "^game seconds: 5$" "$WORK/out" "five game seconds played"
+# Whole numbers in any form their check accepts; a time too short for a frame plays one frame.
+expect_exit 0 "fps and seed written with exponents" "$KICKCHAIN" run --content "$SOURCE_DIR/content" --fresh --quiet \
+  --seconds 0.01 --fps 1e3 --seed 1e9
+expect_output "^game seconds: 0.01$" "$WORK/out" "--fps 1e3 plays a thousand frames a second"
+for seed in 1e9 1000000000; do
+  expect_exit 0 "seed $seed" "$KICKCHAIN" run --content "$SOURCE_DIR/content" --fresh --quiet --seconds 30 --seed "$seed"
+  grep -v "^wall seconds" "$WORK/out" >"$WORK/seed-$seed"
+done
+checks=$((checks + 1))
+if ! cmp -s "$WORK/seed-1e9" "$WORK/seed-1000000000"; then echo "FAIL: --seed 1e9 plays another game than --seed 1000000000"; failures=$((failures + 1)); fi
+expect_exit 0 "a time shorter than a frame" "$KICKCHAIN" run --content "$SOURCE_DIR/content" --fresh --quiet --seconds 1e-320
+expect_output "^game seconds: 0.0166667$" "$WORK/out" "a time above 0 plays at least one frame"
 
 # The level flow of the shipped content, traced: announcement, start after the delay, inputs.
 expect_exit 0 "traced run" "$KICKCHAIN" run --content "$SOURCE_DIR/content" --prefs "$WORK/flow.sqlite" --seconds 6 \
@@ -179,6 +201,8 @@ if [ -e "$WORK/never.sqlite" ]; then echo "FAIL: --fresh made a preference file"
 expect_exit 1 "play without a display" env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER \
   "$KICKCHAIN" play --content "$SOURCE_DIR/content" --fresh
 expect_output "^kickchain play: no display to open a window on" "$WORK/err" "the missing display is named"
+expect_output "SDL_VIDEODRIVER=offscreen play --frames N --screenshot FILE draws without one" "$WORK/err" \
+  "the offscreen driver is named"
 checks=$((checks + 1))
 if [ "$(wc -l <"$WORK/err")" -ne 1 ]; then echo "FAIL: play without a display printed more than one line"; failures=$((failures + 1)); fi
 
@@ -207,14 +231,46 @@ expect_exit 0 "run with progress" "$KICKCHAIN" run --content "$SOURCE_DIR/conten
 expect_output "^progress: 60 s, levels won [0-9]+, goals [1-9][0-9]*, misses [0-9]+, gold [0-9]+$" "$WORK/err" "the progress line at a minute"
 
 # A disk that fills during the run (a file size limit stands in for it): the run goes on and says
-# when saves stopped, at the moment and again at the end.
-expect_exit 0 "run on a full disk" bash -c "trap '' XFSZ; ulimit -f 64; exec \"\$0\" \"\$@\"" "$KICKCHAIN" run \
-  --content "$SOURCE_DIR/content" --prefs "$WORK/full.sqlite" --seconds 120
-expect_output "Preference file '$WORK/full.sqlite' stopped taking saves at [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:]{8} \(.+\); keeping preferences in memory for the rest of this run$" \
-  "$WORK/err" "the moment saves stopped"
-expect_output "Saves to preference file '$WORK/full.sqlite' stopped at [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:]{8} \(.+\); what this run changed after that is not saved$" \
-  "$WORK/err" "the end of the run says it again"
-expect_output "^levels won: [1-9]" "$WORK/out" "the run played on"
+# when saves stopped, at the moment and again at the end, whatever --quiet says.
+for quiet in "" --quiet; do
+  rm -f "$WORK/full.sqlite"
+  expect_exit 0 "run on a full disk $quiet" bash -c "trap '' XFSZ; ulimit -f 64; exec \"\$0\" \"\$@\"" "$KICKCHAIN" run \
+    --content "$SOURCE_DIR/content" --prefs "$WORK/full.sqlite" --seconds 120 $quiet
+  expect_output "^error: Preference file '$WORK/full.sqlite' stopped taking saves at [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:]{8} \(.+\); keeping preferences in memory for the rest of this run$" \
+    "$WORK/err" "the moment saves stopped $quiet"
+  expect_output "^error: Saves to preference file '$WORK/full.sqlite' stopped at [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:]{8} \(.+\); what this run changed after that is not saved$" \
+    "$WORK/err" "the end of the run says it again $quiet"
+  expect_output "^levels won: [1-9]" "$WORK/out" "the run played on $quiet"
+done
+
+# --quiet leaves out the log's info lines, never its errors: one kind of error line a row, each
+# from a small fault (a damaged preference file, a tween of negative length, a defender without
+# its animator, a prototype actor without a shape to colour).
+printf 'text, not a database, long enough to be read as the start of one .............................' \
+  >"$WORK/damaged.sqlite"
+cp -r "$SOURCE_DIR/content" "$WORK/tween-fault"
+sed -i 's/"scaleMultiplier": 1.25, "transitionDuration": 0.3/"scaleMultiplier": 1.25, "transitionDuration": -1/' \
+  "$WORK/tween-fault/scenes/main.json"
+cp -r "$SOURCE_DIR/content" "$WORK/defender-fault"
+perl -0pi -e 's/^  \{\s*"type": "Animator",.*?\n  \},\n//sm' "$WORK/defender-fault/templates/opponents/defender.json"
+cp -r "$SOURCE_DIR/content" "$WORK/actor-fault"
+sed -i 's/{"type": "Shape", "kind": "Box", "size": \[1, 1, 1\], "color": "#d9534f"},//' "$WORK/actor-fault/scenes/prototype.json"
+quiet_errors=(
+  "preference file|--content $SOURCE_DIR/content --prefs $WORK/damaged.sqlite --seconds 1|^error: Preference file '$WORK/damaged.sqlite' is damaged .*moved it to '$WORK/damaged.sqlite.corrupt-1' and started with no saved values$"
+  "content|--content $WORK/tween-fault --fresh --seconds 20|^error: Tweens: a tween's duration must be a finite number of seconds of at least 0, got -0.5; it plays as 0$"
+  "opponents|--content $WORK/defender-fault --fresh --seconds 2|^error: EnemyDefenderController on \"Level/Defenders/Defender 0\": the object has no Animator"
+  "prototyping|--content $WORK/actor-fault --fresh --scene prototype --seconds 3 --key 1:Space --key 2:Space|^error: D_PrototypeActor at Cube: Recolour found no shape, image or label$"
+)
+for row in "${quiet_errors[@]}"; do
+  IFS='|' read -r what arguments pattern <<<"$row"
+  # shellcheck disable=SC2086 # the arguments are words without spaces
+  expect_exit 0 "quiet run with a $what fault" "$KICKCHAIN" run $arguments --quiet
+  expect_output "$pattern" "$WORK/err" "the $what error reaches stderr with --quiet"
+  checks=$((checks + 1))
+  if grep -qE "^(\[[0-9.]+\] level|Auto input registered|progress:|Step [0-9])" "$WORK/err"; then
+    echo "FAIL: quiet run with a $what fault printed info lines"; failures=$((failures + 1))
+  fi
+done
 
 # The window: its arguments and content are checked before any window opens.
 if ! "$KICKCHAIN" play --content "$WORK/nowhere" --prefs "$WORK/play.sqlite" 2>&1 | grep -q "this build has no window"; then
@@ -225,6 +281,9 @@ if ! "$KICKCHAIN" play --content "$WORK/nowhere" --prefs "$WORK/play.sqlite" 2>&
   expect_output "needs --frames" "$WORK/err" "the missing frame count is named"
   expect_exit 2 "play broken content" "$KICKCHAIN" play --content "$WORK/broken" --prefs "$WORK/play.sqlite"
   expect_output "cannot be played" "$WORK/err" "play names the content it refuses"
+  expect_exit 2 "play a misspelt scene" "$KICKCHAIN" play --content "$SOURCE_DIR/content" --fresh --scene mian
+  expect_output "^kickchain play: --scene \"mian\": .*\(the scenes there: main, prototype\)$" "$WORK/err" \
+    "play lists the scenes there are"
   # A screenshot of the shipped content at a chosen size, where an OpenGL context can be made.
   SDL_VIDEODRIVER=offscreen "$KICKCHAIN" play --content "$SOURCE_DIR/content" --prefs "$WORK/play.sqlite" \
     --size 640x400 --frames 5 --screenshot "$WORK/shot.png" >"$WORK/out" 2>"$WORK/err"
@@ -249,6 +308,11 @@ expect_exit 2 "a key at no time" "$KICKCHAIN" run --key nan:Space
 expect_exit 2 "a scene that is not there" "$KICKCHAIN" run --content "$SOURCE_DIR/content" --prefs "$WORK/scene.sqlite" \
   --scene nowhere --seconds 1
 expect_output "scenes/nowhere.json" "$WORK/err" "the missing scene is named"
+expect_exit 2 "a misspelt scene" "$KICKCHAIN" run --content "$SOURCE_DIR/content" --fresh --scene mian --seconds 1
+expect_output "^kickchain run: --scene \"mian\": content \"$SOURCE_DIR/content\" has no scenes/mian.json \(the scenes there: main, prototype\)$" \
+  "$WORK/err" "the scenes there are listed"
+expect_exit 2 "a scene one letter off" "$KICKCHAIN" run --content "$SOURCE_DIR/content" --fresh --scene protoype --seconds 1
+expect_output "\(did you mean \"prototype\"\? the scenes there: main, prototype\)$" "$WORK/err" "the nearest scene is suggested"
 expect_exit 2 "a scene outside scenes/" "$KICKCHAIN" run --scene ../main
 expect_exit 0 "the prototype scene" "$KICKCHAIN" run --content "$SOURCE_DIR/content" --prefs "$WORK/scene.sqlite" \
   --scene prototype --seconds 6 --key 1:Space --key 2:Space --key 3:Space
