@@ -87,14 +87,22 @@ void D_CameraShaker::ShakeFor(float magnitude, float duration) {
   });
 }
 
+void D_CameraShaker::TakeBackOffset(engine::Transform& camera) {
+  // A rotation other than the one the last step wrote was put there by another mover (a glide,
+  // a follow): it holds no offset of ours and is where the camera now rests.
+  if (camera.LocalRotation() != shakenRotation) restRotation = camera.LocalRotation();
+  camera.SetLocalRotation(restRotation);
+}
+
 void D_CameraShaker::EndShake() {
   isShaking = false;
-  if (engine::Transform* camera = targetCamera.Get()) camera->SetLocalRotation(restRotation);
+  if (engine::Transform* camera = targetCamera.Get()) TakeBackOffset(*camera);
 }
 
 engine::Routine D_CameraShaker::ShakeRoutine() {
   engine::Transform* camera = targetCamera.Get();
   restRotation = camera->LocalRotation();
+  shakenRotation = restRotation;
   noiseOffset = engine::Vector3(0, 20, 40);
   isShaking = true;
   for (;;) {
@@ -108,10 +116,11 @@ engine::Routine D_CameraShaker::ShakeRoutine() {
       co_return;
     }
     // Every step starts from the resting rotation, so offsets never build up.
-    camera->SetLocalRotation(restRotation);
+    TakeBackOffset(*camera);
     Shake_Tick(engine::kRight);
     Shake_Tick(engine::kUp);
     Shake_Tick(engine::kForward);
+    shakenRotation = camera->LocalRotation();
     noiseOffset = noiseOffset + engine::Vector3(1, 1, 1) * noiseSpeed;
     trauma = trauma - magnitudeReduction * engine::Time::Delta();
     co_await Yield_Utilities::PhysicsStep();

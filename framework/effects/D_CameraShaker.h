@@ -1,7 +1,9 @@
 #pragma once
 // Screen shake by trauma: callers add trauma in [0, 1]; while it is above zero a routine turns the
 // camera about its own axes by an angle that grows with trauma, one step per physics step, and
-// puts the resting rotation back once the trauma has decayed.
+// takes that offset back once the trauma has decayed. A rotation another mover gives the camera
+// meanwhile (a glide to a new viewpoint) becomes the resting rotation: the shake goes on about
+// it and ends there.
 //
 //   D_CameraShaker::Instance()->AddClampShake(0.3f, 0.6f);   // a goal
 //   D_CameraShaker::Instance()->ShakeFor(0.5f, 2.0f);         // hold the shake for two seconds
@@ -99,6 +101,9 @@ class D_CameraShaker : public Singleton<D_CameraShaker> {
   float EvaluateShake(ShakeReductionType _shakeRelationType) const;
   /// Whether the camera is set; an error line naming `operation` and this object otherwise.
   bool CheckCamera(const char* operation) const;
+  /// Puts the camera back at its resting rotation, first taking as the resting rotation any
+  /// rotation another mover wrote since the last step.
+  void TakeBackOffset(engine::Transform& camera);
   /// Back at rest: the resting rotation on the camera, if it is still there.
   void EndShake();
 
@@ -113,6 +118,7 @@ class D_CameraShaker : public Singleton<D_CameraShaker> {
   engine::Vector3 noiseOffset{0, 0, 0};
   std::optional<D_Rng> rng;
   engine::Quaternion restRotation{1, 0, 0, 0};
+  engine::Quaternion shakenRotation{1, 0, 0, 0};  // what the last step wrote
   engine::RoutineHandle shakeRoutine;
 };
 

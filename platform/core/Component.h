@@ -37,6 +37,19 @@ enum StepHookList : int { kPhysicsStepList = 0, kFrameList = 1, kLateFrameList =
 static_assert(kHookPhysicsStep == 1u << kPhysicsStepList && kHookFrame == 1u << kFrameList &&
               kHookLateFrame == 1u << kLateFrameList);
 
+/// Identifies one component type: the address of a variable the program holds once per type, so
+/// two types never share a tag, whatever their names (the names are what content writes and the
+/// tools print; two namespaces may both have a "Marker").
+using ComponentTypeTag = const void*;
+
+/// The tag of component type T (ENGINE_COMPONENT returns it for its type).
+template <class T>
+ComponentTypeTag TypeTagOf() {
+  // Writable, so that no linker folds the variables of two types into one address.
+  static char tag = 0;
+  return &tag;
+}
+
 class Component {
  public:
   Component() = default;
@@ -71,6 +84,8 @@ class Component {
 
   /// The registered type name, as content files write it.
   virtual std::string_view TypeName() const = 0;
+  /// The tag of this component's type: what ComponentAs compares.
+  virtual ComponentTypeTag TypeTag() const = 0;
   /// A copy of the authored state for instantiation (engine state is not copied).
   virtual std::unique_ptr<Component> Clone() const = 0;
   /// Points references into a copied tree at the copy; the default handles registered fields.
@@ -130,12 +145,13 @@ struct ComponentHooks {
 /// inherited member through `Type` gives a pointer to the base's member type.
 #define ENGINE_OVERRIDES_HOOK(Type, member) (!std::is_same_v<decltype(&Type::member), void (::engine::Component::*)()>)
 
-/// Declares the type name, copy and overridden step hooks of a concrete component class;
-/// leaves the class public.
+/// Declares the type name, type tag, copy and overridden step hooks of a concrete component
+/// class; leaves the class public.
 #define ENGINE_COMPONENT(Type)                                                                          \
  public:                                                                                                \
   static constexpr std::string_view StaticTypeName() { return #Type; }                                  \
   std::string_view TypeName() const override { return #Type; }                                          \
+  ::engine::ComponentTypeTag TypeTag() const override { return ::engine::TypeTagOf<Type>(); }           \
   std::unique_ptr<::engine::Component> Clone() const override { return std::make_unique<Type>(*this); } \
   unsigned OverriddenStepHooks() const override {                                                       \
     return (ENGINE_OVERRIDES_HOOK(Type, OnPhysicsStep) ? ::engine::kHookPhysicsStep : 0u) |             \

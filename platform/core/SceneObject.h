@@ -148,14 +148,18 @@ using ObjectRef = Handle<SceneObject>;
 
 namespace engine {
 
-/// `component` as a T, or nullptr. A final component type is known by its type name, which is
+/// `component` as a T, or nullptr. A final component type is known by its type tag, which is
 /// much cheaper than a dynamic cast on the lookups that run every frame.
 template <class T>
 T* ComponentAs(Component* component) {
-  if constexpr (std::is_final_v<T>)
-    return component->TypeName() == T::StaticTypeName() ? static_cast<T*>(component) : nullptr;
-  else
+  using Exact = std::remove_cv_t<T>;
+  if constexpr (std::is_final_v<Exact>) {
+    static_assert(std::is_same_v<decltype(&Exact::TypeTag), ComponentTypeTag (Exact::*)() const>,
+                  "a final component type declares ENGINE_COMPONENT with its own name");
+    return component->TypeTag() == TypeTagOf<Exact>() ? static_cast<T*>(component) : nullptr;
+  } else {
     return dynamic_cast<T*>(component);
+  }
 }
 
 template <class T>

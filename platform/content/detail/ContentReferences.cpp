@@ -44,7 +44,7 @@ const OutlineNode* ContentSession::FindOutline(const std::vector<OutlineNode>& r
     }
     if (!match) return nullptr;
     current = match;
-    level = &match->children;
+    level = &match->Shape().children;
     if (slash == std::string_view::npos) return current;
     start = slash + 1;
   }
@@ -204,7 +204,7 @@ void ContentSession::ReadSameFileReference(const ValueType& type, const JsonNode
     Report(ctx, pathNode, problem);
   else if (!found && !unknown)
     Report(ctx, pathNode, "no object " + Quote(path) + " in this file");
-  else if (found && component && !found->opaque && PickComponent(found->components, type, typeName) < 0)
+  else if (found && component && !found->opaque && PickComponent(found->Shape().components, type, typeName) < 0)
     Report(ctx, pathNode, "object " + Quote(path) + " has no " + WantedComponent(type, typeName));
 }
 
@@ -224,7 +224,7 @@ void ContentSession::ReadTemplateReference(const ValueType& type, const JsonNode
     return;
   }
   const OutlineNode* root = TemplateRoot(path);
-  if (root && component && PickComponent(root->components, type, typeName) < 0)
+  if (root && component && PickComponent(root->Shape().components, type, typeName) < 0)
     Report(ctx, pathNode, "the root of template " + Quote(path) + " has no " + WantedComponent(type, typeName));
 }
 
@@ -422,7 +422,7 @@ bool ContentSession::ReadCallTarget(const JsonNode& call, const WiredOperation* 
   } else if (!found && !unknown) {
     Report(ctx, *objectNode, "no object " + Quote(path) + " in this file");
   } else if (found && !found->opaque && operation) {
-    bool has = std::any_of(found->components.begin(), found->components.end(), [&](const TypeInfo* t) {
+    bool has = std::any_of(found->Shape().components.begin(), found->Shape().components.end(), [&](const TypeInfo* t) {
       const Component* prototype = t ? t->ComponentPrototype() : nullptr;
       return prototype && operation->accepts(*prototype);
     });

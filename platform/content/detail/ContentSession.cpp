@@ -186,11 +186,12 @@ void ContentSession::CheckAssetCycles() {
       if (!target) continue;
       Mark mark = marks[target];
       if (mark == Mark::Active) {
-        std::string chain;
+        std::vector<std::string> chain;
         auto start = std::find(path.begin(), path.end(), target);
-        for (auto it = start; it != path.end(); ++it) chain += (*it)->path + " -> ";
-        chain += target->path;
-        Report(file, edge.pointer, edge.offset, "asset " + Quote(target->path) + " refers to itself: " + chain);
+        for (auto it = start; it != path.end(); ++it) chain.push_back((*it)->path);
+        chain.push_back(target->path);
+        Report(file, edge.pointer, edge.offset,
+               "asset " + Quote(target->path) + " refers to itself: " + ChainText(chain));
       } else if (mark == Mark::None) {
         visit(*target);
       }
@@ -227,6 +228,7 @@ void ContentSession::EnsureOutline(ContentFile& file) {
   if (file.outlineState != ContentFile::OutlineState::None || !file.usable) return;
   file.outlineState = ContentFile::OutlineState::Building;
   outlineStack_.push_back(&file);
+  if (file.kind == FileKind::Template) file.templateDepth = 1;
   ReadContext ctx;
   ctx.file = &file;
   const JsonNode& root = file.document.Root();
@@ -368,16 +370,47 @@ void ContentSession::OutlineInstance(ReadContext& ctx, const JsonNode& node, Out
   if (!instanced) {
     Report(ctx, templateNode, "no template file " + Quote(templateNode.text));
   } else if (instanced->outlineState == ContentFile::OutlineState::Building) {
-    std::string chain;
+    std::vector<std::string> chain;
     auto start = std::find(outlineStack_.begin(), outlineStack_.end(), instanced);
-    for (auto it = start; it != outlineStack_.end(); ++it) chain += (*it)->path + " -> ";
-    chain += instanced->path;
-    Report(ctx, templateNode, "template " + Quote(instanced->path) + " contains itself: " + chain);
-  } else {
-    EnsureOutline(*instanced);
-    if (!instanced->roots.empty()) out = instanced->roots.front();
+    for (auto it = start; it != outlineStack_.end(); ++it) chain.push_back((*it)->path);
+    chain.push_back(instanced->path);
+    Report(ctx, templateNode, "template " + Quote(instanced->path) + " contains itself: " + ChainText(chain));
+  } else if (OutlineWithinDepth(ctx, templateNode, *instanced) && !instanced->roots.empty()) {
+    const OutlineNode& root = instanced->roots.front();
+    out.name = root.name;
+    out.opaque = root.opaque;
+    out.instanceOf = &root.Shape();
+  }
+  if (instanced && instanced->usable && !out.instanceOf) {
+    // Refused: still named as its file writes it, so that paths through it stay unchecked
+    // instead of reported a second time as missing.
+    if (const JsonNode* rootName = instanced->document.Root().Find("name"); rootName && rootName->IsString())
+      out.name = rootName->text;
   }
   if (renamed) out.name = name->text;
+}
+
+bool ContentSession::OutlineWithinDepth(ReadContext& ctx, const JsonNode& templateNode, ContentFile& instanced) {
+  const auto templatesOpen = std::count_if(outlineStack_.begin(), outlineStack_.end(),
+                                           [](const ContentFile* file) { return file->kind == FileKind::Template; });
+  // Descend only while there is room, so that a long chain costs no deeper recursion than the limit.
+  const bool outlined = instanced.outlineState == ContentFile::OutlineState::Done;
+  if (outlined || templatesOpen < kMaxTemplateDepth) {
+    EnsureOutline(instanced);
+    if (templatesOpen + instanced.templateDepth <= kMaxTemplateDepth) {
+      if (ctx.file->templateDepth < 1 + instanced.templateDepth) {
+        ctx.file->templateDepth = 1 + instanced.templateDepth;
+        ctx.file->deepestInstance = &instanced;
+      }
+      return true;
+    }
+  }
+  std::vector<std::string> chain;
+  for (const ContentFile* open : outlineStack_) chain.push_back(open->path);
+  for (const ContentFile* next = &instanced; next; next = next->deepestInstance) chain.push_back(next->path);
+  Report(ctx, templateNode,
+         "templates nest more than " + std::to_string(kMaxTemplateDepth) + " deep: " + ChainText(chain));
+  return false;
 }
 
 const OutlineNode* ContentSession::TemplateRoot(const std::string& path) {

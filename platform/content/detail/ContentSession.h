@@ -20,6 +20,10 @@ namespace engine::content_detail {
 
 enum class FileKind { Scene, Template, Asset };
 
+/// How many template files deep instances may nest: a template counts 1, and each instance
+/// inside it adds the depth of the template it names. Deeper chains are refused, naming them.
+inline constexpr int kMaxTemplateDepth = 32;
+
 /// The shape of an object tree as content describes it: enough to check paths and component
 /// references before anything exists.
 struct OutlineNode {
@@ -27,9 +31,15 @@ struct OutlineNode {
   /// The component types in order; nullptr for a type the registry does not know.
   std::vector<const TypeInfo*> components;
   std::vector<OutlineNode> children;
-  /// The contents are unknown (a missing or self-containing template): references into it are
-  /// not checked, since their error would only repeat the one already reported.
+  /// A template instance: the outline of the template's root, shared instead of copied (only
+  /// the name is the instance's own). It belongs to a file that outlives this node.
+  const OutlineNode* instanceOf = nullptr;
+  /// The contents are unknown (a missing, self-containing or too deep template): references
+  /// into it are not checked, since their error would only repeat the one already reported.
   bool opaque = false;
+
+  /// The node whose components and children this object has: the template's, for an instance.
+  const OutlineNode& Shape() const { return instanceOf ? *instanceOf : *this; }
 };
 
 /// A reference from an asset file to another asset file (cycles are refused).
@@ -49,6 +59,10 @@ struct ContentFile {
   enum class OutlineState { None, Building, Done } outlineState = OutlineState::None;
   /// Scenes: the root objects; templates: the one root.
   std::vector<OutlineNode> roots;
+  /// Templates, once outlined: how many template files deep its instances nest, itself
+  /// included, and the template its deepest chain goes through next (none when 1).
+  int templateDepth = 0;
+  const ContentFile* deepestInstance = nullptr;
   /// Assets: the type "type" names, when it is a registered asset type.
   const TypeInfo* assetType = nullptr;
   std::vector<AssetEdge> assetEdges;
@@ -159,6 +173,9 @@ class ContentSession {
   void OutlineObjectList(ReadContext& ctx, const JsonNode& list, std::string_view key, std::vector<OutlineNode>& out);
   void OutlineComponents(ReadContext& ctx, const JsonNode& components, OutlineNode& out);
   void OutlineInstance(ReadContext& ctx, const JsonNode& node, OutlineNode& out);
+  /// Outlines `instanced` for an instance in the file on top of the outline stack, unless that
+  /// would nest templates deeper than kMaxTemplateDepth: then reports it and returns false.
+  bool OutlineWithinDepth(ReadContext& ctx, const JsonNode& templateNode, ContentFile& instanced);
   void CheckObjectFields(ReadContext& ctx, const JsonNode& node, bool instance);
   void CheckTransform(ReadContext& ctx, const JsonNode& node);
   void CheckComponents(ReadContext& ctx, const JsonNode& object);

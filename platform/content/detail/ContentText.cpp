@@ -37,6 +37,17 @@ std::string Join(const std::vector<std::string>& names) {
   return text;
 }
 
+std::string ChainText(const std::vector<std::string>& paths) {
+  constexpr size_t kEnds = 3;  // files kept at each end of a long chain
+  std::string text;
+  for (size_t i = 0; i < paths.size(); ++i) {
+    const bool cut = paths.size() > 2 * kEnds + 2 && i >= kEnds && i < paths.size() - kEnds;
+    if (cut && i != kEnds) continue;
+    text += (i == 0 ? "" : " -> ") + (cut ? "(" + std::to_string(paths.size() - 2 * kEnds) + " more)" : paths[i]);
+  }
+  return text;
+}
+
 std::string Stem(std::string_view path) {
   size_t slash = path.rfind('/');
   std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);

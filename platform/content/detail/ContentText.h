@@ -34,6 +34,9 @@ class PointerScope {
 std::string Quote(std::string_view text);
 /// "a, b, c".
 std::string Join(const std::vector<std::string>& names);
+/// "a -> b -> c": a chain of files, its middle cut to a count when it is long
+/// ("a -> b -> c -> (20 more) -> x -> y -> z").
+std::string ChainText(const std::vector<std::string>& paths);
 /// The file name of a content path without ".json": "level1" for "templates/level1.json".
 std::string Stem(std::string_view path);
 /// Why `path` is not the content path of a file under `folder`, or "" when it is one.

@@ -177,6 +177,30 @@ TEST_F(D_CameraShakerTest, TraumaOneDecaysInAboutTwoSecondsToExactlyTheRestingRo
   EXPECT_EQ(camera->LocalRotation(), rest);
 }
 
+TEST_F(D_CameraShakerTest, ARotationAnotherMoverWritesMidShakeIsWhereTheShakeGoesOnAndEnds) {
+  camera->SetLocalEulerAngles({28, 10, 0});
+  D_CameraShaker& shaker = MakeShaker(0.5f, Method::Random, Reduction::Linear);
+  shaker.AddShake(0.5f);
+  Steps(5);
+  camera->SetLocalEulerAngles({36, 350, 0});  // another mover turns the camera mid-shake
+  const engine::Quaternion moved = camera->LocalRotation();
+  const Vector3 movedAngles = camera->LocalEulerAngles();
+  float largest = 0;
+  for (int step = 0; step < 1000 && shaker.IsShaking(); ++step) {
+    engine.Tick(kStep);
+    const Vector3 angles = camera->LocalEulerAngles();
+    for (int axis = 0; axis < 3; ++axis) {
+      // Linear at trauma 0.5 or less: each angle at most 7.5 degrees off the mover's, not off the first.
+      const float offset = std::fabs(std::remainder(angles[axis] - movedAngles[axis], 360.0f));
+      EXPECT_LE(offset, 7.5f + 1e-3f) << "step " << step << " axis " << axis;
+      largest = std::max(largest, offset);
+    }
+  }
+  EXPECT_GT(largest, 0.5f) << "the shake went on about the new rotation";
+  EXPECT_FALSE(shaker.IsShaking());
+  EXPECT_EQ(camera->LocalRotation(), moved);
+}
+
 TEST_F(D_CameraShakerTest, RandomDrawsThreeValuesPerStepInAxisOrderSoTheSeedReplaysTheShake) {
   D_CameraShaker& shaker = MakeShaker(0, Method::Random, Reduction::Linear, 7);
   D_Rng replay(7);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/core/events/EventController.h"
+#include "framework/effects/D_CameraShaker.h"
 #include "game/level/LevelEventData.h"
 #include "game/ui/CameraController.h"
 #include "game/ui/ScaleController.h"
@@ -58,6 +59,20 @@ TEST_F(CameraControllerTest, GlidesToTheLevelsViewpointOverTheTransitionDuration
   RunUntil(1.0);
   ExpectNear(Camera().Position(), {4, 8, -6}, 1e-4f);
   ExpectNear(Camera().EulerAngles(), {40, 350, 0}, 1e-2f);
+}
+
+TEST_F(CameraControllerTest, AShakeThatOutlastsTheGlideEndsAtTheNewViewpoint) {
+  D_Framework::D_CameraShaker& shaker = engine.CreateObject("CameraShaker").AddComponent<D_Framework::D_CameraShaker>();
+  shaker.targetCamera = engine::TransformRef(&Camera());
+  Transform& target = Viewpoint("Level view", {4, 8, -6}, {36, 350, 0});
+  shaker.ShakeFor(0.2f, 1);  // held for 1 s, then 0.4 s of decay: past the 1 s glide
+  Initialize(&target);
+  RunUntil(1.2);
+  EXPECT_TRUE(shaker.IsShaking()) << "the shake outlasts the glide";
+  RunUntil(3.0);
+  EXPECT_FALSE(shaker.IsShaking());
+  ExpectNear(Camera().Position(), {4, 8, -6}, 1e-4f);
+  ExpectNear(Camera().EulerAngles(), {36, 350, 0}, 1e-2f, "the glide's rotation, not the one the shake began at");
 }
 
 TEST_F(CameraControllerTest, ALevelWithoutACameraTargetSendsTheCameraToTheDefaultViewpoint) {

@@ -314,3 +314,69 @@ TEST_F(LoadTest, TemplateReferencesReachTheRootItsTransformAndItsComponents) {
   EXPECT_EQ(p.anchor.Get(), &crate->GetTransform());
   EXPECT_EQ(p.other, loader.Library().FindTemplate("templates/rig.json"));
 }
+
+namespace {
+
+/// "templates/t07.json".
+std::string ChainFile(int index) {
+  std::string number = std::to_string(index);
+  return "templates/t" + std::string(number.size() < 2 ? 1 : 0, '0') + number + ".json";
+}
+
+/// A scene holding an instance of t00, where each template "T<i>" is the only child of the one
+/// before, `templates` in all, and a probe whose "other" names the innermost object by its path.
+FileList TemplateChain(int templates) {
+  std::string innermost;
+  FileList files;
+  for (int i = 0; i < templates; ++i) {
+    std::string children = i + 1 < templates ? R"(, "children": [{"template": ")" + ChainFile(i + 1) + "\"}]" : "";
+    files.push_back({ChainFile(i), R"({"name": "T)" + std::to_string(i) + "\"" + children + "}"});
+    innermost += (i ? "/T" : "T") + std::to_string(i);
+  }
+  files.push_back({"scenes/chain.json", R"({"objects": [{"template": "templates/t00.json"}, {"name": "Watcher",
+    "components": [{"type": "Probe", "other": {"object": ")" +
+                                            innermost + "\"}}]}]}"});
+  return files;
+}
+
+}  // namespace
+
+TEST_F(LoadTest, TemplatesNestUpToTheDepthLimitAndPastItAreRefusedNamingTheChain) {
+  const std::string tooDeep =
+      "templates nest more than 32 deep: scenes/chain.json -> templates/t00.json -> templates/t01.json -> "
+      "(28 more) -> templates/t30.json -> templates/t31.json -> templates/t32.json";
+  struct Case {
+    const char* name;
+    int templates;
+    /// A template loaded on its own first: its depth, already known, counts the same.
+    const char* loadedBefore;
+    /// The file of the refusal, or nullptr when the scene loads.
+    const char* refusedIn;
+  };
+  for (const Case& c :
+       {Case{"at the limit", 32, nullptr, nullptr}, Case{"one past it", 33, nullptr, "templates/t31.json"},
+        Case{"one past it, the inner 32 known", 33, "templates/t01.json", "templates/t00.json"}}) {
+    SCOPED_TRACE(c.name);
+    ContentLoader loader(types, Source(TemplateChain(c.templates)));
+    if (c.loadedBefore) {
+      ASSERT_TRUE(loader.LoadTemplate(c.loadedBefore).Ok());
+    }
+    auto result = loader.LoadScene("scenes/chain.json");
+    if (c.refusedIn) {
+      ASSERT_EQ(result.errors.size(), 1u) << ToText(result.errors);
+      EXPECT_EQ(result.errors[0].file, c.refusedIn);
+      EXPECT_EQ(result.errors[0].pointer, "/children/0/template");
+      EXPECT_EQ(result.errors[0].message, tooDeep);
+      EXPECT_EQ(result.value, nullptr);
+      continue;
+    }
+    ASSERT_TRUE(result.Ok()) << ToText(result.errors);
+    const SceneObject* object = result.value->Find("T0");
+    for (int depth = 1; object && depth < c.templates; ++depth)
+      object = object->Children().size() == 1 ? object->Children()[0].get() : nullptr;
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->Name(), "T31");
+    EXPECT_TRUE(object->Children().empty());
+    EXPECT_EQ(ProbeOn(*result.value, "Watcher").other.Get(), object) << "the path through every instance resolves";
+  }
+}

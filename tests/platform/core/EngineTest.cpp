@@ -149,6 +149,38 @@ TEST_F(EngineTest, LookupsInChildrenParentsAndScene) {
   EXPECT_EQ(all.size(), 4u);
 }
 
+// Two final component types of one bare name, as two libraries of one program may have.
+namespace first {
+class Marker final : public Component {
+  ENGINE_COMPONENT(Marker)
+  int first = 1;
+};
+}  // namespace first
+namespace second {
+class Marker final : public Component {
+  ENGINE_COMPONENT(Marker)
+  double second = 2;
+};
+}  // namespace second
+
+TEST_F(EngineTest, FinalTypesOfOneNameAreToldApartByTheirTypeTag) {
+  SceneObject& object = engine.CreateObject("Both");
+  second::Marker& secondMarker = object.AddComponent<second::Marker>();
+  first::Marker& firstMarker = object.AddComponent<first::Marker>();
+  ASSERT_EQ(firstMarker.TypeName(), secondMarker.TypeName()) << "the names collide; only the tag tells them apart";
+  EXPECT_NE(firstMarker.TypeTag(), secondMarker.TypeTag());
+
+  EXPECT_EQ(ComponentAs<first::Marker>(&secondMarker), nullptr);
+  EXPECT_EQ(ComponentAs<second::Marker>(&firstMarker), nullptr);
+  EXPECT_EQ(ComponentAs<first::Marker>(&firstMarker), &firstMarker);
+  EXPECT_EQ(object.GetComponent<first::Marker>(), &firstMarker) << "not the second-namespace Marker listed before it";
+  EXPECT_EQ(object.GetComponent<second::Marker>(), &secondMarker);
+  EXPECT_EQ(engine.ActiveScene().FindFirstActive<first::Marker>(), &firstMarker);
+  std::vector<second::Marker*> seconds;
+  object.GetComponents(seconds);
+  EXPECT_EQ(seconds, std::vector<second::Marker*>{&secondMarker});
+}
+
 TEST_F(EngineTest, SurvivorsOfASceneLoadKeepTheirState) {
   SceneObject& keeper = engine.CreateObject("Keeper");
   keeper.AddComponent<Recorder>("k");
