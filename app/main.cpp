@@ -12,6 +12,7 @@
 
 #include "app/RunCommand.h"
 #include "app/RunOptions.h"
+#include "app/SchemaCommand.h"
 #include "app/ValidateCommand.h"
 #include "app/balance/BalanceCommand.h"
 #include "app/window/RunWindow.h"
@@ -217,6 +218,10 @@ int main(int argc, char** argv) {
   merge->add_option("--out", mergeOut, "folder for the merged output");
   CLI::App* types =
       cli.add_subcommand("types", "print every component and asset type content may use: fields, operations, buttons");
+  std::string schemaOut;
+  CLI::App* schema = cli.add_subcommand("schema", "write the JSON Schema of the content files for editors");
+  schema->add_option("--out", schemaOut, "folder for the schema files (content/schema is the one editors read)")
+      ->required();
 
   if (RefuseUnknownCommand(cli, argc, argv)) return kExitBadInput;
   try {
@@ -286,5 +291,6 @@ int main(int argc, char** argv) {
   }
   if (*validate) return app::ValidateContentFolder(validateContent);
   if (*types) return app::PrintTypes();
+  if (*schema) return app::WriteSchemas(schemaOut);
   return kExitBadInput;
 }

@@ -9,6 +9,7 @@ PACKAGES=(
   libsdl2-dev libglew-dev libgl-dev libimgui-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core  # the window's labels and the font tests use DejaVu Sans
+  python3 python3-jsonschema  # the content schema's test checks it with an independent validator
 )
 
 # --browser: also what the report's browser check needs (heavy, so only for that target).

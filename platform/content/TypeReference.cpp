@@ -17,8 +17,9 @@ std::string RecordName(const TypeRegistry& registry, const ValueType& type) {
   return info ? info->name : "?";
 }
 
-/// How a value of `type` is written, in the words of content/FORMAT.md's table of values.
-std::string KindText(const TypeRegistry& registry, const ValueType& type) {
+}  // namespace
+
+std::string DescribeValueKind(const TypeRegistry& registry, const ValueType& type) {
   switch (type.kind) {
     case ValueKind::Bool:
       return "true/false";
@@ -39,7 +40,7 @@ std::string KindText(const TypeRegistry& registry, const ValueType& type) {
     case ValueKind::Curve:
       return "curve";
     case ValueKind::List:
-      return "list of " + KindText(registry, *type.element);
+      return "list of " + DescribeValueKind(registry, *type.element);
     case ValueKind::Record:
       return "record " + RecordName(registry, type);
     case ValueKind::ObjectRef:
@@ -55,6 +56,8 @@ std::string KindText(const TypeRegistry& registry, const ValueType& type) {
   }
   return "?";
 }
+
+namespace {
 
 /// The value at `value` as content would write it; lists, records and curves in short.
 std::string ValueText(const TypeRegistry& registry, const ValueType& type, const void* value) {
@@ -135,7 +138,7 @@ std::string ArgumentText(const WiredOperation& operation) {
 
 void DescribeFields(const TypeRegistry& registry, const TypeInfo& info, void* instance, std::string& out) {
   for (const FieldInfo& field : info.fields) {
-    out += "  " + field.name + ": " + KindText(registry, *field.type);
+    out += "  " + field.name + ": " + DescribeValueKind(registry, *field.type);
     if (field.required) out += ", required";
     if (instance) {
       const std::string value = ValueText(registry, *field.type, field.address(instance));

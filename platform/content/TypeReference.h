@@ -7,6 +7,11 @@
 namespace engine {
 
 class TypeRegistry;
+struct ValueType;
+
+/// How a value of `type` is written, in the words of content/FORMAT.md's table of values
+/// ("number", "list of 3D vector", "Ball component reference").
+std::string DescribeValueKind(const TypeRegistry& registry, const ValueType& type);
 
 /// Every component and asset type with its authored fields (name, kind, default), the
 /// operations wired events may call and its designer buttons; then the records and choices
