@@ -297,6 +297,7 @@ void ContentSession::OutlineObject(ReadContext& ctx, const JsonNode& node, Outli
     return;
   }
   ++ctx.file->objects;
+  ++ctx.file->expandedObjects;
   if (node.Find("template")) {
     OutlineInstance(ctx, node, out);
     return;
@@ -402,7 +403,7 @@ bool ContentSession::OutlineWithinDepth(ReadContext& ctx, const JsonNode& templa
         ctx.file->templateDepth = 1 + instanced.templateDepth;
         ctx.file->deepestInstance = &instanced;
       }
-      return true;
+      return WithinObjectLimit(ctx, templateNode, instanced);
     }
   }
   std::vector<std::string> chain;
@@ -410,6 +411,20 @@ bool ContentSession::OutlineWithinDepth(ReadContext& ctx, const JsonNode& templa
   for (const ContentFile* next = &instanced; next; next = next->deepestInstance) chain.push_back(next->path);
   Report(ctx, templateNode,
          "templates nest more than " + std::to_string(kMaxTemplateDepth) + " deep: " + ChainText(chain));
+  return false;
+}
+
+bool ContentSession::WithinObjectLimit(ReadContext& ctx, const JsonNode& templateNode, const ContentFile& instanced) {
+  // The instance itself is already counted: its copy adds the template's objects but its root.
+  const int64_t total = ctx.file->expandedObjects + instanced.expandedObjects - 1;
+  if (total <= kMaxExpandedObjects) {
+    ctx.file->expandedObjects = total;
+    return true;
+  }
+  Report(ctx, templateNode,
+         "with this copy of " + Quote(instanced.path) + " the file would make " + std::to_string(total) +
+             " objects, more than " + std::to_string(kMaxExpandedObjects) +
+             " (templates holding several instances of each other multiply)");
   return false;
 }
 

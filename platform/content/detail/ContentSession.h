@@ -24,6 +24,11 @@ enum class FileKind { Scene, Template, Asset };
 /// inside it adds the depth of the template it names. Deeper chains are refused, naming them.
 inline constexpr int kMaxTemplateDepth = 32;
 
+/// How many objects one scene or template may make once every instance in it is copied out.
+/// Nesting is bounded, but each level may hold several instances of the next: without this a
+/// few small files could ask for billions of objects.
+inline constexpr int64_t kMaxExpandedObjects = 100000;
+
 /// The shape of an object tree as content describes it: enough to check paths and component
 /// references before anything exists.
 struct OutlineNode {
@@ -69,6 +74,8 @@ struct ContentFile {
   bool checked = false;
   int objects = 0;
   int components = 0;
+  /// Once outlined: the objects a copy of the file makes, every instance in it copied out.
+  int64_t expandedObjects = 0;
 };
 
 /// Files of earlier loads that were built, kept so later loads can check references to them.
@@ -174,8 +181,12 @@ class ContentSession {
   void OutlineComponents(ReadContext& ctx, const JsonNode& components, OutlineNode& out);
   void OutlineInstance(ReadContext& ctx, const JsonNode& node, OutlineNode& out);
   /// Outlines `instanced` for an instance in the file on top of the outline stack, unless that
-  /// would nest templates deeper than kMaxTemplateDepth: then reports it and returns false.
+  /// would nest templates deeper than kMaxTemplateDepth or make more than kMaxExpandedObjects
+  /// objects: then reports it and returns false.
   bool OutlineWithinDepth(ReadContext& ctx, const JsonNode& templateNode, ContentFile& instanced);
+  /// Counts a copy of `instanced` into the file being outlined, unless the file would then make
+  /// more than kMaxExpandedObjects objects: then reports it and returns false.
+  bool WithinObjectLimit(ReadContext& ctx, const JsonNode& templateNode, const ContentFile& instanced);
   void CheckObjectFields(ReadContext& ctx, const JsonNode& node, bool instance);
   void CheckTransform(ReadContext& ctx, const JsonNode& node);
   void CheckComponents(ReadContext& ctx, const JsonNode& object);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/core/Engine.h"
 #include "tests/platform/content/ContentTestSupport.h"
 #include "tests/platform/content/TestTypes.h"
@@ -379,4 +381,57 @@ TEST_F(LoadTest, TemplatesNestUpToTheDepthLimitAndPastItAreRefusedNamingTheChain
     EXPECT_TRUE(object->Children().empty());
     EXPECT_EQ(ProbeOn(*result.value, "Watcher").other.Get(), object) << "the path through every instance resolves";
   }
+}
+
+namespace {
+
+/// A scene holding an instance of t00, where each template "T<i>" holds two instances of the
+/// next: `templates` files make 2^templates - 1 objects.
+FileList TemplateFanOut(int templates) {
+  FileList files;
+  for (int i = 0; i < templates; ++i) {
+    std::string next = i + 1 < templates ? ChainFile(i + 1) : "";
+    std::string children = next.empty() ? ""
+                                        : R"(, "children": [{"template": ")" + next +
+                                              R"(", "name": "A"}, {"template": ")" + next + R"(", "name": "B"}])";
+    files.push_back({ChainFile(i), R"({"name": "T)" + std::to_string(i) + "\"" + children + "}"});
+  }
+  files.push_back({"scenes/fan.json", R"({"objects": [{"template": "templates/t00.json"}]})"});
+  return files;
+}
+
+size_t CountObjects(const SceneObject& object) {
+  size_t count = 1;
+  for (const auto& child : object.Children()) count += CountObjects(*child);
+  return count;
+}
+
+}  // namespace
+
+TEST_F(LoadTest, TemplatesThatMultiplyPastTheObjectLimitAreRefusedBeforeAnythingIsMade) {
+  {
+    ContentLoader loader(types, Source(TemplateFanOut(12)));
+    auto result = loader.LoadScene("scenes/fan.json");
+    ASSERT_TRUE(result.Ok()) << ToText(result.errors);
+    const SceneObject* root = result.value->Find("T0");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(CountObjects(*root), 4095u);
+  }
+  // 30 files would make over a billion objects. The first file whose copies pass the limit is
+  // t13 (height 17: 65,536 objects with its first instance, 131,071 with its second); each file
+  // above it, counting the refused copy as far as it went, passes it too.
+  ContentLoader loader(types, Source(TemplateFanOut(30)));
+  auto result = loader.LoadScene("scenes/fan.json");
+  EXPECT_EQ(result.value, nullptr);
+  ASSERT_EQ(result.errors.size(), 14u) << ToText(result.errors);
+  for (const auto& error : result.errors) {
+    EXPECT_EQ(error.pointer, "/children/1/template");
+    EXPECT_NE(error.message.find("objects, more than 100000"), std::string::npos) << error.message;
+  }
+  const auto first = std::find_if(result.errors.begin(), result.errors.end(),
+                                  [](const ContentError& e) { return e.file == "templates/t13.json"; });
+  ASSERT_NE(first, result.errors.end()) << ToText(result.errors);
+  EXPECT_EQ(first->message,
+            "with this copy of \"templates/t14.json\" the file would make 131071 objects, more than 100000 "
+            "(templates holding several instances of each other multiply)");
 }
