@@ -75,6 +75,35 @@ TEST_F(PlayableContentTest, AGoalkeeperNeedsBothBoundsOnItsLineOfWalk) {
       << offLine.WarningText();
 }
 
+// The least drop time follows the level's geometry: a delay just past it plays, and the same
+// delay is refused once the drop point is higher.
+TEST_F(PlayableContentTest, TheBallReturnDelayMustOutlastTheDropFromTheLevelsOwnDropPoint) {
+  const std::string level = "templates/level_1.json";
+  const testing_support::ContentEdit shortDelay{level, R"("ballDisableDelay": 8)", R"("ballDisableDelay": 0.7)"};
+  engine::ValidationReport justLonger = Validate({shortDelay});
+  EXPECT_TRUE(justLonger.Ok()) << justLonger.Text();
+
+  engine::ValidationReport higher =
+      Validate({shortDelay,
+                {level, R"("BallPosition", "transform": {"position": [-3.75, 3.0, -5.45]})",
+                 R"("BallPosition", "transform": {"position": [-3.75, 8.0, -5.45]})"}});
+  ASSERT_EQ(Places(higher.errors),
+            (std::vector<std::string>{
+                "templates/level_1.json /components/1/ballDisableDelay: 0.7 seconds gives each ball back to its pool "
+                "before it can be kicked: dropped at ballPosition, it falls at least 1.21 seconds before it reaches "
+                "the decision volume of \"Level/Kickers/Kicker 0\", and is kicked and flies after that; expected "
+                "more than 1.21"}));
+
+  // Nothing under the drop point: no drop to measure, but a ball still needs a moment in play.
+  engine::ValidationReport nothingUnder =
+      Validate({{level, R"("ballDisableDelay": 8)", R"("ballDisableDelay": 0)"},
+                {level, R"("BallPosition", "transform": {"position": [-3.75, 3.0, -5.45]})",
+                 R"("BallPosition", "transform": {"position": [-30, 3.0, -5.45]})"}});
+  EXPECT_EQ(Places(nothingUnder.errors),
+            (std::vector<std::string>{"templates/level_1.json /components/1/ballDisableDelay: 0 seconds gives each "
+                                      "ball back to its pool before it can be kicked: expected more than 0"}));
+}
+
 // Every mistake of the shared table, validated in memory: each error at its place, one with a
 // JSON pointer also with its line (a file that cannot be read has neither).
 TEST_F(PlayableContentTest, EachMistakeIsRefusedWithItsFileLocationAndWhatIsWrong) {
