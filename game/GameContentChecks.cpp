@@ -19,10 +19,8 @@
 #include "platform/content/ContentReview.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Format.h"
-#include "platform/physics/BoxCollider.h"
-#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/physics/SphereCollider.h"
 #include "platform/render/Shape.h"
 
 namespace {
