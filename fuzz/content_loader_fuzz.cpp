@@ -126,7 +126,7 @@ void FuzzGame(std::string_view input) {
     std::string error;
     std::unique_ptr<engine::Scene> scene =
         app::LoadPlayableScene(types, loader, "fuzz", app::kMainScenePath, error, /*printWarnings=*/false);
-  if (report.Ok() && !scene) __builtin_trap();  // validate said it plays, run would refuse it
+    if (report.Ok() && !scene) __builtin_trap();  // validate said it plays, run would refuse it
     if (scene) {
       engine::UniformRandom::Seed(1);
       app::AutoPlayer player(engine, app::AutoPlayerHabits{});
