@@ -7,6 +7,7 @@
 
 #include "platform/animation/Animator.h"
 #include "platform/camera/Camera.h"
+#include "platform/content/ContentReview.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/input/Key.h"
 #include "platform/physics/BoxCollider.h"
@@ -87,6 +88,24 @@ void RegisterKeys(engine::TypeRegistry& types) {
   types.AddEnumType<Key>("Key", std::span<const std::pair<std::string_view, Key>>(keys));
 }
 
+// Every collider's sizes make a shape: physics would leave it out at run time, one error a ball.
+template <class ColliderType>
+void CheckColliderSizes(engine::ContentReview& review) {
+  for (const ColliderType* collider : review.template Components<ColliderType>()) {
+    engine::Collider::Shape::Problem problem = collider->LocalShape().FindProblem();
+    if (!problem.message.empty())
+      review.Error(*collider, problem.field, problem.message + ": physics would leave this collider out");
+  }
+}
+
+// Every drawn shape has a size it can be drawn at.
+void CheckShapeSizes(engine::ContentReview& review) {
+  for (const engine::Shape* shape : review.Components<engine::Shape>()) {
+    const std::string problem = shape->SizeProblem();
+    if (!problem.empty()) review.Error(*shape, "size", problem);
+  }
+}
+
 }  // namespace
 
 void RegisterEngineTypes(engine::TypeRegistry& types) {
@@ -151,6 +170,11 @@ void RegisterEngineTypes(engine::TypeRegistry& types) {
       .Field("color", &ParticleEffect::color);
   RegisterBodiesAndEffects(types);
   RegisterKeys(types);
+  types.AddContentCheck("box colliders have positive, finite edges", &CheckColliderSizes<BoxCollider>);
+  types.AddContentCheck("sphere colliders have a positive, finite radius", &CheckColliderSizes<SphereCollider>);
+  types.AddContentCheck("capsule colliders have a positive radius, a height and an axis",
+                        &CheckColliderSizes<CapsuleCollider>);
+  types.AddContentCheck("shapes have a size they can be drawn at", &CheckShapeSizes);
 }
 
 }  // namespace app

@@ -20,7 +20,8 @@ int ValidateContentFolder(const std::string& contentDir) {
   }
   engine::TypeRegistry types;
   RegisterContentTypes(types);
-  engine::ValidationReport report = engine::ValidateContent(types, std::filesystem::path(contentDir));
+  // The scene run and play load unless told otherwise: its absence refuses the content here too.
+  engine::ValidationReport report = engine::ValidateContent(types, std::filesystem::path(contentDir), kMainScenePath);
   std::fputs(report.WarningText().c_str(), stderr);
   std::string text = report.Text();
   if (!text.empty() && text.back() != '\n') text += '\n';

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "game/kicking/Ball.h"
+#include "game/kicking/BallKickController.h"
+#include "game/kicking/BallKickTrigger.h"
 #include "game/kicking/BallTrailController.h"
 #include "game/kicking/LevelKickController.h"
 #include "game/level/Level.h"
@@ -16,6 +19,9 @@
 #include "platform/content/ContentReview.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Format.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Shape.h"
 
 namespace {
 
@@ -59,6 +65,76 @@ void ForEachLevelSetup(ContentReview& review, Check check) {
 }
 
 bool IsWholeNumber(float value) { return std::isfinite(value) && std::trunc(value) == value; }
+
+/// The longest a level may hold its first ball back after it is announced: a designer who waits
+/// longer than this for a ball has a level that looks broken.
+constexpr float kMaxLevelStartDelay = 60;
+
+/// A collider's shape as a box around its centre, in its object's local space (radii and edges
+/// made non-negative: the size checks refuse the others).
+engine::Bounds LocalColliderBounds(const engine::Collider& collider) {
+  const engine::Collider::Shape shape = collider.LocalShape();
+  const float r = std::fabs(shape.radius);
+  engine::Vector3 extents{r, r, r};
+  if (shape.kind == engine::Collider::Shape::Kind::Box) extents = glm::abs(shape.size) * 0.5f;
+  if (shape.kind == engine::Collider::Shape::Kind::Capsule && shape.direction >= 0 && shape.direction <= 2)
+    extents[shape.direction] = std::max(r, std::fabs(shape.height) * 0.5f);
+  return {collider.center, extents};
+}
+
+/// Every collider on `object`, of every kind.
+std::vector<engine::Collider*> CollidersOn(const engine::SceneObject& object) {
+  std::vector<engine::Collider*> found;
+  object.GetComponents(found);
+  return found;
+}
+
+/// How far a ball's colliders reach from its position at most: the largest over every Ball of the
+/// content (its pooled template among them).
+float BallReach(const ContentReview& review) {
+  float reach = 0;
+  for (const Ball* ball : review.Components<Ball>()) {
+    const glm::mat4& toWorld = ball->GetTransform().LocalToWorld();
+    const engine::Vector3 origin = ball->GetTransform().Position();
+    for (const engine::Collider* collider : CollidersOn(ball->Object())) {
+      const engine::Bounds box = engine::TransformBounds(LocalColliderBounds(*collider), toWorld);
+      reach = std::max(reach, engine::Length(box.center - origin) + engine::Length(box.extents));
+    }
+  }
+  return reach;
+}
+
+/// The least time a ball dropped by `kicks` falls before it can touch a kicker's decision volume:
+/// from rest under the starting gravity (drag only slows it), from the drop point, less the ball's
+/// `reach`, down to the highest top of a decision trigger lying under the drop point. 0 when no such
+/// trigger lies under it. In whole hundredths of a second; sets `kicker` to that kicker's path.
+float LeastFallTime(const LevelKickController& kicks, float reach, std::string& kicker) {
+  const engine::Transform* drop = kicks.ballPosition.Get();
+  if (!drop) return 0;
+  const engine::Vector3 from = drop->Position();
+  float highestTop = -std::numeric_limits<float>::infinity();
+  for (const engine::Handle<BallKickController>& handle : kicks.ballKickControllers) {
+    const BallKickController* controller = handle.Get();
+    const BallKickTrigger* trigger =
+        controller ? controller->Object().GetComponentInChildren<BallKickTrigger>(true) : nullptr;
+    if (!trigger) continue;
+    const glm::mat4& toWorld = trigger->GetTransform().LocalToWorld();
+    for (const engine::Collider* collider : CollidersOn(trigger->Object())) {
+      if (!collider->isTrigger) continue;
+      const engine::Bounds box = engine::TransformBounds(LocalColliderBounds(*collider), toWorld);
+      const engine::Vector3 low = box.Min() - reach, high = box.Max() + reach;
+      const bool under = from.x >= low.x && from.x <= high.x && from.z >= low.z && from.z <= high.z;
+      if (!under || !(box.Max().y > highestTop)) continue;
+      highestTop = box.Max().y;
+      kicker = controller->Object().Path();
+    }
+  }
+  if (kicker.empty()) return 0;  // nothing to fall onto
+  const float dropHeight = from.y - reach - highestTop;
+  if (!(dropHeight > 0)) return 0;  // touching at once
+  const float seconds = std::sqrt(2 * dropHeight / std::fabs(engine::kStartingGravity.y));
+  return std::floor(seconds * 100) / 100;  // whole hundredths, rounded down: still a least time
+}
 
 // --- Checks ---------------------------------------------------------------------------------
 
@@ -163,6 +239,42 @@ void CheckScoreRequirements(ContentReview& review) {
                    engine::Format("expected at least 1 goal, got {0}", level->scoreRequirement));
 }
 
+/// Every level starts: its first ball can come no sooner than levelStartDelay seconds after the
+/// level is announced, so the delay is from 0 to kMaxLevelStartDelay.
+void CheckLevelStartDelays(ContentReview& review) {
+  for (const Level* level : review.Components<Level>()) {
+    const float delay = level->levelStartDelay;
+    if (!(delay >= 0 && delay <= kMaxLevelStartDelay))
+      review.Error(*level, "levelStartDelay",
+                   engine::Format("expected 0 to {0} seconds before the level's first ball, got {1}",
+                                  kMaxLevelStartDelay, delay));
+  }
+}
+
+/// Balls stay in play long enough to be decided: a ball given back to its pool before it reaches
+/// a kicker is never kicked, so never scores nor misses. ballDisableDelay must exceed the least
+/// time the drop onto a kicker takes (LeastFallTime), and 0 in any case.
+void CheckBallReturnDelays(ContentReview& review) {
+  const float reach = BallReach(review);
+  for (const LevelKickController* kicks : review.Components<LevelKickController>()) {
+    std::string kicker;
+    const float fall = LeastFallTime(*kicks, reach, kicker);
+    const float delay = kicks->ballDisableDelay;
+    if (delay > fall) continue;
+    if (kicker.empty())
+      review.Error(*kicks, "ballDisableDelay",
+                   engine::Format("{0} seconds gives each ball back to its pool before it can be kicked: expected "
+                                  "more than 0",
+                                  delay));
+    else
+      review.Error(*kicks, "ballDisableDelay",
+                   engine::Format("{0} seconds gives each ball back to its pool before it can be kicked: dropped at "
+                                  "ballPosition, it falls at least {1} seconds before it reaches the decision volume "
+                                  "of \"{2}\", and is kicked and flies after that; expected more than {1}",
+                                  delay, fall, kicker));
+  }
+}
+
 /// Every level template has a Level on its top object and a LevelKickController with what it
 /// needs to put balls into play: a ball target, a ball position, kick data and its kickers.
 void CheckLevelTemplates(ContentReview& review) {
@@ -260,6 +372,8 @@ void RegisterGameContentChecks(engine::TypeRegistry& types) {
   types.AddContentCheck("partner tables fit the kickers of their level", &CheckPartnerTables);
   types.AddContentCheck("score requirements are at least 1", &CheckScoreRequirements);
   types.AddContentCheck("level templates have what puts balls into play", &CheckLevelTemplates);
+  types.AddContentCheck("levels start within a minute", &CheckLevelStartDelays);
+  types.AddContentCheck("balls stay in play until they reach a kicker", &CheckBallReturnDelays);
   types.AddContentCheck("goalkeepers' patrols reach their bounds", &CheckGoalkeeperPatrols);
   types.AddContentCheck("ball trails are reachable by each level's force table (warning)", &CheckTrailLevels);
 }

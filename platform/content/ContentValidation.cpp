@@ -50,7 +50,8 @@ std::string ValidationReport::Text() const {
 
 std::string ValidationReport::WarningText() const { return NamedBelow(content, warnings); }
 
-ValidationReport ValidateContent(const TypeRegistry& registry, const ContentSource& source) {
+ValidationReport ValidateContent(const TypeRegistry& registry, const ContentSource& source,
+                                 std::string_view playedScene) {
   ValidationReport report;
   report.content = source.Describe();
   for (const std::string& problem : registry.Problems())
@@ -66,6 +67,7 @@ ValidationReport ValidateContent(const TypeRegistry& registry, const ContentSour
   if (scenes.empty()) session.AddError({"", 0, 0, "", "no scene: expected .json files under scenes/"});
   for (const char* folder : {"scenes", "templates", "assets"})
     for (const std::string& path : source.List(folder)) session.Request(path);
+  if (!playedScene.empty()) session.Request(playedScene);  // listed already, unless it is missing
   session.CheckAll();
   content_detail::SessionCounts counts = session.Counts();
   report.counts = {counts.scenes, counts.templates, counts.assets, counts.objects, counts.components};
@@ -75,8 +77,9 @@ ValidationReport ValidateContent(const TypeRegistry& registry, const ContentSour
   return report;
 }
 
-ValidationReport ValidateContent(const TypeRegistry& registry, const std::filesystem::path& contentDir) {
-  return ValidateContent(registry, DirectorySource(contentDir));
+ValidationReport ValidateContent(const TypeRegistry& registry, const std::filesystem::path& contentDir,
+                                 std::string_view playedScene) {
+  return ValidateContent(registry, DirectorySource(contentDir), playedScene);
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "platform/content/ContentError.h"
 #include "platform/content/ContentSource.h"
@@ -48,8 +49,12 @@ std::string NamedBelow(const std::string& content, const ContentErrors& errors);
 
 /// Checks every .json file under scenes/, templates/ and assets/ of `source`; when they all
 /// load, builds each scene and runs the registry's playability checks on it (ContentReview.h).
-ValidationReport ValidateContent(const TypeRegistry& registry, const ContentSource& source);
+/// `playedScene` ("scenes/main.json"), when given, is the scene the program plays: its absence
+/// (or anything but a file in its place) is the error loading it gives.
+ValidationReport ValidateContent(const TypeRegistry& registry, const ContentSource& source,
+                                 std::string_view playedScene = {});
 /// Checks the content folder `contentDir`.
-ValidationReport ValidateContent(const TypeRegistry& registry, const std::filesystem::path& contentDir);
+ValidationReport ValidateContent(const TypeRegistry& registry, const std::filesystem::path& contentDir,
+                                 std::string_view playedScene = {});
 
 }  // namespace engine

@@ -100,28 +100,10 @@ std::string Text(const Vector3& v) { return Format("({0}, {1}, {2})", ToText(v.x
 
 // What is wrong with a shape, or an empty text when nothing is.
 std::string ShapeProblem(const ShapeKey& key) {
-  auto positive = [](float v) { return std::isfinite(v) && v > 0; };
   if (!IsFinite(key.center)) return "center " + Text(key.center) + " is not finite";
   if (!IsFinite(key.scale) || key.scale.x == 0 || key.scale.y == 0 || key.scale.z == 0)
     return "the object's scale " + Text(key.scale) + " flattens the shape";
-  const Collider::Shape& s = key.shape;
-  switch (s.kind) {
-    case Collider::Shape::Kind::Box:
-      if (!positive(s.size.x) || !positive(s.size.y) || !positive(s.size.z))
-        return "size " + Text(s.size) + " must be positive and finite";
-      break;
-    case Collider::Shape::Kind::Sphere:
-      if (!positive(s.radius)) return "radius " + ToText(s.radius) + " must be positive and finite";
-      break;
-    case Collider::Shape::Kind::Capsule:
-      if (!positive(s.radius)) return "radius " + ToText(s.radius) + " must be positive and finite";
-      if (!std::isfinite(s.height) || s.height < 0)
-        return "height " + ToText(s.height) + " must be zero or more and finite";
-      if (s.direction < 0 || s.direction > 2)
-        return "direction " + ToText(s.direction) + " must be 0 (x), 1 (y) or 2 (z)";
-      break;
-  }
-  return {};
+  return key.shape.FindProblem().message;
 }
 
 // The Bullet shape of a valid key, scaled, and its volume.

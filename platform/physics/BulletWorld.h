@@ -19,6 +19,7 @@
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RaycastHit.h"
 
 namespace engine {
@@ -259,7 +260,7 @@ class BulletWorld {
   std::vector<Handle<Component>> receivers_;
 
   std::array<uint32_t, 32> layerMasks_;
-  Vector3 gravity_{0, -9.81f, 0};
+  Vector3 gravity_ = kStartingGravity;
   bool queriesHitTriggers_ = true;
   bool hierarchyDirty_ = false;
   uint64_t structureSeen_ = ~uint64_t{0};  // SceneObject::StructureVersion at the last Refresh

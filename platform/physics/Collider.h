@@ -3,6 +3,8 @@
 // that carries an enabled Rigidbody belongs to the nearest such body and moves with it; any other
 // collider is static and follows its transform. Triggers report overlaps and push nothing.
 
+#include <string>
+
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
@@ -30,6 +32,17 @@ class Collider : public Component {
     /// Capsule axis: 0 x, 1 y, 2 z.
     int direction = 1;
     bool operator==(const Shape&) const = default;
+
+    /// What keeps the shape out of physics, and the authored field it is about.
+    struct Problem {
+      const char* field = "";
+      /// Empty when the shape is usable.
+      std::string message;
+    };
+    /// Whether the authored sizes make a shape: radii and box edges positive and finite, a
+    /// capsule's height finite and not negative, its direction an axis. Physics refuses such a
+    /// shape at run time and content review refuses it before.
+    Problem FindProblem() const;
   };
 
   /// Centre of the shape in the object's local space.

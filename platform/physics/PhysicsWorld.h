@@ -29,6 +29,9 @@ namespace physics_detail {
 class BulletWorld;
 }
 
+/// The acceleration of gravity every world starts with.
+inline const Vector3 kStartingGravity{0, -9.81f, 0};
+
 class PhysicsWorld : public EngineSystem {
  public:
   explicit PhysicsWorld(Engine& engine);
@@ -46,7 +49,7 @@ class PhysicsWorld : public EngineSystem {
                                     uint32_t layerMask = kAllLayersMask,
                                     QueryTriggers hitTriggers = QueryTriggers::UseGlobal);
 
-  /// Acceleration of gravity, (0, -9.81, 0) unless changed.
+  /// Acceleration of gravity, kStartingGravity unless changed.
   Vector3 Gravity() const;
   void SetGravity(const Vector3& gravity);
 

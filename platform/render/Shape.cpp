@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/core/Format.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 
@@ -32,6 +33,31 @@ Vector3 Shape::Dimensions() const {
       break;
   }
   return d;
+}
+
+std::string Shape::SizeProblem() const {
+  auto positive = [](float v) { return std::isfinite(v) && v > 0; };
+  const char* need = nullptr;
+  switch (kind) {
+    case ShapeKind::Box:
+      if (!positive(size.x) || !positive(size.y) || !positive(size.z)) need = "a box needs each edge";
+      break;
+    case ShapeKind::Sphere:
+      if (!positive(size.x) || !positive(size.y) || !positive(size.z)) need = "a sphere needs each diameter";
+      break;
+    case ShapeKind::Capsule:
+      if (!positive(size.x) || !positive(size.z) || !std::isfinite(size.y) || size.y < 0)
+        return Format(
+            "size ({0}, {1}, {2}): a capsule needs its diameters (x, z) positive and its height (y) zero "
+            "or more, all finite",
+            size.x, size.y, size.z);
+      break;
+    case ShapeKind::Plane:
+      if (!positive(size.x) || !positive(size.z)) need = "a plane needs its width (x) and depth (z)";
+      break;
+  }
+  if (!need) return {};
+  return Format("size ({0}, {1}, {2}): {3} positive and finite", size.x, size.y, size.z, need);
 }
 
 Bounds Shape::LocalBounds() const { return Bounds{{0, 0, 0}, Dimensions() * 0.5f}; }

@@ -9,6 +9,7 @@
 //   Plane    width along x and depth along z, flat at local y = 0, facing up (y is ignored).
 
 #include <array>
+#include <string>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -46,6 +47,10 @@ class Shape final : public Component {
   /// The extent as drawn: each axis of `size` made non-negative (NaN counts as 0); a plane has
   /// no height; a capsule is at least as tall as it is wide (it never gets shorter than a sphere).
   Vector3 Dimensions() const;
+  /// What makes `size` draw nothing, or a negative extent, for this kind ("size (0.4, -1, 0.4):
+  /// a sphere needs each diameter positive and finite"); empty when the size is sound. The axes a
+  /// kind ignores (a plane's y) may hold anything, a capsule's height may be 0 (it is then a sphere).
+  std::string SizeProblem() const;
   /// The drawn shape's box in the object's local space (centred on the object).
   Bounds LocalBounds() const;
   /// The axis-aligned box around the drawn shape in world space, rotation and scale included.

@@ -37,6 +37,34 @@ TEST(ShapeTest, DimensionsFollowTheRuleOfEachKind) {
   for (const Case& c : cases) ExpectNear(Shape(c.kind, c.size, {}).Dimensions(), c.expected, c.what);
 }
 
+TEST(ShapeTest, ASizeIsRefusedWhereItsKindWouldDrawNothingOrNegative) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    ShapeKind kind;
+    Vector3 size;
+    const char* problem;  // empty: a sound size
+  } cases[] = {
+      {ShapeKind::Box, {2, 3, 4}, ""},
+      {ShapeKind::Box, {2, 0, 4}, "size (2, 0, 4): a box needs each edge positive and finite"},
+      {ShapeKind::Sphere, {1, -1, 1}, "size (1, -1, 1): a sphere needs each diameter positive and finite"},
+      {ShapeKind::Sphere, {nan, 1, 1}, "size (nan, 1, 1): a sphere needs each diameter positive and finite"},
+      {ShapeKind::Plane, {12, 0, 26}, ""},
+      {ShapeKind::Plane, {12, -5, 26}, ""},
+      {ShapeKind::Plane, {0, 0, 26}, "size (0, 0, 26): a plane needs its width (x) and depth (z) positive and finite"},
+      {ShapeKind::Capsule, {0.5f, 0, 0.5f}, ""},
+      {ShapeKind::Capsule,
+       {0.5f, -1, 0.5f},
+       "size (0.5, -1, 0.5): a capsule needs its diameters (x, z) positive and its height (y) zero or more, all "
+       "finite"},
+      {ShapeKind::Capsule,
+       {0.5f, 1, inf},
+       "size (0.5, 1, inf): a capsule needs its diameters (x, z) positive and its height (y) zero or more, all "
+       "finite"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Shape(c.kind, c.size, {}).SizeProblem(), c.problem);
+}
+
 TEST(ShapeTest, WorldBoundsFollowPositionRotationAndScaleOfTheWholeChain) {
   Engine engine;
   SceneObject& parent = engine.CreateObject("Parent");
