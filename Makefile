@@ -31,8 +31,12 @@ configure: setup
 build: configure
 	cmake --build $(BUILD) -j$(JOBS)
 
+# CTest passes a skipped test (exit code 77, GTEST_SKIP) and an empty run: its JUnit report is read
+# too, and any test that did not run and pass fails the target.
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+	@rm -f $(BUILD)/ctest-junit.xml
+	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) --output-junit $(abspath $(BUILD))/ctest-junit.xml
+	@python3 scripts/check-test-results.py $(BUILD)/ctest-junit.xml
 
 # The build's progress goes to a log (shown when it fails): what is printed is the game's run.
 run: configure
