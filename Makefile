@@ -13,7 +13,7 @@ CLANG = -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 # tables for the reports, no benchmarks.
 SANITIZE_ARGS = $(CLANG) -DKC_BENCH=OFF '-DCMAKE_C_FLAGS_DEBUG=-O1 -gline-tables-only' '-DCMAKE_CXX_FLAGS_DEBUG=-O1 -gline-tables-only'
 
-.PHONY: all setup configure build test run bench sanitize fuzz report-check web web-test clean
+.PHONY: all setup configure build test run bench sanitize fuzz report-check format-check web web-test clean
 
 # No "Entering directory" lines from the builds below: the output is the program's and the tests'.
 MAKEFLAGS += --no-print-directory
@@ -48,6 +48,14 @@ run: configure
 report-check: build
 	bash scripts/setup.sh --browser
 	python3 tests/report/report_in_browser.py $(BUILD)/app/kickchain content $(BUILD)/report-check
+
+# Every tracked C++ file as Debian's clang-format lays it out by the root .clang-format; names the
+# files that differ and fails. `clang-format -i FILE` formats one.
+FORMAT_FILES = git ls-files '*.cpp' '*.h' 'cmake/web/include/*'
+format-check:
+	@bash scripts/setup.sh --format
+	@files=$$($(FORMAT_FILES)); test -n "$$files" || { echo "format-check: no C++ files found"; exit 1; }; \
+	clang-format --dry-run -Werror $$files && echo "format-check: $$(echo $$files | wc -w) files, all formatted"
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
