@@ -7,7 +7,8 @@
 A file of platform/, framework/, game/ or app/ may include its own layer and the layers below it
 (app -> game -> framework -> platform), never one above it nor tests/, bench/ or fuzz/. Above
 platform/ and below app/ (framework/ and game/) only the C++ standard library's headers may be
-included in angle brackets, and glm, which the engine's math aliases wrap, is not named directly.
+included in angle brackets, and glm and fmt, which the engine's headers include and wrap
+(platform/core/Math.h, platform/core/Format.h), are not named directly.
 The compiler's include roots already refuse an upward include; this check also sees the ones in
 code the current build leaves out (#if branches, the web's or the window's sources).
 """
@@ -37,7 +38,8 @@ unordered_map unordered_set utility valarray variant vector version cxxabi.h
 """.split())
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
-GLM_NAME = re.compile(r"\bglm::")
+WRAPPED_NAME = re.compile(r"\b(glm|fmt)::")
+WRAPPER = {"glm": "platform/core/Math.h", "fmt": "platform/core/Format.h"}
 
 
 def strip_comment(line):
@@ -62,8 +64,9 @@ def faults_of(root, path):
                 faults.append(f"{where}: {layer}/ includes {header} from {top}/")
             elif quote == "<" and layer in WRAPPED_LAYERS and header not in STANDARD_HEADERS:
                 faults.append(f"{where}: {layer}/ includes the third-party header <{header}>")
-        elif layer in WRAPPED_LAYERS and GLM_NAME.search(code):
-            faults.append(f"{where}: {layer}/ names glm:: directly (platform/core/Math.h wraps it)")
+        elif layer in WRAPPED_LAYERS and (name := WRAPPED_NAME.search(code)):
+            library = name.group(1)
+            faults.append(f"{where}: {layer}/ names {library}:: directly ({WRAPPER[library]} wraps it)")
     return faults
 
 
