@@ -13,7 +13,7 @@ CLANG = -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 # tables for the reports, no benchmarks.
 SANITIZE_ARGS = $(CLANG) -DKC_BENCH=OFF '-DCMAKE_C_FLAGS_DEBUG=-O1 -gline-tables-only' '-DCMAKE_CXX_FLAGS_DEBUG=-O1 -gline-tables-only'
 
-.PHONY: all setup configure build test run bench sanitize fuzz report-check slurm-test web web-test clean
+.PHONY: all setup configure build test run bench sanitize fuzz report-check slurm-test format-check web web-test clean
 
 # No "Entering directory" lines from the builds below: the output is the program's and the tests'.
 MAKEFLAGS += --no-print-directory
@@ -31,8 +31,12 @@ configure: setup
 build: configure
 	cmake --build $(BUILD) -j$(JOBS)
 
+# CTest passes a skipped test (exit code 77, GTEST_SKIP) and an empty run: its JUnit report is read
+# too, and any test that did not run and pass fails the target.
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+	@rm -f $(BUILD)/ctest-junit.xml
+	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) --output-junit $(abspath $(BUILD))/ctest-junit.xml
+	@python3 scripts/check-test-results.py $(BUILD)/ctest-junit.xml
 
 # The build's progress goes to a log (shown when it fails): what is printed is the game's run.
 run: configure
@@ -50,6 +54,14 @@ report-check: build
 slurm-test: build
 	bash scripts/setup.sh --slurm
 	bash tests/slurm/slurm_cluster_test.sh $(BUILD)/app/kickchain content
+
+# Every tracked C++ file as Debian's clang-format lays it out by the root .clang-format; names the
+# files that differ and fails. `clang-format -i FILE` formats one.
+FORMAT_FILES = git ls-files '*.cpp' '*.h' 'cmake/web/include/*'
+format-check:
+	@bash scripts/setup.sh --format
+	@files=$$($(FORMAT_FILES)); test -n "$$files" || { echo "format-check: no C++ files found"; exit 1; }; \
+	clang-format --dry-run -Werror $$files && echo "format-check: $$(echo $$files | wc -w) files, all formatted"
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done

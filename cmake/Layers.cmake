@@ -1,13 +1,30 @@
+# Each layer's include root is a folder of the build tree that holds a link to that layer alone
+# ("platform/core/Log.h" through build/include-roots/platform/platform). A library links the
+# layers below it and so sees their roots as well, never those above it or beside it: an upward
+# include is a compile error. kc_include_root(var folder...) makes one such root.
+function(kc_include_root var)
+  list(JOIN ARGN "+" root_name)
+  set(root ${PROJECT_BINARY_DIR}/include-roots/${root_name})
+  file(MAKE_DIRECTORY ${root})
+  foreach(folder ${ARGN})
+    file(REMOVE ${root}/${folder})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+  endforeach()
+  set(${var} ${root} PARENT_SCOPE)
+endfunction()
+
 # Every layer is one static library made of all the sources below its folder, so adding a
-# file needs no edit here. Includes are rooted at the repository: "platform/core/Log.h".
+# file needs no edit here.
 function(kc_layer_library name dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  file(RELATIVE_PATH layer ${PROJECT_SOURCE_DIR} ${dir})
+  kc_include_root(root ${layer})
   if(sources)
     add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_include_directories(${name} PUBLIC ${root})
   else()
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_include_directories(${name} INTERFACE ${root})
   endif()
 endfunction()
 

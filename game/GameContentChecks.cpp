@@ -328,7 +328,7 @@ void CheckTrailLevels(ContentReview& review) {
 /// How far `point` lies from the line through `origin` along the unit `axis`.
 float DistanceFromLine(const engine::Vector3& point, const engine::Vector3& origin, const engine::Vector3& axis) {
   const engine::Vector3 offset = point - origin;
-  return engine::Length(offset - axis * glm::dot(offset, axis));
+  return engine::Length(offset - axis * engine::Dot(offset, axis));
 }
 
 /// Both bounds are set; the goalkeeper walks towards increasing world x along its right axis,

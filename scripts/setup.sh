@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing.
-# Usage: scripts/setup.sh [--browser] [--web] [--clang] [--slurm]
+# Usage: scripts/setup.sh [--browser] [--web] [--clang] [--slurm] [--format]
 set -euo pipefail
 
 PACKAGES=(
@@ -8,6 +8,7 @@ PACKAGES=(
   libbullet-dev libsqlite3-dev nlohmann-json3-dev libglm-dev libfmt-dev libstb-dev
   libsdl2-dev libglew-dev libgl-dev libimgui-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  python3  # the layer check and the test-count check of make test
   fonts-dejavu-core  # the window's labels and the font tests use DejaVu Sans
   python3 python3-jsonschema  # the content schema's test checks it with an independent validator
 )
@@ -16,12 +17,14 @@ PACKAGES=(
 # --web: also the page's toolchain (scripts/setup-web.sh, for make web and make web-test).
 # --clang: the compiler and sanitizer runtimes of the sanitizer and fuzz builds.
 # --slurm: the scheduler's daemons and clients and munge (make slurm-test starts its own cluster).
+# --format: Debian's clang-format, for make format-check.
 for option in "$@"; do
   case "$option" in
     --browser) PACKAGES+=(chromium python3) ;;
     --web) PACKAGES+=(emscripten chromium tcl fonts-dejavu-core dpkg-dev) ;;
     --clang) PACKAGES+=(clang libclang-rt-dev) ;;
     --slurm) PACKAGES+=(slurm-wlm munge iproute2 procps) ;;
+    --format) PACKAGES+=(clang-format) ;;
     *) echo "setup: unknown option $option" >&2; exit 2 ;;
   esac
 done

@@ -16,7 +16,7 @@ void D_Rotator::OnFrame() {
                                (rotationValue.z * rotationSpeed) * delta);
   engine::Transform& transform = GetTransform();
   // Renormalised, so that hours of small turns do not drift away from a unit rotation.
-  transform.SetLocalRotation(glm::normalize(transform.LocalRotation() * engine::FromEuler(angles)));
+  transform.SetLocalRotation(engine::Normalized(transform.LocalRotation() * engine::FromEuler(angles)));
 }
 
 }  // namespace D_Framework

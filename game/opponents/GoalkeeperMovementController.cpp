@@ -67,7 +67,7 @@ void GoalkeeperMovementController::OnFrame() {
   const float direction = positionDelta.x > 0 ? 1.0f : -1.0f;
   const float step = direction * movementSpeed * engine::Time::Delta();
   self.SetPosition(self.Position() + self.Right() * step);
-  if (glm::dot(positionDelta, positionDelta) < kTurnDistanceSquared) SwitchTargetPosition();
+  if (engine::Dot(positionDelta, positionDelta) < kTurnDistanceSquared) SwitchTargetPosition();
 }
 
 void GoalkeeperMovementController::SwitchTargetPosition() {

@@ -59,6 +59,7 @@ Vector3 ToEuler(const Quaternion& q) {
 
 Vector3 Rotate(const Quaternion& q, const Vector3& v) { return q * v; }
 
+float Dot(const Vector3& a, const Vector3& b) { return glm::dot(a, b); }
 float Length(const Vector3& v) { return glm::length(v); }
 float Distance(const Vector3& a, const Vector3& b) { return glm::length(a - b); }
 
@@ -66,6 +67,8 @@ Vector3 Normalized(const Vector3& v) {
   float len = glm::length(v);
   return len > 1e-5f ? v / len : Vector3(0);
 }
+
+Quaternion Normalized(const Quaternion& q) { return glm::normalize(q); }
 
 Vector3 Lerp(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * t; }
 float Lerp(float a, float b, float t) { return a + (b - a) * t; }

@@ -38,9 +38,12 @@ Quaternion AngleAxis(float angleDegrees, const Vector3& axis);
 /// Rotates `v` by `q`.
 Vector3 Rotate(const Quaternion& q, const Vector3& v);
 
+float Dot(const Vector3& a, const Vector3& b);
 float Length(const Vector3& v);
 float Distance(const Vector3& a, const Vector3& b);
 Vector3 Normalized(const Vector3& v);
+/// `q` scaled to unit length (the identity for a zero quaternion), as rotations drift after many products.
+Quaternion Normalized(const Quaternion& q);
 Vector3 Lerp(const Vector3& a, const Vector3& b, float t);
 float Lerp(float a, float b, float t);
 float Clamp01(float v);

@@ -1,6 +1,7 @@
 #include "platform/core/BlockRecycler.h"
 
 #include <gtest/gtest.h>
+#include <sanitizer/asan_interface.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -55,7 +56,17 @@ TEST(BlockRecyclerTest, ResizeWithinTheSameClassKeepsTheBlock) {
 }
 
 TEST(BlockRecyclerTest, AFreedBlockIsHandedOutAgainForItsClass) {
-  if (!block_recycler::kKeepsFreedBlocks) GTEST_SKIP() << "freed blocks go back to the heap under AddressSanitizer";
+  if constexpr (!block_recycler::kKeepsFreedBlocks) {
+    // Under AddressSanitizer nothing is kept: a freed block goes back to the heap, poisoned, so
+    // that a use after free still shows.
+    for (std::size_t size : {std::size_t{100}, std::size_t{3u << 20}}) {
+      void* block = block_recycler::Allocate(size);
+      EXPECT_FALSE(__asan_address_is_poisoned(block)) << size;
+      block_recycler::Free(block);
+      EXPECT_TRUE(__asan_address_is_poisoned(block)) << size;
+    }
+    return;
+  }
   // Live blocks of one class are distinct; once freed, the same blocks come back for any size of
   // that class, and a block too large to keep is not among them.
   std::vector<void*> live;

@@ -26,6 +26,25 @@ TEST(Math, EulerRoundTripsInto0To360) {
   }
 }
 
+TEST(Math, DotOfVectors) {
+  struct Case {
+    Vector3 a, b;
+    float dot;
+  };
+  const Case cases[] = {
+      {kRight, kUp, 0}, {{1, 2, 3}, {4, -5, 6}, 12}, {{2, 0, 0}, {-3, 0, 0}, -6}, {{0, 0, 0}, {7, 8, 9}, 0}};
+  for (const Case& c : cases) EXPECT_EQ(Dot(c.a, c.b), c.dot) << c.a.x << "," << c.a.y << "," << c.a.z;
+}
+
+TEST(Math, NormalizedRotationKeepsItsTurn) {
+  const Quaternion turn = FromEuler({10, 70, 20});
+  const Quaternion drifted(turn.w * 1.5f, turn.x * 1.5f, turn.y * 1.5f, turn.z * 1.5f);
+  const Quaternion unit = Normalized(drifted);
+  EXPECT_NEAR(glm::length(unit), 1.0f, 1e-6f);
+  EXPECT_TRUE(ApproximatelyEqual(Rotate(unit, kForward), Rotate(turn, kForward)));
+  EXPECT_EQ(Normalized(Quaternion(0, 0, 0, 0)), IdentityRotation()) << "a zero quaternion";
+}
+
 TEST(Math, EqualityThreshold) {
   EXPECT_TRUE(ApproximatelyEqual(Vector3(0, 0, 0), Vector3(9e-6f, 0, 0)));
   EXPECT_FALSE(ApproximatelyEqual(Vector3(0, 0, 0), Vector3(1.1e-5f, 0, 0)));
