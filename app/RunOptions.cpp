@@ -96,6 +96,8 @@ bool FindScene(const std::string& contentDir, const std::string& scene, std::str
   namespace fs = std::filesystem;
   std::error_code ec;
   if (!fs::is_directory(contentDir, ec) || fs::is_regular_file(fs::path(contentDir) / path, ec)) return true;
+  // Content without its main scene is refused by the content check, in the words validate uses.
+  if (path == "scenes/" + std::string(kMainSceneName) + ".json") return true;
   std::vector<std::string> scenes;
   for (fs::directory_iterator it(fs::path(contentDir) / "scenes", ec), end; !ec && it != end; it.increment(ec))
     if (it->path().extension() == ".json" && it->is_regular_file(ec)) scenes.push_back(it->path().stem().string());

@@ -76,7 +76,8 @@ engine::Bounds LocalColliderBounds(const engine::Collider& collider) {
   const engine::Collider::Shape shape = collider.LocalShape();
   const float r = std::fabs(shape.radius);
   engine::Vector3 extents{r, r, r};
-  if (shape.kind == engine::Collider::Shape::Kind::Box) extents = glm::abs(shape.size) * 0.5f;
+  if (shape.kind == engine::Collider::Shape::Kind::Box)
+    extents = {std::fabs(shape.size.x) * 0.5f, std::fabs(shape.size.y) * 0.5f, std::fabs(shape.size.z) * 0.5f};
   if (shape.kind == engine::Collider::Shape::Kind::Capsule && shape.direction >= 0 && shape.direction <= 2)
     extents[shape.direction] = std::max(r, std::fabs(shape.height) * 0.5f);
   return {collider.center, extents};
@@ -94,7 +95,7 @@ std::vector<engine::Collider*> CollidersOn(const engine::SceneObject& object) {
 float BallReach(const ContentReview& review) {
   float reach = 0;
   for (const Ball* ball : review.Components<Ball>()) {
-    const glm::mat4& toWorld = ball->GetTransform().LocalToWorld();
+    const auto& toWorld = ball->GetTransform().LocalToWorld();
     const engine::Vector3 origin = ball->GetTransform().Position();
     for (const engine::Collider* collider : CollidersOn(ball->Object())) {
       const engine::Bounds box = engine::TransformBounds(LocalColliderBounds(*collider), toWorld);
@@ -118,7 +119,7 @@ float LeastFallTime(const LevelKickController& kicks, float reach, std::string& 
     const BallKickTrigger* trigger =
         controller ? controller->Object().GetComponentInChildren<BallKickTrigger>(true) : nullptr;
     if (!trigger) continue;
-    const glm::mat4& toWorld = trigger->GetTransform().LocalToWorld();
+    const auto& toWorld = trigger->GetTransform().LocalToWorld();
     for (const engine::Collider* collider : CollidersOn(trigger->Object())) {
       if (!collider->isTrigger) continue;
       const engine::Bounds box = engine::TransformBounds(LocalColliderBounds(*collider), toWorld);
