@@ -181,6 +181,69 @@ std::unique_ptr<PreferenceDatabase> CopyToMemory(sqlite3* source, bool* copied) 
   return OpenMemoryDatabase();
 }
 
+// Whether `database` holds any value.
+bool HoldsValues(const PreferenceDatabase& database) {
+  sqlite3_stmt* count = nullptr;
+  bool any = sqlite3_prepare_v2(database.db, "SELECT 1 FROM prefs LIMIT 1", -1, &count, nullptr) == SQLITE_OK &&
+             sqlite3_step(count) == SQLITE_ROW;
+  sqlite3_finalize(count);
+  return any;
+}
+
+// `path` as a SQLite file name URI with `query` ("file:/a%3Fb?immutable=1").
+std::string FileUri(const std::filesystem::path& path, const char* query) {
+  std::string uri = "file:";
+  for (char c : path.string()) {
+    if (c == '%' || c == '?' || c == '#')
+      uri += Format("%{0}", c == '%' ? "25" : c == '?' ? "3F" : "23");
+    else
+      uri += c;
+  }
+  return uri + "?" + query;
+}
+
+// Whether the write-ahead log next to `path` holds commits the file itself may lack.
+bool LogHoldsCommits(const std::filesystem::path& path) {
+  std::error_code ec;
+  const std::filesystem::path log = std::filesystem::path(path) += "-wal";
+  return std::filesystem::exists(log, ec) && std::filesystem::file_size(log, ec) > 0;
+}
+
+// The values of the file at `path` in memory, for a run that cannot save to it; empty (and
+// `copied` false) when no connection can read it. A full disk has no room for the -shm file
+// that reading a write-ahead log takes, and a read-only mount cannot make one; so the file is
+// read in turn with the log's index kept in the heap (exclusive locking, which needs a file
+// open for writing), as any reader (where the -shm file exists) and, when no log holds commits,
+// as an unchanging file (all it holds is in it then).
+std::unique_ptr<PreferenceDatabase> ReadIntoMemory(const std::filesystem::path& path, bool* copied) {
+  *copied = false;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return OpenMemoryDatabase();
+  struct Reader {
+    std::string name;
+    int flags;
+    const char* setup;
+  };
+  std::vector<Reader> readers = {
+      {path.string(), SQLITE_OPEN_READWRITE, "PRAGMA locking_mode = EXCLUSIVE"},
+      {path.string(), SQLITE_OPEN_READONLY, nullptr},
+  };
+  if (!LogHoldsCommits(path))
+    readers.push_back({FileUri(path, "immutable=1"), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr});
+  for (const Reader& reader : readers) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(reader.name.c_str(), &db, reader.flags, nullptr) == SQLITE_OK &&
+        (reader.setup == nullptr || sqlite3_exec(db, reader.setup, nullptr, nullptr, nullptr) == SQLITE_OK)) {
+      auto memory = CopyToMemory(db, copied);
+      sqlite3_close(db);
+      if (*copied) return memory;
+    } else {
+      sqlite3_close(db);
+    }
+  }
+  return OpenMemoryDatabase();
+}
+
 struct FileOpen {
   std::unique_ptr<PreferenceDatabase> database;
   OpenFailure failure = OpenFailure::None;
@@ -284,9 +347,10 @@ FileOpen OpenFileDatabase(const std::filesystem::path& path) {
     attempt.reason = "the file is read-only";
     return attempt;
   }
-  // FULL makes each save's commit durable (the write-ahead log synced) before it returns.
+  // NORMAL: a commit is in the write-ahead log, the system's cache, without waiting for the disk;
+  // power-safe saves sync the log themselves (SyncToDisk), checkpoints sync as they go.
   int rc = database.Execute("PRAGMA journal_mode = WAL");
-  if (rc == SQLITE_OK) rc = database.Execute("PRAGMA synchronous = FULL");
+  if (rc == SQLITE_OK) rc = database.Execute("PRAGMA synchronous = NORMAL");
   if (rc != SQLITE_OK) {
     return Fail(std::move(attempt), IsDamage(rc) ? OpenFailure::Damaged : OpenFailure::Unwritable);
   }
@@ -346,6 +410,30 @@ std::filesystem::path MoveAside(const std::filesystem::path& path, std::string* 
   return aside;
 }
 
+// The files of a store that are not there yet, to remove again when opening fails before the
+// store could use them: a new file on a full disk leaves nothing behind.
+class CreatedFiles {
+ public:
+  explicit CreatedFiles(const std::filesystem::path& path) : path_(path) {
+    std::error_code ec;
+    for (const char* companion : {"", "-wal", "-shm", "-journal"}) {
+      std::filesystem::path file = std::filesystem::path(path) += companion;
+      if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) absent_.push_back(file);
+    }
+  }
+  bool FileWasAbsent() const { return !absent_.empty() && absent_.front() == path_; }
+  void RemoveWhatWasMade() const {
+    std::error_code ec;
+    for (const std::filesystem::path& file : absent_)
+      if (std::filesystem::is_regular_file(std::filesystem::symlink_status(file, ec)))
+        std::filesystem::remove(file, ec);
+  }
+
+ private:
+  std::filesystem::path path_;
+  std::vector<std::filesystem::path> absent_;
+};
+
 PreferenceStore*& ActiveSlot() {
   static PreferenceStore* active = nullptr;
   return active;
@@ -390,6 +478,9 @@ PreferenceStore::~PreferenceStore() {
     saveDepth_ = 1;
     EndSave();
   }
+  // Quitting keeps every save through a power cut, even where another process holds the file
+  // open and closing does not checkpoint it.
+  SyncToDisk();
   if (ActiveSlot() == this) ActiveSlot() = nullptr;
 }
 
@@ -401,6 +492,7 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::filesystem::pa
   if (path.empty() || path == kInMemoryPath) return OpenInMemory();
   const std::string memoryNote = "; keeping preferences in memory for this run";
 
+  const CreatedFiles made(path);
   FileOpen attempt = OpenFileDatabase(path);
   if (attempt.failure == OpenFailure::Damaged) {
     attempt.database.reset();  // close the file before it is renamed
@@ -426,12 +518,21 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::filesystem::pa
     return std::unique_ptr<PreferenceStore>(new PreferenceStore(path, OpenMemoryDatabase()));
   }
   if (attempt.failure == OpenFailure::Unwritable) {
-    // A readable file that cannot be written still holds the player's progress: keep reading it.
+    // A readable file that cannot be written still holds the player's progress: read it through
+    // a connection of its own (this one may hold locks, or a log it could not set up).
+    attempt.database.reset();
+    made.RemoveWhatWasMade();
     bool copied = false;
-    auto memory = CopyToMemory(attempt.database->db, &copied);
-    Log::Error("Cannot save to preference file " + Quoted(path) + " (" + attempt.reason + ")" + memoryNote +
-               (copied ? ", starting from its saved values" : ", starting empty"));
-    return std::unique_ptr<PreferenceStore>(new PreferenceStore(path, std::move(memory)));
+    auto memory = ReadIntoMemory(path, &copied);
+    const char* start = made.FileWasAbsent()   ? ", starting empty"
+                        : !copied              ? ", starting empty: it cannot be read either"
+                        : HoldsValues(*memory) ? ", starting from its saved values"
+                                               : ", starting empty: it holds no saved values";
+    Log::Error("Cannot save to preference file " + Quoted(path) + " (" + attempt.reason + ")" + memoryNote + start);
+    auto store = std::unique_ptr<PreferenceStore>(new PreferenceStore(path, std::move(memory)));
+    store->savesStoppedAt_ = DateTime::NowText();
+    store->savesStoppedBecause_ = attempt.reason;
+    return store;
   }
   return std::unique_ptr<PreferenceStore>(new PreferenceStore(path, std::move(attempt.database)));
 }
@@ -568,10 +669,14 @@ bool PreferenceStore::Holds(const Write& write) const {
   return write.removes ? !found : same;
 }
 
-void PreferenceStore::BeginSave() { ++saveDepth_; }
+void PreferenceStore::BeginSave(SaveDurability durability) {
+  ++saveDepth_;
+  if (durability == SaveDurability::PowerSafe) powerSafeAsked_ = true;
+}
 
 void PreferenceStore::EndSave() {
   if (saveDepth_ == 0 || --saveDepth_ > 0) return;
+  const bool powerSafe = std::exchange(powerSafeAsked_, false);
   if (!transactionOpen_) {
     pendingCount_ = 0;
     return;
@@ -579,11 +684,32 @@ void PreferenceStore::EndSave() {
   transactionOpen_ = false;
   std::string error;
   if (!database_->Step(database_->commit, &error)) {
-    StopSaving(error);
+    StopSaving(error);  // replays the pending writes in memory
     return;
   }
   pendingCount_ = 0;
   ++commits_;
+  unsynced_ = true;
+  if (powerSafe) SyncToDisk();
+}
+
+void PreferenceStore::SyncToDisk() {
+  if (!unsynced_ || !database_->persistent) return;
+  // The log holds every commit since the last checkpoint, in order: one sync of it puts them all
+  // on the disk, as a commit with synchronous = FULL would.
+  sqlite3_file* log = nullptr;
+  int rc = sqlite3_file_control(database_->db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log);
+  if (rc == SQLITE_OK && log != nullptr && log->pMethods != nullptr) {
+    errno = 0;
+    rc = log->pMethods->xSync(log, SQLITE_SYNC_NORMAL);
+  }
+  if (rc != SQLITE_OK) {
+    std::string reason = std::string("cannot sync its write-ahead log: ") + sqlite3_errstr(rc);
+    if (errno != 0) reason += ": " + std::generic_category().message(errno);
+    StopSaving(reason);
+    return;
+  }
+  unsynced_ = false;
 }
 
 void PreferenceStore::Apply(const Write& write) {
@@ -613,6 +739,7 @@ void PreferenceStore::StopSaving(const std::string& reason) {
   sqlite3* db = database_->db;
   if (db != nullptr && sqlite3_get_autocommit(db) == 0) database_->Step(database_->rollback);
   transactionOpen_ = false;
+  unsynced_ = false;
   bool copied = false;
   database_ = CopyToMemory(db, &copied);
   for (size_t i = 0; i < pendingCount_; ++i) RunWrite(*database_, pending_[i]);
