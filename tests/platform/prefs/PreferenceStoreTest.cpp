@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -67,6 +71,10 @@ const int kChildRun = [] {
   if (std::string(op) == "write") store->SetInt(key, value);
   if (std::string(op) == "read" && store->GetInt(key, -1) != value) code = 3;
   if (std::string(op) == "write-past-limit" && code == 0) code = WritePastTheFileSizeLimit(*store, key);
+  if (std::string(op) == "write-and-die") {
+    store->SetInt(key, value);
+    std::_Exit(code);  // killed: the commit stays in the write-ahead log, next to its -shm file
+  }
   store.reset();
   std::exit(code);
 }();
@@ -593,6 +601,176 @@ TEST_F(PreferenceStoreTest, DefaultPathFollowsTheUserDataDirectory) {
     setenv("HOME", savedHome.c_str(), 1);
   else
     unsetenv("HOME");
+}
+
+}  // namespace
+
+namespace {
+
+/// A file system mounted for a test, unmounted when it ends: a small tmpfs, or a read-only view
+/// of a folder. Mounting needs root, as CI has; where it fails the test fails.
+class Mount {
+ public:
+  Mount(const char* source, const fs::path& target, const char* type, unsigned long flags, const char* options) {
+    fs::create_directories(target);
+    if (::mount(source, target.c_str(), type, flags, options) != 0) {
+      error_ = std::strerror(errno);
+      return;
+    }
+    target_ = target;
+  }
+  /// A read-only view of `folder` at `target`.
+  static std::unique_ptr<Mount> ReadOnlyView(const fs::path& folder, const fs::path& target) {
+    auto view = std::make_unique<Mount>(folder.c_str(), target, nullptr, MS_BIND, nullptr);
+    if (view->Ok() && ::mount(nullptr, target.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+      view->error_ = std::string("remount read-only: ") + std::strerror(errno);
+    return view;
+  }
+  ~Mount() {
+    if (!target_.empty()) ::umount2(target_.c_str(), MNT_DETACH);
+  }
+  Mount(const Mount&) = delete;
+  Mount& operator=(const Mount&) = delete;
+  bool Ok() const { return !target_.empty() && error_.empty(); }
+  const std::string& Error() const { return error_; }
+
+ private:
+  fs::path target_;
+  std::string error_;
+};
+
+/// Writes zeros into `folder` until its file system has no room left.
+void Fill(const fs::path& folder) {
+  std::ofstream out(folder / "filler", std::ios::binary);
+  const std::string block(4096, '\0');
+  while (out.write(block.data(), block.size())) out.flush();
+}
+
+/// How the save was left behind: closed by its run, or with its last commit still in the
+/// write-ahead log (the run was killed).
+enum class Leftover { Closed, LogWithCommits };
+
+struct UnwritableCase {
+  const char* name;
+  Leftover leftover;
+  bool readOnlyMount;  // else a full tmpfs
+  /// What the one error line says after the file name: at the start, or at the first save (a
+  /// killed run left a -shm file, so the log can be read and written until it needs more room).
+  const char* says;
+};
+
+class UnwritableFileSystemTest : public PreferenceStoreTest, public ::testing::WithParamInterface<UnwritableCase> {};
+
+TEST_P(UnwritableFileSystemTest, AnIntactSaveIsReadAndTheRunGoesOnInMemory) {
+  const UnwritableCase& c = GetParam();
+  Mount disk("tmpfs", dir_ / "disk", "tmpfs", 0, "size=200k");
+  ASSERT_TRUE(disk.Ok()) << "cannot mount a tmpfs (this test needs root): " << disk.Error();
+  const fs::path file = dir_ / "disk" / "prefs.sqlite";
+  {
+    auto store = PreferenceStore::Open(file);
+    ASSERT_TRUE(store->IsPersistent());
+    store->SetInt("GoldCount", 40);
+    store->SetInt("CurrentLevel", 2);
+  }
+  if (c.leftover == Leftover::LogWithCommits) {
+    ASSERT_EQ(RunChild("write-and-die", file, "CurrentLevel", 3), 0);
+    ASSERT_GT(fs::file_size(fs::path(file) += "-wal"), 0u);
+  }
+  const int level = c.leftover == Leftover::LogWithCommits ? 3 : 2;
+  std::unique_ptr<Mount> view;
+  fs::path opened = file;
+  if (c.readOnlyMount) {
+    view = Mount::ReadOnlyView(dir_ / "disk", dir_ / "view");
+    ASSERT_TRUE(view->Ok()) << "cannot make a read-only view (this test needs root): " << view->Error();
+    opened = dir_ / "view" / "prefs.sqlite";
+  } else {
+    Fill(dir_ / "disk");
+  }
+
+  {
+    testing_support::QuietCapture log;
+    auto store = PreferenceStore::Open(opened);
+    EXPECT_EQ(store->GetInt("GoldCount", -1), 40);
+    EXPECT_EQ(store->GetInt("CurrentLevel", -1), level);
+    store->SetInt("GoldCount", 45);  // the run goes on in memory
+    EXPECT_EQ(store->GetInt("GoldCount", -1), 45);
+    EXPECT_EQ(store->GetInt("CurrentLevel", -1), level);
+    EXPECT_FALSE(store->IsPersistent());
+    EXPECT_FALSE(store->SavesStoppedAt().empty());
+    ASSERT_EQ(log.Lines().size(), 1u);
+    const std::string& line = log.Lines()[0].text;
+    EXPECT_NE(line.find("'" + opened.string() + "' " + c.says), std::string::npos) << line;
+    EXPECT_NE(line.find(c.readOnlyMount ? "read-only" : "full"), std::string::npos) << line;
+  }
+  // Nothing was lost: with room again, the file takes saves from where it was.
+  view.reset();
+  fs::remove(dir_ / "disk" / "filler");
+  auto store = PreferenceStore::Open(file);
+  EXPECT_TRUE(store->IsPersistent());
+  EXPECT_EQ(store->GetInt("GoldCount", -1), 40);
+  EXPECT_EQ(store->GetInt("CurrentLevel", -1), level);
+}
+
+constexpr const char* kReadAtTheStart = "(";  // "Cannot save to preference file 'X' (why)..."
+const UnwritableCase kUnwritableCases[] = {
+    {"full disk, closed", Leftover::Closed, false, kReadAtTheStart},
+    {"full disk, killed", Leftover::LogWithCommits, false, "stopped taking saves at "},
+    {"read-only mount, closed", Leftover::Closed, true, kReadAtTheStart},
+    {"read-only mount, killed", Leftover::LogWithCommits, true, kReadAtTheStart},
+};
+
+void PrintTo(const UnwritableCase& c, std::ostream* out) { *out << c.name; }
+
+INSTANTIATE_TEST_SUITE_P(FileSystems, UnwritableFileSystemTest, ::testing::ValuesIn(kUnwritableCases),
+                         [](const auto& info) {
+                           std::string name = info.param.name;
+                           for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                           return name;
+                         });
+
+TEST_F(PreferenceStoreTest, ANewFileOnAFullDiskIsNotLeftBehindAndTheLineSaysItStartsEmpty) {
+  Mount disk("tmpfs", dir_ / "disk", "tmpfs", 0, "size=200k");
+  ASSERT_TRUE(disk.Ok()) << "cannot mount a tmpfs (this test needs root): " << disk.Error();
+  Fill(dir_ / "disk");
+  const fs::path file = dir_ / "disk" / "prefs.sqlite";
+  testing_support::QuietCapture log;
+  auto store = PreferenceStore::Open(file);
+  EXPECT_FALSE(store->IsPersistent());
+  ASSERT_EQ(log.Lines().size(), 1u);
+  const std::string& line = log.Lines()[0].text;
+  EXPECT_NE(line.find("keeping preferences in memory for this run, starting empty"), std::string::npos) << line;
+  EXPECT_EQ(line.find("saved values"), std::string::npos) << line;
+  for (const char* companion : {"", "-wal", "-shm", "-journal"})
+    EXPECT_FALSE(fs::exists(fs::path(file) += companion)) << companion;
+}
+
+TEST_F(PreferenceStoreTest, AFileWithoutWritePermissionIsReadAndTheRunGoesOnInMemory) {
+  {
+    auto store = PreferenceStore::Open(path_);
+    store->SetInt("CurrentLevel", 5);
+  }
+  fs::permissions(path_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(dir_, fs::perms::all);  // the folder takes the -shm file; the file takes nothing
+  // Root writes every file: the check runs in a child that gives up root first.
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (geteuid() == 0 && setuid(65534) != 0) _exit(10);
+    engine::CapturingLogSink log;
+    engine::Log::SetEchoToStderr(false);
+    auto store = PreferenceStore::Open(path_);
+    const bool read = store->GetInt("CurrentLevel", -1) == 5 && !store->IsPersistent();
+    store->SetInt("CurrentLevel", 6);
+    const bool kept = store->GetInt("CurrentLevel", -1) == 6;
+    const bool said =
+        log.Lines().size() == 1 && log.Lines()[0].text.find("starting from its saved values") != std::string::npos;
+    _exit(read ? (kept ? (said ? 0 : 13) : 12) : 11);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "11: not read, 12: not kept in memory, 13: not one line saying so";
+  EXPECT_EQ(PreferenceStore::Open(path_)->GetInt("CurrentLevel", -1), 5) << "the file is as it was";
 }
 
 }  // namespace
