@@ -269,19 +269,6 @@ bool HasForeignHeader(const std::filesystem::path& path) {
   return in.gcount() != sizeof header || std::memcmp(header, kMagic, sizeof header) != 0;
 }
 
-// Why `path` cannot hold a file at all (a folder is there, or a part of the path above it is a
-// file), or empty.
-std::string PathProblem(const std::filesystem::path& path) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  if (fs::is_directory(path, ec)) return "it is a folder, not a file";
-  for (fs::path above = path.parent_path(); !above.empty() && above != above.parent_path();
-       above = above.parent_path()) {
-    if (fs::exists(above, ec) && !fs::is_directory(above, ec)) return Quoted(above) + " is a file, not a folder";
-  }
-  return {};
-}
-
 // The tables of a SQLite database that has tables of its own and no prefs table of ours, listed
 // ("a, b"); empty for our own files, empty ones and files SQLite cannot read. Looked at through a
 // read-only connection, which changes nothing in the file.
@@ -320,7 +307,7 @@ std::string ForeignTables(const std::filesystem::path& path) {
 FileOpen OpenFileDatabase(const std::filesystem::path& path) {
   FileOpen attempt;
   attempt.database = std::make_unique<PreferenceDatabase>();
-  if (std::string problem = PathProblem(path); !problem.empty()) {
+  if (std::string problem = PreferenceStore::PathProblem(path); !problem.empty()) {
     attempt.failure = OpenFailure::Unwritable;
     attempt.reason = problem;
     return attempt;
@@ -535,6 +522,34 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::filesystem::pa
     return store;
   }
   return std::unique_ptr<PreferenceStore>(new PreferenceStore(path, std::move(attempt.database)));
+}
+
+std::string PreferenceStore::PathProblem(const std::filesystem::path& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  // Opening a FIFO would wait for a writer for ever, and a device is no place for a save.
+  switch (fs::status(path, ec).type()) {
+    case fs::file_type::not_found:
+    case fs::file_type::regular:
+      break;
+    case fs::file_type::directory:
+      return "it is a folder, not a file";
+    case fs::file_type::fifo:
+      return "it is a FIFO (a named pipe), not a regular file";
+    case fs::file_type::character:
+    case fs::file_type::block:
+      return "it is a device, not a regular file";
+    case fs::file_type::socket:
+      return "it is a socket, not a regular file";
+    default:
+      if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory) return ec.message();
+      break;
+  }
+  for (fs::path above = path.parent_path(); !above.empty() && above != above.parent_path();
+       above = above.parent_path()) {
+    if (fs::exists(above, ec) && !fs::is_directory(above, ec)) return Quoted(above) + " is a file, not a folder";
+  }
+  return {};
 }
 
 std::filesystem::path PreferenceStore::DefaultPath() {

@@ -44,6 +44,10 @@ class PreferenceStore {
   /// Opens an empty store kept in memory only.
   static std::unique_ptr<PreferenceStore> OpenInMemory();
 
+  /// Why `path` cannot hold the preference file ("it is a FIFO, not a regular file"), or empty:
+  /// only a regular file, or a path where nothing is yet, can. Looks without opening anything.
+  static std::string PathProblem(const std::filesystem::path& path);
+
   /// The default file: $XDG_DATA_HOME (or ~/.local/share)/kickchain/prefs.sqlite; creates the folder.
   static std::filesystem::path DefaultPath();
 

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -362,6 +363,7 @@ TEST_F(PreferenceStoreTest, ADatabaseOfAnotherProgramIsLeftUntouchedAndTheRunGoe
 TEST_F(PreferenceStoreTest, APathThatCannotHoldTheFileSaysWhy) {
   WriteBytes(dir_ / "plain-file", "x");
   fs::create_directories(dir_ / "folder");
+  ASSERT_EQ(mkfifo((dir_ / "fifo").c_str(), 0600), 0);
   struct Case {
     fs::path location;
     std::string says;
@@ -369,14 +371,22 @@ TEST_F(PreferenceStoreTest, APathThatCannotHoldTheFileSaysWhy) {
   const Case cases[] = {
       {dir_ / "folder", "it is a folder, not a file"},
       {dir_ / "plain-file" / "prefs.sqlite", "'" + (dir_ / "plain-file").string() + "' is a file, not a folder"},
+      // Opening the FIFO would wait for a writer for ever: the store must not even try.
+      {dir_ / "fifo", "it is a FIFO (a named pipe), not a regular file"},
+      {"/dev/null", "it is a device, not a regular file"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.location.string());
+    EXPECT_EQ(PreferenceStore::PathProblem(c.location), c.says);
     testing_support::QuietCapture log;
     auto store = PreferenceStore::Open(c.location);
+    EXPECT_FALSE(store->IsPersistent());
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_NE(log.Lines()[0].text.find("'" + c.location.string() + "' (" + c.says + ")"), std::string::npos)
         << log.Lines()[0].text;
   }
+  for (const fs::path& fine : {path_, dir_ / "plain-file"}) EXPECT_EQ(PreferenceStore::PathProblem(fine), "");
+  EXPECT_EQ(fs::status(dir_ / "fifo").type(), fs::file_type::fifo) << "left as it was";
 }
 
 TEST_F(PreferenceStoreTest, AFileThatCannotBeReadSaysPermissionDenied) {
