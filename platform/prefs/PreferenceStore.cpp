@@ -269,10 +269,32 @@ bool HasForeignHeader(const std::filesystem::path& path) {
   return in.gcount() != sizeof header || std::memcmp(header, kMagic, sizeof header) != 0;
 }
 
-// The tables of a SQLite database that has tables of its own and no prefs table of ours, listed
-// ("a, b"); empty for our own files, empty ones and files SQLite cannot read. Looked at through a
-// read-only connection, which changes nothing in the file.
-std::string ForeignTables(const std::filesystem::path& path) {
+// What a SQLite database of another program holds: its tables ("a, b"), and the columns of a
+// prefs table that is not ours ("name, note"; empty when it has none).
+struct ForeignDatabase {
+  std::string tables;
+  std::string prefsColumns;
+};
+
+// The names `sql` answers in its first column, listed ("a, b").
+std::string ListNames(sqlite3* db, const char* sql, int column) {
+  std::string names;
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK) {
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+      const unsigned char* name = sqlite3_column_text(statement, column);
+      if (!names.empty()) names += ", ";
+      names += name ? reinterpret_cast<const char*>(name) : "";
+    }
+  }
+  sqlite3_finalize(statement);
+  return names;
+}
+
+// The tables of a SQLite database that has tables and no prefs table of ours; empty for our own
+// files, empty ones and files SQLite cannot read. Looked at through a read-only connection,
+// which changes nothing in the file.
+ForeignDatabase LookAtForeignDatabase(const std::filesystem::path& path) {
   std::error_code ec;
   if (!std::filesystem::exists(path, ec) || std::filesystem::file_size(path, ec) == 0) return {};
   // A read-only connection to a database in WAL mode still makes its -wal and -shm files; those
@@ -283,24 +305,19 @@ std::string ForeignTables(const std::filesystem::path& path) {
     if (!std::filesystem::exists(file, ec)) made.push_back(file);
   }
   sqlite3* db = nullptr;
-  std::string tables;
+  ForeignDatabase foreign;
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
     sqlite3_stmt* ours = nullptr;
     bool isOurs = sqlite3_prepare_v2(db, kOurTable, -1, &ours, nullptr) == SQLITE_OK;
     sqlite3_finalize(ours);
-    sqlite3_stmt* names = nullptr;
-    if (!isOurs && sqlite3_prepare_v2(db, kTableNames, -1, &names, nullptr) == SQLITE_OK) {
-      while (sqlite3_step(names) == SQLITE_ROW) {
-        const unsigned char* name = sqlite3_column_text(names, 0);
-        if (!tables.empty()) tables += ", ";
-        tables += name ? reinterpret_cast<const char*>(name) : "";
-      }
+    if (!isOurs) {
+      foreign.tables = ListNames(db, kTableNames, 0);
+      if (!foreign.tables.empty()) foreign.prefsColumns = ListNames(db, "PRAGMA table_info(prefs)", 1);
     }
-    sqlite3_finalize(names);
   }
   sqlite3_close(db);
   for (const std::filesystem::path& file : made) std::filesystem::remove(file, ec);
-  return tables;
+  return foreign;
 }
 
 // Opens the file and checks that it is a sound preference database that can be written.
@@ -317,9 +334,12 @@ FileOpen OpenFileDatabase(const std::filesystem::path& path) {
     attempt.reason = "it does not start with a SQLite header";
     return attempt;
   }
-  if (std::string tables = ForeignTables(path); !tables.empty()) {
+  if (ForeignDatabase foreign = LookAtForeignDatabase(path); !foreign.tables.empty()) {
     attempt.failure = OpenFailure::Foreign;
-    attempt.reason = "its tables are " + tables + ", and it has no prefs table";
+    attempt.reason = "its tables are " + foreign.tables +
+                     (foreign.prefsColumns.empty()
+                          ? ", and it has no prefs table"
+                          : ", and its prefs table has the columns " + foreign.prefsColumns + ", not key, kind, value");
     return attempt;
   }
   PreferenceDatabase& database = *attempt.database;
@@ -626,6 +646,20 @@ std::string DescribeStored(ValueKind kind, sqlite3_stmt* row) {
   }
 }
 
+// What a row holds when its value would do for the read but its kind says another type ("the
+// number 12, saved as a string"): the kind, not the value, is what the read refuses.
+std::string DescribeKindMismatch(ValueKind kind, sqlite3_stmt* row) {
+  switch (kind) {
+    case ValueKind::Int:
+      return DescribeStored(kind, row) + ", saved as an int";
+    case ValueKind::Float:
+      return DescribeStored(kind, row) + ", saved as a float";
+    case ValueKind::String:
+      return DescribeStored(kind, row) + ", saved as a string";
+  }
+  return DescribeStored(kind, row) + ", saved as kind " + ToText(static_cast<int>(kind));
+}
+
 }  // namespace
 
 void PreferenceStore::ReportReadFailure(std::string_view reason) const {
@@ -790,7 +824,11 @@ std::int32_t PreferenceStore::GetInt(std::string_view key, std::int32_t fallback
       result = static_cast<std::int32_t>(stored);
       return;
     }
-    ReportWrongType(key, "a 32-bit int", DescribeStored(kind, row), ToText(fallback));
+    const bool fits = sqlite3_column_type(row, 1) == SQLITE_INTEGER &&
+                      stored >= std::numeric_limits<std::int32_t>::min() &&
+                      stored <= std::numeric_limits<std::int32_t>::max();
+    ReportWrongType(key, "a 32-bit int", fits ? DescribeKindMismatch(kind, row) : DescribeStored(kind, row),
+                    ToText(fallback));
   });
   return result;
 }
@@ -811,7 +849,10 @@ float PreferenceStore::GetFloat(std::string_view key, float fallback) const {
         return;
       }
     }
-    ReportWrongType(key, "a float", DescribeStored(kind, row), ToText(fallback));
+    const bool fits =
+        type == SQLITE_FLOAT && std::fabs(sqlite3_column_double(row, 1)) <= std::numeric_limits<float>::max();
+    ReportWrongType(key, "a float", fits ? DescribeKindMismatch(kind, row) : DescribeStored(kind, row),
+                    ToText(fallback));
   });
   return result;
 }
@@ -820,7 +861,9 @@ std::string PreferenceStore::GetString(std::string_view key, std::string_view fa
   std::string result(fallback);
   Lookup(key, [&](ValueKind kind, sqlite3_stmt* row) {
     if (kind != ValueKind::String || sqlite3_column_type(row, 1) != SQLITE_TEXT) {
-      ReportWrongType(key, "a string", DescribeStored(kind, row), "'" + std::string(fallback) + "'");
+      const bool fits = sqlite3_column_type(row, 1) == SQLITE_TEXT;
+      ReportWrongType(key, "a string", fits ? DescribeKindMismatch(kind, row) : DescribeStored(kind, row),
+                      "'" + std::string(fallback) + "'");
       return;
     }
     const unsigned char* text = sqlite3_column_text(row, 1);

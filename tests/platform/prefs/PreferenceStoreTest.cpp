@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <random>
@@ -328,6 +329,50 @@ TEST_F(PreferenceStoreTest, EditedValuesOfTheWrongTypeGiveOneErrorLineNamingKeyA
   EXPECT_NE(log.Lines()[0].text.find("1e+300"), std::string::npos) << log.Lines()[0].text;
   EXPECT_NE(log.Lines()[1].text.find("holds the number 12, not a string; using 'Keeper'"), std::string::npos)
       << log.Lines()[1].text;
+}
+
+TEST_F(PreferenceStoreTest, AValueThatWouldDoButIsSavedAsAnotherKindIsNamedWithItsKind) {
+  PreferenceStore::Open(path_)->SetInt("GoldCount", 1);
+  RunSql(path_,
+         "INSERT INTO prefs VALUES ('Twelve', 2, 12);"
+         "INSERT INTO prefs VALUES ('Half', 0, 0.5);"
+         "INSERT INTO prefs VALUES ('Word', 1, 'abc');"
+         "INSERT INTO prefs VALUES ('Odd', 7, 3);");
+  auto store = PreferenceStore::Open(path_);
+  struct Case {
+    const char* key;
+    std::function<void(PreferenceStore&)> read;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"Twelve", [](PreferenceStore& s) { EXPECT_EQ(s.GetInt("Twelve", 0), 0); },
+       "holds the number 12, saved as a string, not a 32-bit int; using 0"},
+      {"Half", [](PreferenceStore& s) { EXPECT_EQ(s.GetFloat("Half", 0.0f), 0.0f); },
+       "holds the number 0.5, saved as an int, not a float; using 0"},
+      {"Word", [](PreferenceStore& s) { EXPECT_EQ(s.GetString("Word", ""), ""); },
+       "holds the text 'abc', saved as a float, not a string; using ''"},
+      {"Odd", [](PreferenceStore& s) { EXPECT_EQ(s.GetInt("Odd", 0), 0); },
+       "holds the number 3, saved as kind 7, not a 32-bit int; using 0"},
+  };
+  testing_support::QuietCapture log;
+  for (const Case& c : cases) {
+    log.Clear();
+    c.read(*store);
+    ASSERT_EQ(log.Lines().size(), 1u) << c.key;
+    EXPECT_EQ(log.Lines()[0].text, "Preference '" + std::string(c.key) + "' in '" + path_.string() + "' " + c.says);
+  }
+}
+
+TEST_F(PreferenceStoreTest, ADatabaseWhosePrefsTableIsNotOursNamesItsColumns) {
+  RunSql(path_, "CREATE TABLE prefs (name TEXT, note TEXT); CREATE TABLE notes (text TEXT);");
+  testing_support::QuietCapture log;
+  auto store = PreferenceStore::Open(path_);
+  EXPECT_FALSE(store->IsPersistent());
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_NE(log.Lines()[0].text.find("(its tables are notes, prefs, and its prefs table has the columns name, note, "
+                                     "not key, kind, value); leaving it untouched"),
+            std::string::npos)
+      << log.Lines()[0].text;
 }
 
 TEST_F(PreferenceStoreTest, ADatabaseOfAnotherProgramIsLeftUntouchedAndTheRunGoesOnInMemory) {
@@ -667,6 +712,8 @@ struct UnwritableCase {
   /// What the one error line says after the file name: at the start, or at the first save (a
   /// killed run left a -shm file, so the log can be read and written until it needs more room).
   const char* says;
+  /// Why, as the line says it.
+  const char* cause;
 };
 
 class UnwritableFileSystemTest : public PreferenceStoreTest, public ::testing::WithParamInterface<UnwritableCase> {};
@@ -710,7 +757,7 @@ TEST_P(UnwritableFileSystemTest, AnIntactSaveIsReadAndTheRunGoesOnInMemory) {
     ASSERT_EQ(log.Lines().size(), 1u);
     const std::string& line = log.Lines()[0].text;
     EXPECT_NE(line.find("'" + opened.string() + "' " + c.says), std::string::npos) << line;
-    EXPECT_NE(line.find(c.readOnlyMount ? "read-only" : "full"), std::string::npos) << line;
+    EXPECT_NE(line.find(c.cause), std::string::npos) << line;
   }
   // Nothing was lost: with room again, the file takes saves from where it was.
   view.reset();
@@ -723,10 +770,10 @@ TEST_P(UnwritableFileSystemTest, AnIntactSaveIsReadAndTheRunGoesOnInMemory) {
 
 constexpr const char* kReadAtTheStart = "(";  // "Cannot save to preference file 'X' (why)..."
 const UnwritableCase kUnwritableCases[] = {
-    {"full disk, closed", Leftover::Closed, false, kReadAtTheStart},
-    {"full disk, killed", Leftover::LogWithCommits, false, "stopped taking saves at "},
-    {"read-only mount, closed", Leftover::Closed, true, kReadAtTheStart},
-    {"read-only mount, killed", Leftover::LogWithCommits, true, kReadAtTheStart},
+    {"full disk, closed", Leftover::Closed, false, kReadAtTheStart, "no space left on device"},
+    {"full disk, killed", Leftover::LogWithCommits, false, "stopped taking saves at ", "database or disk is full"},
+    {"read-only mount, closed", Leftover::Closed, true, kReadAtTheStart, "read-only"},
+    {"read-only mount, killed", Leftover::LogWithCommits, true, kReadAtTheStart, "read-only"},
 };
 
 void PrintTo(const UnwritableCase& c, std::ostream* out) { *out << c.name; }
