@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/PowerLossVfs.h"
 #include "tests/support/TestLog.h"
 
 extern char** environ;
@@ -202,6 +203,62 @@ TEST_F(PreferenceStoreTest, TheWritesOfASaveCommitTogetherWhenTheOutermostSaveEn
   store->EndSave();  // unmatched: nothing happens
   store->SetInt("GoldCount", 16);
   EXPECT_EQ(RunChild("read", path_, "GoldCount", 16), 0) << "a write outside a save commits at once";
+}
+
+TEST_F(PreferenceStoreTest, OnlyAPowerSafeSaveThatWritesWaitsForTheDiskAndClosingDoesToo) {
+  using engine::SaveDurability;
+  testing_support::PowerLossVfs vfs;
+  auto store = PreferenceStore::Open(path_);
+  store->SetInt("warm", 1);  // the first commit also syncs the header of the log it starts
+  struct Case {
+    const char* what;
+    void (*save)(PreferenceStore&, testing_support::PowerLossVfs&);
+    int syncs;
+  };
+  const Case cases[] = {
+      {"a write outside a save", [](PreferenceStore& s, testing_support::PowerLossVfs&) { s.SetInt("a", 1); }, 0},
+      {"a crash-safe save",
+       [](PreferenceStore& s, testing_support::PowerLossVfs&) {
+         PreferenceStore::Save save(s);
+         s.SetInt("a", 2);
+         s.SetInt("b", 2);
+       },
+       0},
+      {"a power-safe save",
+       [](PreferenceStore& s, testing_support::PowerLossVfs&) {
+         PreferenceStore::Save save(s, SaveDurability::PowerSafe);
+         s.SetInt("a", 3);
+       },
+       1},
+      {"a power-safe save inside a crash-safe one: the outer commit syncs",
+       [](PreferenceStore& s, testing_support::PowerLossVfs& v) {
+         PreferenceStore::Save outer(s);
+         {
+           PreferenceStore::Save inner(s, SaveDurability::PowerSafe);
+           s.SetInt("a", 4);
+         }
+         EXPECT_EQ(v.Syncs(), 0) << "nothing commits before the outermost save ends";
+         s.SetInt("b", 4);
+       },
+       1},
+      {"a power-safe save that writes nothing",
+       [](PreferenceStore& s, testing_support::PowerLossVfs&) {
+         s.SetInt("a", 5);
+         PreferenceStore::Save save(s, SaveDurability::PowerSafe);
+         s.SetInt("a", 5);
+       },
+       0},
+  };
+  for (const Case& c : cases) {
+    vfs.Reset();
+    c.save(*store, vfs);
+    EXPECT_EQ(vfs.Syncs(), c.syncs) << c.what;
+  }
+  vfs.Reset();
+  store->SetInt("a", 6);
+  store.reset();
+  EXPECT_GE(vfs.Syncs(), 1) << "closing puts the last crash-safe save on the disk";
+  EXPECT_EQ(PreferenceStore::Open(path_)->GetInt("a", -1), 6);
 }
 
 TEST_F(PreferenceStoreTest, AWriteOfTheValueAlreadyStoredWritesNothing) {
