@@ -29,10 +29,12 @@ struct PreferenceDatabase;
 ///
 /// The store never fails to open: a damaged file or one that is not a database is moved aside
 /// ("<file>.corrupt-<n>", with its -wal/-shm companions) and the store starts empty; a SQLite
-/// database of another program is left untouched and the store starts empty in memory; a location
-/// that cannot be written, or a file that stops taking saves during the run (a full disk), makes
-/// the store keep its values in memory for the rest of the run, starting from what the file held
-/// (a save that failed half-way is kept whole). Each case writes one error line naming the file.
+/// database of another program is left untouched and the store starts empty in memory; a path
+/// that holds no regular file (a folder, a FIFO, a device) is never opened and the store starts
+/// empty in memory; a location that cannot be written (a full disk, a read-only mount), or a file
+/// that stops taking saves during the run, makes the store keep its values in memory for the rest
+/// of the run, starting from what the file held (a save that failed half-way is kept whole). Each
+/// case writes one error line naming the file.
 /// Main thread only.
 class PreferenceStore {
  public:
