@@ -209,12 +209,35 @@ bool LogHoldsCommits(const std::filesystem::path& path) {
   return std::filesystem::exists(log, ec) && std::filesystem::file_size(log, ec) > 0;
 }
 
+// Reads the file at `path` with its log through copies of both in a folder of its own, where
+// SQLite can make the -shm file it needs: for a read-only mount that has none. Without a -shm
+// file no connection has the file open, so no checkpoint can move commits between the copies.
+std::unique_ptr<PreferenceDatabase> ReadThroughACopy(const std::filesystem::path& path, bool* copied) {
+  namespace fs = std::filesystem;
+  *copied = false;
+  std::error_code ec;
+  const fs::path shm = fs::path(path) += "-shm";
+  std::string folderName = (fs::temp_directory_path(ec) / "kickchain-prefs-XXXXXX").string();
+  if (ec || fs::exists(shm, ec) || ::mkdtemp(folderName.data()) == nullptr) return OpenMemoryDatabase();
+  const fs::path folder = folderName;
+  const fs::path copy = folder / "prefs.sqlite";
+  std::unique_ptr<PreferenceDatabase> memory;
+  sqlite3* db = nullptr;
+  if (fs::copy_file(path, copy, ec) && fs::copy_file(fs::path(path) += "-wal", fs::path(copy) += "-wal", ec) &&
+      !fs::exists(shm, ec) && sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    memory = CopyToMemory(db, copied);
+  }
+  sqlite3_close(db);
+  fs::remove_all(folder, ec);
+  return memory ? std::move(memory) : OpenMemoryDatabase();
+}
+
 // The values of the file at `path` in memory, for a run that cannot save to it; empty (and
 // `copied` false) when no connection can read it. A full disk has no room for the -shm file
 // that reading a write-ahead log takes, and a read-only mount cannot make one; so the file is
 // read in turn with the log's index kept in the heap (exclusive locking, which needs a file
-// open for writing), as any reader (where the -shm file exists) and, when no log holds commits,
-// as an unchanging file (all it holds is in it then).
+// open for writing), as any reader (where the -shm file exists), as an unchanging file when no
+// log holds commits (all it holds is in it then), and through a copy made elsewhere.
 std::unique_ptr<PreferenceDatabase> ReadIntoMemory(const std::filesystem::path& path, bool* copied) {
   *copied = false;
   std::error_code ec;
@@ -241,7 +264,7 @@ std::unique_ptr<PreferenceDatabase> ReadIntoMemory(const std::filesystem::path& 
       sqlite3_close(db);
     }
   }
-  return OpenMemoryDatabase();
+  return LogHoldsCommits(path) ? ReadThroughACopy(path, copied) : OpenMemoryDatabase();
 }
 
 struct FileOpen {

@@ -760,7 +760,7 @@ void Fill(const fs::path& folder) {
 
 /// How the save was left behind: closed by its run, or with its last commit still in the
 /// write-ahead log (the run was killed).
-enum class Leftover { Closed, LogWithCommits };
+enum class Leftover { Closed, LogWithCommits, LogWithoutItsShm };
 
 struct UnwritableCase {
   const char* name;
@@ -786,11 +786,14 @@ TEST_P(UnwritableFileSystemTest, AnIntactSaveIsReadAndTheRunGoesOnInMemory) {
     store->SetInt("GoldCount", 40);
     store->SetInt("CurrentLevel", 2);
   }
-  if (c.leftover == Leftover::LogWithCommits) {
+  if (c.leftover != Leftover::Closed) {
     ASSERT_EQ(RunChild("write-and-die", file, "CurrentLevel", 3), 0);
     ASSERT_GT(fs::file_size(fs::path(file) += "-wal"), 0u);
   }
-  const int level = c.leftover == Leftover::LogWithCommits ? 3 : 2;
+  if (c.leftover == Leftover::LogWithoutItsShm) {
+    ASSERT_TRUE(fs::remove(fs::path(file) += "-shm"));
+  }
+  const int level = c.leftover == Leftover::Closed ? 2 : 3;
   std::unique_ptr<Mount> view;
   fs::path opened = file;
   if (c.readOnlyMount) {
@@ -831,6 +834,7 @@ const UnwritableCase kUnwritableCases[] = {
     {"full disk, killed", Leftover::LogWithCommits, false, "stopped taking saves at ", "database or disk is full"},
     {"read-only mount, closed", Leftover::Closed, true, kReadAtTheStart, "read-only"},
     {"read-only mount, killed", Leftover::LogWithCommits, true, kReadAtTheStart, "read-only"},
+    {"read-only mount, killed, its -shm file lost", Leftover::LogWithoutItsShm, true, kReadAtTheStart, "read-only"},
 };
 
 void PrintTo(const UnwritableCase& c, std::ostream* out) { *out << c.name; }
