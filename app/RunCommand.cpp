@@ -44,10 +44,25 @@ class ProgressLine {
 
 }  // namespace
 
+namespace {
+
+std::filesystem::path PreferencesPath(const std::string& prefsFile) {
+  return prefsFile.empty() ? engine::PreferenceStore::DefaultPath() : std::filesystem::path(prefsFile);
+}
+
+}  // namespace
+
 std::unique_ptr<engine::PreferenceStore> OpenPreferences(const std::string& prefsFile, bool fresh) {
   if (fresh) return engine::PreferenceStore::OpenInMemory();
-  return engine::PreferenceStore::Open(prefsFile.empty() ? engine::PreferenceStore::DefaultPath()
-                                                         : std::filesystem::path(prefsFile));
+  return engine::PreferenceStore::Open(PreferencesPath(prefsFile));
+}
+
+std::string PreferencesProblem(const std::string& prefsFile, bool fresh) {
+  if (fresh) return {};
+  const std::filesystem::path path = PreferencesPath(prefsFile);
+  std::string problem = engine::PreferenceStore::PathProblem(path);
+  if (problem.empty()) return {};
+  return (prefsFile.empty() ? "the preference file '" : "--prefs '") + path.string() + "': " + problem;
 }
 
 bool HoldsSavedGame(const engine::PreferenceStore& prefs) {
@@ -79,6 +94,10 @@ int RunHeadless(const RunOptions& options) {
   engine::Log::SetQuiet(options.quiet);
   engine::UniformRandom::Seed(options.seed);
 
+  if (std::string problem = PreferencesProblem(options.prefsFile, options.fresh); !problem.empty()) {
+    std::fprintf(stderr, "kickchain run: %s\n", problem.c_str());
+    return kExitBadInput;
+  }
   RunSummary summary;
   std::unique_ptr<engine::PreferenceStore> prefs;  // outlives the run, which may save as it ends
   {

@@ -35,6 +35,9 @@ int RunHeadless(const RunOptions& options);
 /// The store a game plays with: an empty one in memory with `fresh` (nothing is written to any
 /// file), else the file `prefsFile` (empty: the user's data directory).
 std::unique_ptr<engine::PreferenceStore> OpenPreferences(const std::string& prefsFile, bool fresh);
+/// Why the store a game would open cannot be used at all ("--prefs 'x': it is a FIFO, not a
+/// regular file"), or empty; nothing to say with `fresh`. Checked before any file is opened.
+std::string PreferencesProblem(const std::string& prefsFile, bool fresh);
 /// Whether `prefs` holds any of the game's saved keys.
 bool HoldsSavedGame(const engine::PreferenceStore& prefs);
 

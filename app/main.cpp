@@ -80,6 +80,13 @@ CLI::Validator GameSeconds(bool fromZero) {
       fromZero ? "0<=SECONDS<=1e9" : "0<SECONDS<=1e9");
 }
 
+// A preference file's name: --prefs '' would quietly mean the user's own save.
+const CLI::Validator kFileName(
+    [](std::string& text) {
+      return text.empty() ? std::string("expected a file name, got an empty one") : std::string();
+    },
+    "FILE");
+
 // The automatic player's kind and habits, shared by run and balance.
 void AddPlayerOptions(CLI::App& command, app::RunOptions& options, std::string& player) {
   command.add_option("--player", player, "automatic player: auto (taps, buys upgrades) or idle")
@@ -110,7 +117,8 @@ void AddRunOptions(CLI::App& run, app::RunOptions& options, std::vector<std::str
   run.add_option("--content", options.contentDir, "content folder (scenes/, templates/, assets/)")
       ->capture_default_str();
   run.add_option("--prefs", options.prefsFile,
-                 "preference file (default: kickchain/prefs.sqlite under the user's data directory)");
+                 "preference file (default: kickchain/prefs.sqlite under the user's data directory)")
+      ->check(kFileName);
   run.add_flag("--fresh", options.fresh, "play from an empty store kept in memory: no save is read or written");
   run.add_option("--seconds", options.seconds, "game seconds to play")
       ->check(GameSeconds(false))
@@ -189,7 +197,7 @@ int main(int argc, char** argv) {
   app::WindowOptions windowOptions;
   CLI::App* play = cli.add_subcommand("play", "play in a desktop window");
   play->add_option("--content", playContent, "content folder")->capture_default_str();
-  play->add_option("--prefs", playPrefs, "preference file");
+  play->add_option("--prefs", playPrefs, "preference file")->check(kFileName);
   play->add_option("--scene", windowOptions.scene, "scene to play: the name of a file under scenes/ (main, prototype)")
       ->capture_default_str();
   play->add_flag("--fresh", windowOptions.fresh, "play from an empty store kept in memory: no save is read or written");

@@ -37,6 +37,10 @@ int RunWindow(const std::string& contentDir, const std::string& prefsFile, const
     std::fprintf(stderr, "kickchain play: --screenshot needs --frames N (the frame to save)\n");
     return kExitBadInput;
   }
+  if (std::string problem = PreferencesProblem(prefsFile, options.fresh || options.demo); !problem.empty()) {
+    std::fprintf(stderr, "kickchain play: %s\n", problem.c_str());
+    return kExitBadInput;
+  }
   engine::Log::SetEchoToStderr(true);
 
   int code = kExitDone;

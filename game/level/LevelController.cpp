@@ -58,7 +58,9 @@ void LevelController::CreateLevel() {
 
 void LevelController::IncreaseCurrentLevelIndex() {
   currentLevelIndex = NextLevelIndex();
-  SaveData();  // after a win the store holds this index already, and nothing is written
+  // After a win the store holds this index already, on the disk: nothing is written or synced.
+  PrefsWrapper::Save save(engine::SaveDurability::PowerSafe);
+  SaveData();
 }
 
 int32_t LevelController::NextLevelIndex() const {
@@ -67,7 +69,9 @@ int32_t LevelController::NextLevelIndex() const {
 }
 
 void LevelController::RaiseLevelWon() {
-  PrefsWrapper::Save save;
+  // A won level is the progress a power cut must never take back; the goals' gold and the
+  // purchases before it are worth no wait (the win resets them).
+  PrefsWrapper::Save save(engine::SaveDurability::PowerSafe);
   EventController::TriggerEvent(ObservedEventType::LevelWon);
 }
 
@@ -97,6 +101,7 @@ void LevelController::LoadData() {
 
 void LevelController::ResetLevelState() {
   alwaysCreatedIndex = -1;
+  PrefsWrapper::Save save(engine::SaveDurability::PowerSafe);
   PrefsWrapper::SetInt(CURRENT_LEVEL_INDEX_PREFS_KEY, 0);
 }
 

@@ -36,10 +36,11 @@ class LevelController : public D_Framework::Singleton<LevelController>, public I
   /// Makes the level of the current level index from its template, gives it the level index and
   /// starts it. Without a usable template it writes an error line and makes nothing.
   void CreateLevel();
-  /// Adds 1 to the level index and saves it at once.
+  /// Adds 1 to the level index and saves it at once, on the disk (a power-safe save).
   void IncreaseCurrentLevelIndex();
-  /// Raises LevelWon inside one save, so that what its listeners write (the economy's reset, the
-  /// next level's index) commits together: a quit or a kill at any moment after the win keeps it.
+  /// Raises LevelWon inside one power-safe save, so that what its listeners write (the economy's
+  /// reset, the next level's index) commits together and is on the disk before the game goes on:
+  /// a quit, a kill or a power cut at any moment after the win keeps it.
   static void RaiseLevelWon();
   /// Destroys the current level, if there is a live one, and forgets it.
   void DestroyCurrentLevel();

@@ -70,9 +70,17 @@ void PrefsWrapper::DeleteKey(std::string_view key) {
   Store().DeleteKey(key);
 }
 
-void PrefsWrapper::BeginSave() {
-  if (showPrefsChange) engine::Log::Info("PP.BeginSave()");
-  Store().BeginSave();
+namespace {
+
+const char* BeginSaveLine(engine::SaveDurability durability) {
+  return durability == engine::SaveDurability::PowerSafe ? "PP.BeginSave(PowerSafe)" : "PP.BeginSave()";
+}
+
+}  // namespace
+
+void PrefsWrapper::BeginSave(engine::SaveDurability durability) {
+  if (showPrefsChange) engine::Log::Info(BeginSaveLine(durability));
+  Store().BeginSave(durability);
 }
 
 void PrefsWrapper::EndSave() {
@@ -80,9 +88,9 @@ void PrefsWrapper::EndSave() {
   Store().EndSave();
 }
 
-PrefsWrapper::Save::Save() : store_(Store()) {
-  if (showPrefsChange) engine::Log::Info("PP.BeginSave()");
-  store_.BeginSave();
+PrefsWrapper::Save::Save(engine::SaveDurability durability) : store_(Store()) {
+  if (showPrefsChange) engine::Log::Info(BeginSaveLine(durability));
+  store_.BeginSave(durability);
 }
 
 PrefsWrapper::Save::~Save() {

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/prefs/SaveDurability.h"
+
 namespace engine {
 class PreferenceStore;
 }
@@ -39,8 +41,9 @@ class PrefsWrapper {
   static void DeleteKey(std::string_view key);
 
   /// Opens a save of the active store: the writes until the matching EndSave commit together, in
-  /// one transaction. Saves nest; the outermost EndSave commits and returns once they are durable.
-  static void BeginSave();
+  /// one transaction. Saves nest; the outermost EndSave commits, and waits for the disk when any of
+  /// them is PowerSafe (a won level: what a power cut must never take back).
+  static void BeginSave(engine::SaveDurability durability = engine::SaveDurability::CrashSafe);
   /// Closes the save opened by the matching BeginSave.
   static void EndSave();
 
@@ -48,7 +51,7 @@ class PrefsWrapper {
   /// was active when it began.
   class Save {
    public:
-    Save();
+    explicit Save(engine::SaveDurability durability = engine::SaveDurability::CrashSafe);
     ~Save();
     Save(const Save&) = delete;
     Save& operator=(const Save&) = delete;

@@ -181,6 +181,92 @@ std::unique_ptr<PreferenceDatabase> CopyToMemory(sqlite3* source, bool* copied) 
   return OpenMemoryDatabase();
 }
 
+// Whether `database` holds any value.
+bool HoldsValues(const PreferenceDatabase& database) {
+  sqlite3_stmt* count = nullptr;
+  bool any = sqlite3_prepare_v2(database.db, "SELECT 1 FROM prefs LIMIT 1", -1, &count, nullptr) == SQLITE_OK &&
+             sqlite3_step(count) == SQLITE_ROW;
+  sqlite3_finalize(count);
+  return any;
+}
+
+// `path` as a SQLite file name URI with `query` ("file:/a%3Fb?immutable=1").
+std::string FileUri(const std::filesystem::path& path, const char* query) {
+  std::string uri = "file:";
+  for (char c : path.string()) {
+    if (c == '%' || c == '?' || c == '#')
+      uri += Format("%{0}", c == '%' ? "25" : c == '?' ? "3F" : "23");
+    else
+      uri += c;
+  }
+  return uri + "?" + query;
+}
+
+// Whether the write-ahead log next to `path` holds commits the file itself may lack.
+bool LogHoldsCommits(const std::filesystem::path& path) {
+  std::error_code ec;
+  const std::filesystem::path log = std::filesystem::path(path) += "-wal";
+  return std::filesystem::exists(log, ec) && std::filesystem::file_size(log, ec) > 0;
+}
+
+// Reads the file at `path` with its log through copies of both in a folder of its own, where
+// SQLite can make the -shm file it needs: for a read-only mount that has none. Without a -shm
+// file no connection has the file open, so no checkpoint can move commits between the copies.
+std::unique_ptr<PreferenceDatabase> ReadThroughACopy(const std::filesystem::path& path, bool* copied) {
+  namespace fs = std::filesystem;
+  *copied = false;
+  std::error_code ec;
+  const fs::path shm = fs::path(path) += "-shm";
+  std::string folderName = (fs::temp_directory_path(ec) / "kickchain-prefs-XXXXXX").string();
+  if (ec || fs::exists(shm, ec) || ::mkdtemp(folderName.data()) == nullptr) return OpenMemoryDatabase();
+  const fs::path folder = folderName;
+  const fs::path copy = folder / "prefs.sqlite";
+  std::unique_ptr<PreferenceDatabase> memory;
+  sqlite3* db = nullptr;
+  if (fs::copy_file(path, copy, ec) && fs::copy_file(fs::path(path) += "-wal", fs::path(copy) += "-wal", ec) &&
+      !fs::exists(shm, ec) && sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    memory = CopyToMemory(db, copied);
+  }
+  sqlite3_close(db);
+  fs::remove_all(folder, ec);
+  return memory ? std::move(memory) : OpenMemoryDatabase();
+}
+
+// The values of the file at `path` in memory, for a run that cannot save to it; empty (and
+// `copied` false) when no connection can read it. A full disk has no room for the -shm file
+// that reading a write-ahead log takes, and a read-only mount cannot make one; so the file is
+// read in turn with the log's index kept in the heap (exclusive locking, which needs a file
+// open for writing), as any reader (where the -shm file exists), as an unchanging file when no
+// log holds commits (all it holds is in it then), and through a copy made elsewhere.
+std::unique_ptr<PreferenceDatabase> ReadIntoMemory(const std::filesystem::path& path, bool* copied) {
+  *copied = false;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return OpenMemoryDatabase();
+  struct Reader {
+    std::string name;
+    int flags;
+    const char* setup;
+  };
+  std::vector<Reader> readers = {
+      {path.string(), SQLITE_OPEN_READWRITE, "PRAGMA locking_mode = EXCLUSIVE"},
+      {path.string(), SQLITE_OPEN_READONLY, nullptr},
+  };
+  if (!LogHoldsCommits(path))
+    readers.push_back({FileUri(path, "immutable=1"), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr});
+  for (const Reader& reader : readers) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(reader.name.c_str(), &db, reader.flags, nullptr) == SQLITE_OK &&
+        (reader.setup == nullptr || sqlite3_exec(db, reader.setup, nullptr, nullptr, nullptr) == SQLITE_OK)) {
+      auto memory = CopyToMemory(db, copied);
+      sqlite3_close(db);
+      if (*copied) return memory;
+    } else {
+      sqlite3_close(db);
+    }
+  }
+  return LogHoldsCommits(path) ? ReadThroughACopy(path, copied) : OpenMemoryDatabase();
+}
+
 struct FileOpen {
   std::unique_ptr<PreferenceDatabase> database;
   OpenFailure failure = OpenFailure::None;
@@ -206,23 +292,32 @@ bool HasForeignHeader(const std::filesystem::path& path) {
   return in.gcount() != sizeof header || std::memcmp(header, kMagic, sizeof header) != 0;
 }
 
-// Why `path` cannot hold a file at all (a folder is there, or a part of the path above it is a
-// file), or empty.
-std::string PathProblem(const std::filesystem::path& path) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  if (fs::is_directory(path, ec)) return "it is a folder, not a file";
-  for (fs::path above = path.parent_path(); !above.empty() && above != above.parent_path();
-       above = above.parent_path()) {
-    if (fs::exists(above, ec) && !fs::is_directory(above, ec)) return Quoted(above) + " is a file, not a folder";
+// What a SQLite database of another program holds: its tables ("a, b"), and the columns of a
+// prefs table that is not ours ("name, note"; empty when it has none).
+struct ForeignDatabase {
+  std::string tables;
+  std::string prefsColumns;
+};
+
+// The names `sql` answers in its first column, listed ("a, b").
+std::string ListNames(sqlite3* db, const char* sql, int column) {
+  std::string names;
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK) {
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+      const unsigned char* name = sqlite3_column_text(statement, column);
+      if (!names.empty()) names += ", ";
+      names += name ? reinterpret_cast<const char*>(name) : "";
+    }
   }
-  return {};
+  sqlite3_finalize(statement);
+  return names;
 }
 
-// The tables of a SQLite database that has tables of its own and no prefs table of ours, listed
-// ("a, b"); empty for our own files, empty ones and files SQLite cannot read. Looked at through a
-// read-only connection, which changes nothing in the file.
-std::string ForeignTables(const std::filesystem::path& path) {
+// The tables of a SQLite database that has tables and no prefs table of ours; empty for our own
+// files, empty ones and files SQLite cannot read. Looked at through a read-only connection,
+// which changes nothing in the file.
+ForeignDatabase LookAtForeignDatabase(const std::filesystem::path& path) {
   std::error_code ec;
   if (!std::filesystem::exists(path, ec) || std::filesystem::file_size(path, ec) == 0) return {};
   // A read-only connection to a database in WAL mode still makes its -wal and -shm files; those
@@ -233,31 +328,26 @@ std::string ForeignTables(const std::filesystem::path& path) {
     if (!std::filesystem::exists(file, ec)) made.push_back(file);
   }
   sqlite3* db = nullptr;
-  std::string tables;
+  ForeignDatabase foreign;
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
     sqlite3_stmt* ours = nullptr;
     bool isOurs = sqlite3_prepare_v2(db, kOurTable, -1, &ours, nullptr) == SQLITE_OK;
     sqlite3_finalize(ours);
-    sqlite3_stmt* names = nullptr;
-    if (!isOurs && sqlite3_prepare_v2(db, kTableNames, -1, &names, nullptr) == SQLITE_OK) {
-      while (sqlite3_step(names) == SQLITE_ROW) {
-        const unsigned char* name = sqlite3_column_text(names, 0);
-        if (!tables.empty()) tables += ", ";
-        tables += name ? reinterpret_cast<const char*>(name) : "";
-      }
+    if (!isOurs) {
+      foreign.tables = ListNames(db, kTableNames, 0);
+      if (!foreign.tables.empty()) foreign.prefsColumns = ListNames(db, "PRAGMA table_info(prefs)", 1);
     }
-    sqlite3_finalize(names);
   }
   sqlite3_close(db);
   for (const std::filesystem::path& file : made) std::filesystem::remove(file, ec);
-  return tables;
+  return foreign;
 }
 
 // Opens the file and checks that it is a sound preference database that can be written.
 FileOpen OpenFileDatabase(const std::filesystem::path& path) {
   FileOpen attempt;
   attempt.database = std::make_unique<PreferenceDatabase>();
-  if (std::string problem = PathProblem(path); !problem.empty()) {
+  if (std::string problem = PreferenceStore::PathProblem(path); !problem.empty()) {
     attempt.failure = OpenFailure::Unwritable;
     attempt.reason = problem;
     return attempt;
@@ -267,9 +357,12 @@ FileOpen OpenFileDatabase(const std::filesystem::path& path) {
     attempt.reason = "it does not start with a SQLite header";
     return attempt;
   }
-  if (std::string tables = ForeignTables(path); !tables.empty()) {
+  if (ForeignDatabase foreign = LookAtForeignDatabase(path); !foreign.tables.empty()) {
     attempt.failure = OpenFailure::Foreign;
-    attempt.reason = "its tables are " + tables + ", and it has no prefs table";
+    attempt.reason = "its tables are " + foreign.tables +
+                     (foreign.prefsColumns.empty()
+                          ? ", and it has no prefs table"
+                          : ", and its prefs table has the columns " + foreign.prefsColumns + ", not key, kind, value");
     return attempt;
   }
   PreferenceDatabase& database = *attempt.database;
@@ -284,9 +377,10 @@ FileOpen OpenFileDatabase(const std::filesystem::path& path) {
     attempt.reason = "the file is read-only";
     return attempt;
   }
-  // FULL makes each save's commit durable (the write-ahead log synced) before it returns.
+  // NORMAL: a commit is in the write-ahead log, the system's cache, without waiting for the disk;
+  // power-safe saves sync the log themselves (SyncToDisk), checkpoints sync as they go.
   int rc = database.Execute("PRAGMA journal_mode = WAL");
-  if (rc == SQLITE_OK) rc = database.Execute("PRAGMA synchronous = FULL");
+  if (rc == SQLITE_OK) rc = database.Execute("PRAGMA synchronous = NORMAL");
   if (rc != SQLITE_OK) {
     return Fail(std::move(attempt), IsDamage(rc) ? OpenFailure::Damaged : OpenFailure::Unwritable);
   }
@@ -346,6 +440,30 @@ std::filesystem::path MoveAside(const std::filesystem::path& path, std::string* 
   return aside;
 }
 
+// The files of a store that are not there yet, to remove again when opening fails before the
+// store could use them: a new file on a full disk leaves nothing behind.
+class CreatedFiles {
+ public:
+  explicit CreatedFiles(const std::filesystem::path& path) : path_(path) {
+    std::error_code ec;
+    for (const char* companion : {"", "-wal", "-shm", "-journal"}) {
+      std::filesystem::path file = std::filesystem::path(path) += companion;
+      if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) absent_.push_back(file);
+    }
+  }
+  bool FileWasAbsent() const { return !absent_.empty() && absent_.front() == path_; }
+  void RemoveWhatWasMade() const {
+    std::error_code ec;
+    for (const std::filesystem::path& file : absent_)
+      if (std::filesystem::is_regular_file(std::filesystem::symlink_status(file, ec)))
+        std::filesystem::remove(file, ec);
+  }
+
+ private:
+  std::filesystem::path path_;
+  std::vector<std::filesystem::path> absent_;
+};
+
 PreferenceStore*& ActiveSlot() {
   static PreferenceStore* active = nullptr;
   return active;
@@ -390,6 +508,9 @@ PreferenceStore::~PreferenceStore() {
     saveDepth_ = 1;
     EndSave();
   }
+  // Quitting keeps every save through a power cut, even where another process holds the file
+  // open and closing does not checkpoint it.
+  SyncToDisk();
   if (ActiveSlot() == this) ActiveSlot() = nullptr;
 }
 
@@ -401,6 +522,7 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::filesystem::pa
   if (path.empty() || path == kInMemoryPath) return OpenInMemory();
   const std::string memoryNote = "; keeping preferences in memory for this run";
 
+  const CreatedFiles made(path);
   FileOpen attempt = OpenFileDatabase(path);
   if (attempt.failure == OpenFailure::Damaged) {
     attempt.database.reset();  // close the file before it is renamed
@@ -426,14 +548,51 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::filesystem::pa
     return std::unique_ptr<PreferenceStore>(new PreferenceStore(path, OpenMemoryDatabase()));
   }
   if (attempt.failure == OpenFailure::Unwritable) {
-    // A readable file that cannot be written still holds the player's progress: keep reading it.
+    // A readable file that cannot be written still holds the player's progress: read it through
+    // a connection of its own (this one may hold locks, or a log it could not set up).
+    attempt.database.reset();
+    made.RemoveWhatWasMade();
     bool copied = false;
-    auto memory = CopyToMemory(attempt.database->db, &copied);
-    Log::Error("Cannot save to preference file " + Quoted(path) + " (" + attempt.reason + ")" + memoryNote +
-               (copied ? ", starting from its saved values" : ", starting empty"));
-    return std::unique_ptr<PreferenceStore>(new PreferenceStore(path, std::move(memory)));
+    auto memory = ReadIntoMemory(path, &copied);
+    const char* start = made.FileWasAbsent()   ? ", starting empty"
+                        : !copied              ? ", starting empty: it cannot be read either"
+                        : HoldsValues(*memory) ? ", starting from its saved values"
+                                               : ", starting empty: it holds no saved values";
+    Log::Error("Cannot save to preference file " + Quoted(path) + " (" + attempt.reason + ")" + memoryNote + start);
+    auto store = std::unique_ptr<PreferenceStore>(new PreferenceStore(path, std::move(memory)));
+    store->savesStoppedAt_ = DateTime::NowText();
+    store->savesStoppedBecause_ = attempt.reason;
+    return store;
   }
   return std::unique_ptr<PreferenceStore>(new PreferenceStore(path, std::move(attempt.database)));
+}
+
+std::string PreferenceStore::PathProblem(const std::filesystem::path& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  // Opening a FIFO would wait for a writer for ever, and a device is no place for a save.
+  switch (fs::status(path, ec).type()) {
+    case fs::file_type::not_found:
+    case fs::file_type::regular:
+      break;
+    case fs::file_type::directory:
+      return "it is a folder, not a file";
+    case fs::file_type::fifo:
+      return "it is a FIFO (a named pipe), not a regular file";
+    case fs::file_type::character:
+    case fs::file_type::block:
+      return "it is a device, not a regular file";
+    case fs::file_type::socket:
+      return "it is a socket, not a regular file";
+    default:
+      if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory) return ec.message();
+      break;
+  }
+  for (fs::path above = path.parent_path(); !above.empty() && above != above.parent_path();
+       above = above.parent_path()) {
+    if (fs::exists(above, ec) && !fs::is_directory(above, ec)) return Quoted(above) + " is a file, not a folder";
+  }
+  return {};
 }
 
 std::filesystem::path PreferenceStore::DefaultPath() {
@@ -510,6 +669,20 @@ std::string DescribeStored(ValueKind kind, sqlite3_stmt* row) {
   }
 }
 
+// What a row holds when its value would do for the read but its kind says another type ("the
+// number 12, saved as a string"): the kind, not the value, is what the read refuses.
+std::string DescribeKindMismatch(ValueKind kind, sqlite3_stmt* row) {
+  switch (kind) {
+    case ValueKind::Int:
+      return DescribeStored(kind, row) + ", saved as an int";
+    case ValueKind::Float:
+      return DescribeStored(kind, row) + ", saved as a float";
+    case ValueKind::String:
+      return DescribeStored(kind, row) + ", saved as a string";
+  }
+  return DescribeStored(kind, row) + ", saved as kind " + ToText(static_cast<int>(kind));
+}
+
 }  // namespace
 
 void PreferenceStore::ReportReadFailure(std::string_view reason) const {
@@ -568,10 +741,14 @@ bool PreferenceStore::Holds(const Write& write) const {
   return write.removes ? !found : same;
 }
 
-void PreferenceStore::BeginSave() { ++saveDepth_; }
+void PreferenceStore::BeginSave(SaveDurability durability) {
+  ++saveDepth_;
+  if (durability == SaveDurability::PowerSafe) powerSafeAsked_ = true;
+}
 
 void PreferenceStore::EndSave() {
   if (saveDepth_ == 0 || --saveDepth_ > 0) return;
+  const bool powerSafe = std::exchange(powerSafeAsked_, false);
   if (!transactionOpen_) {
     pendingCount_ = 0;
     return;
@@ -579,11 +756,32 @@ void PreferenceStore::EndSave() {
   transactionOpen_ = false;
   std::string error;
   if (!database_->Step(database_->commit, &error)) {
-    StopSaving(error);
+    StopSaving(error);  // replays the pending writes in memory
     return;
   }
   pendingCount_ = 0;
   ++commits_;
+  unsynced_ = true;
+  if (powerSafe) SyncToDisk();
+}
+
+void PreferenceStore::SyncToDisk() {
+  if (!unsynced_ || !database_->persistent) return;
+  // The log holds every commit since the last checkpoint, in order: one sync of it puts them all
+  // on the disk, as a commit with synchronous = FULL would.
+  sqlite3_file* log = nullptr;
+  int rc = sqlite3_file_control(database_->db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log);
+  if (rc == SQLITE_OK && log != nullptr && log->pMethods != nullptr) {
+    errno = 0;
+    rc = log->pMethods->xSync(log, SQLITE_SYNC_NORMAL);
+  }
+  if (rc != SQLITE_OK) {
+    std::string reason = std::string("cannot sync its write-ahead log: ") + sqlite3_errstr(rc);
+    if (errno != 0) reason += ": " + std::generic_category().message(errno);
+    StopSaving(reason);
+    return;
+  }
+  unsynced_ = false;
 }
 
 void PreferenceStore::Apply(const Write& write) {
@@ -613,6 +811,7 @@ void PreferenceStore::StopSaving(const std::string& reason) {
   sqlite3* db = database_->db;
   if (db != nullptr && sqlite3_get_autocommit(db) == 0) database_->Step(database_->rollback);
   transactionOpen_ = false;
+  unsynced_ = false;
   bool copied = false;
   database_ = CopyToMemory(db, &copied);
   for (size_t i = 0; i < pendingCount_; ++i) RunWrite(*database_, pending_[i]);
@@ -648,7 +847,11 @@ std::int32_t PreferenceStore::GetInt(std::string_view key, std::int32_t fallback
       result = static_cast<std::int32_t>(stored);
       return;
     }
-    ReportWrongType(key, "a 32-bit int", DescribeStored(kind, row), ToText(fallback));
+    const bool fits = sqlite3_column_type(row, 1) == SQLITE_INTEGER &&
+                      stored >= std::numeric_limits<std::int32_t>::min() &&
+                      stored <= std::numeric_limits<std::int32_t>::max();
+    ReportWrongType(key, "a 32-bit int", fits ? DescribeKindMismatch(kind, row) : DescribeStored(kind, row),
+                    ToText(fallback));
   });
   return result;
 }
@@ -669,7 +872,10 @@ float PreferenceStore::GetFloat(std::string_view key, float fallback) const {
         return;
       }
     }
-    ReportWrongType(key, "a float", DescribeStored(kind, row), ToText(fallback));
+    const bool fits =
+        type == SQLITE_FLOAT && std::fabs(sqlite3_column_double(row, 1)) <= std::numeric_limits<float>::max();
+    ReportWrongType(key, "a float", fits ? DescribeKindMismatch(kind, row) : DescribeStored(kind, row),
+                    ToText(fallback));
   });
   return result;
 }
@@ -678,7 +884,9 @@ std::string PreferenceStore::GetString(std::string_view key, std::string_view fa
   std::string result(fallback);
   Lookup(key, [&](ValueKind kind, sqlite3_stmt* row) {
     if (kind != ValueKind::String || sqlite3_column_type(row, 1) != SQLITE_TEXT) {
-      ReportWrongType(key, "a string", DescribeStored(kind, row), "'" + std::string(fallback) + "'");
+      const bool fits = sqlite3_column_type(row, 1) == SQLITE_TEXT;
+      ReportWrongType(key, "a string", fits ? DescribeKindMismatch(kind, row) : DescribeStored(kind, row),
+                      "'" + std::string(fallback) + "'");
       return;
     }
     const unsigned char* text = sqlite3_column_text(row, 1);

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/prefs/SaveDurability.h"
+
 namespace engine {
 
 /// The open database behind a store and its prepared statements; defined with the store.
@@ -20,15 +22,19 @@ struct PreferenceDatabase;
 /// the wrong type answers the default with one error line naming the key and the value found (a
 /// float stored under "k" reads as the default through GetInt). Writes are grouped into saves: the
 /// writes between BeginSave and the matching EndSave (or of one Save's lifetime) commit together in
-/// one transaction, durable on the disk before the outermost EndSave returns; a write outside any
-/// save is a save of its own. A write of the value a key already holds writes nothing.
+/// one transaction before the outermost EndSave returns; a write outside any save is a save of its
+/// own. A save is crash-safe (in the file: a killed process keeps it) unless one of the saves
+/// nested in it asks to be power-safe: then it returns once it and every earlier save are on the
+/// disk, and so does closing the store. A write of the value a key already holds writes nothing.
 ///
 /// The store never fails to open: a damaged file or one that is not a database is moved aside
 /// ("<file>.corrupt-<n>", with its -wal/-shm companions) and the store starts empty; a SQLite
-/// database of another program is left untouched and the store starts empty in memory; a location
-/// that cannot be written, or a file that stops taking saves during the run (a full disk), makes
-/// the store keep its values in memory for the rest of the run, starting from what the file held
-/// (a save that failed half-way is kept whole). Each case writes one error line naming the file.
+/// database of another program is left untouched and the store starts empty in memory; a path
+/// that holds no regular file (a folder, a FIFO, a device) is never opened and the store starts
+/// empty in memory; a location that cannot be written (a full disk, a read-only mount), or a file
+/// that stops taking saves during the run, makes the store keep its values in memory for the rest
+/// of the run, starting from what the file held (a save that failed half-way is kept whole). Each
+/// case writes one error line naming the file.
 /// Main thread only.
 class PreferenceStore {
  public:
@@ -39,6 +45,10 @@ class PreferenceStore {
   static std::unique_ptr<PreferenceStore> Open(const std::filesystem::path& path);
   /// Opens an empty store kept in memory only.
   static std::unique_ptr<PreferenceStore> OpenInMemory();
+
+  /// Why `path` cannot hold the preference file ("it is a FIFO, not a regular file"), or empty:
+  /// only a regular file, or a path where nothing is yet, can. Looks without opening anything.
+  static std::string PathProblem(const std::filesystem::path& path);
 
   /// The default file: $XDG_DATA_HOME (or ~/.local/share)/kickchain/prefs.sqlite; creates the folder.
   static std::filesystem::path DefaultPath();
@@ -52,7 +62,9 @@ class PreferenceStore {
   /// Groups the writes of its lifetime into one save of `store` (see BeginSave).
   class Save {
    public:
-    explicit Save(PreferenceStore& store) : store_(store) { store_.BeginSave(); }
+    explicit Save(PreferenceStore& store, SaveDurability durability = SaveDurability::CrashSafe) : store_(store) {
+      store_.BeginSave(durability);
+    }
     ~Save() { store_.EndSave(); }
     Save(const Save&) = delete;
     Save& operator=(const Save&) = delete;
@@ -80,10 +92,10 @@ class PreferenceStore {
   std::string GetString(std::string_view key, std::string_view fallback = {}) const;
 
   /// Opens a save: the writes until the matching EndSave commit as one transaction. Saves nest;
-  /// only the outermost EndSave commits.
-  void BeginSave();
+  /// only the outermost EndSave commits, power-safe when any of the nested saves asked for it.
+  void BeginSave(SaveDurability durability = SaveDurability::CrashSafe);
   /// Closes the save opened by the matching BeginSave; the outermost one commits and returns once
-  /// the writes are durable (or kept in memory, with an error line, when the file failed).
+  /// the writes are as durable as asked (or kept in memory, with an error line, when the file failed).
   void EndSave();
 
   /// Whether `key` holds a value of any type.
@@ -120,6 +132,8 @@ class PreferenceStore {
   /// Rolls back the open transaction, goes on in memory from what the file holds and replays the
   /// writes of the failed save there; one error line.
   void StopSaving(const std::string& reason);
+  /// Puts every committed save on the disk (syncs the write-ahead log); stops saving when the sync fails.
+  void SyncToDisk();
   void ReportReadFailure(std::string_view reason) const;
   /// One error line for a value under `key` that a read of `wanted` cannot use.
   void ReportWrongType(std::string_view key, const char* wanted, std::string_view found,
@@ -130,6 +144,10 @@ class PreferenceStore {
   mutable bool readFailureReported_ = false;
   int saveDepth_ = 0;
   bool transactionOpen_ = false;
+  /// A save of the open ones asked to be power-safe.
+  bool powerSafeAsked_ = false;
+  /// Saves have committed since the last sync: a power cut could take them back.
+  bool unsynced_ = false;
   /// The writes of the open transaction; entries are reused, so steady saves allocate nothing.
   std::vector<PendingWrite> pending_;
   std::size_t pendingCount_ = 0;

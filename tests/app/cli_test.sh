@@ -272,6 +272,26 @@ for row in "${quiet_errors[@]}"; do
   fi
 done
 
+# Only a regular file (or a path where nothing is yet) can be the save: anything else is refused
+# at once with one line, before the content is read; an empty --prefs is no file name.
+mkfifo "$WORK/fifo"
+mkdir -p "$WORK/prefs-folder"
+for command in run play; do
+  more=()
+  [ "$command" = run ] && more=(--seconds 1)
+  for bad in "$WORK/fifo:a FIFO \\(a named pipe\\), not a regular file" "/dev/null:a device, not a regular file" \
+             "$WORK/prefs-folder:a folder, not a file"; do
+    file="${bad%%:*}"
+    expect_exit 2 "$command --prefs ${file##*/}" timeout 20 "$KICKCHAIN" "$command" --content "$SOURCE_DIR/content" \
+      --prefs "$file" "${more[@]}"
+    expect_output "^kickchain $command: --prefs '$file': it is ${bad#*:}$" "$WORK/err" "$command names what ${file##*/} is"
+    checks=$((checks + 1))
+    if [ "$(wc -l <"$WORK/err")" -ne 1 ]; then echo "FAIL: $command --prefs ${file##*/} printed more than one line"; failures=$((failures + 1)); fi
+  done
+  expect_exit 2 "$command --prefs ''" "$KICKCHAIN" "$command" --content "$SOURCE_DIR/content" --prefs '' "${more[@]}"
+  expect_output "^--prefs: expected a file name, got an empty one$" "$WORK/err" "$command refuses an empty file name"
+done
+
 # The window: its arguments and content are checked before any window opens.
 if ! "$KICKCHAIN" play --content "$WORK/nowhere" --prefs "$WORK/play.sqlite" 2>&1 | grep -q "this build has no window"; then
   expect_exit 2 "play with a bad size" "$KICKCHAIN" play --size 540by960

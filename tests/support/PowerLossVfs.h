@@ -24,6 +24,8 @@ class PowerLossVfs {
   void Reset();
   /// Cuts the power at the `k`-th sync from the last Reset (1 is the first), before it completes.
   void LosePowerAtSync(int k) { lossAt_ = k; }
+  /// Cuts the power now, between two syncs.
+  void LosePowerNow() { CutThePower(); }
   /// Syncs since the last Reset.
   int Syncs() const { return syncs_; }
   /// Whether the power was cut since the layer was made.

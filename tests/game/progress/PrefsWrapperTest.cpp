@@ -95,6 +95,8 @@ TEST_F(PrefsWrapperTest, WithTheSwitchOnEachOperationLogsItsCall) {
       {[] { PrefsWrapper::DeleteKey("k"); }, "PP.DeleteKey(k)"},
       {[] { PrefsWrapper::BeginSave(); }, "PP.BeginSave()"},
       {[] { PrefsWrapper::EndSave(); }, "PP.EndSave()"},
+      {[] { PrefsWrapper::BeginSave(engine::SaveDurability::PowerSafe); }, "PP.BeginSave(PowerSafe)"},
+      {[] { PrefsWrapper::EndSave(); }, "PP.EndSave()"},
   };
   PrefsWrapper::showPrefsChange = true;
   for (const Case& c : cases) {

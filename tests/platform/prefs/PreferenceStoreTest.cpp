@@ -3,21 +3,28 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "tests/support/PowerLossVfs.h"
 #include "tests/support/TestLog.h"
 
 extern char** environ;
@@ -67,6 +74,10 @@ const int kChildRun = [] {
   if (std::string(op) == "write") store->SetInt(key, value);
   if (std::string(op) == "read" && store->GetInt(key, -1) != value) code = 3;
   if (std::string(op) == "write-past-limit" && code == 0) code = WritePastTheFileSizeLimit(*store, key);
+  if (std::string(op) == "write-and-die") {
+    store->SetInt(key, value);
+    std::_Exit(code);  // killed: the commit stays in the write-ahead log, next to its -shm file
+  }
   store.reset();
   std::exit(code);
 }();
@@ -192,6 +203,62 @@ TEST_F(PreferenceStoreTest, TheWritesOfASaveCommitTogetherWhenTheOutermostSaveEn
   store->EndSave();  // unmatched: nothing happens
   store->SetInt("GoldCount", 16);
   EXPECT_EQ(RunChild("read", path_, "GoldCount", 16), 0) << "a write outside a save commits at once";
+}
+
+TEST_F(PreferenceStoreTest, OnlyAPowerSafeSaveThatWritesWaitsForTheDiskAndClosingDoesToo) {
+  using engine::SaveDurability;
+  testing_support::PowerLossVfs vfs;
+  auto store = PreferenceStore::Open(path_);
+  store->SetInt("warm", 1);  // the first commit also syncs the header of the log it starts
+  struct Case {
+    const char* what;
+    void (*save)(PreferenceStore&, testing_support::PowerLossVfs&);
+    int syncs;
+  };
+  const Case cases[] = {
+      {"a write outside a save", [](PreferenceStore& s, testing_support::PowerLossVfs&) { s.SetInt("a", 1); }, 0},
+      {"a crash-safe save",
+       [](PreferenceStore& s, testing_support::PowerLossVfs&) {
+         PreferenceStore::Save save(s);
+         s.SetInt("a", 2);
+         s.SetInt("b", 2);
+       },
+       0},
+      {"a power-safe save",
+       [](PreferenceStore& s, testing_support::PowerLossVfs&) {
+         PreferenceStore::Save save(s, SaveDurability::PowerSafe);
+         s.SetInt("a", 3);
+       },
+       1},
+      {"a power-safe save inside a crash-safe one: the outer commit syncs",
+       [](PreferenceStore& s, testing_support::PowerLossVfs& v) {
+         PreferenceStore::Save outer(s);
+         {
+           PreferenceStore::Save inner(s, SaveDurability::PowerSafe);
+           s.SetInt("a", 4);
+         }
+         EXPECT_EQ(v.Syncs(), 0) << "nothing commits before the outermost save ends";
+         s.SetInt("b", 4);
+       },
+       1},
+      {"a power-safe save that writes nothing",
+       [](PreferenceStore& s, testing_support::PowerLossVfs&) {
+         s.SetInt("a", 5);
+         PreferenceStore::Save save(s, SaveDurability::PowerSafe);
+         s.SetInt("a", 5);
+       },
+       0},
+  };
+  for (const Case& c : cases) {
+    vfs.Reset();
+    c.save(*store, vfs);
+    EXPECT_EQ(vfs.Syncs(), c.syncs) << c.what;
+  }
+  vfs.Reset();
+  store->SetInt("a", 6);
+  store.reset();
+  EXPECT_GE(vfs.Syncs(), 1) << "closing puts the last crash-safe save on the disk";
+  EXPECT_EQ(PreferenceStore::Open(path_)->GetInt("a", -1), 6);
 }
 
 TEST_F(PreferenceStoreTest, AWriteOfTheValueAlreadyStoredWritesNothing) {
@@ -321,6 +388,50 @@ TEST_F(PreferenceStoreTest, EditedValuesOfTheWrongTypeGiveOneErrorLineNamingKeyA
       << log.Lines()[1].text;
 }
 
+TEST_F(PreferenceStoreTest, AValueThatWouldDoButIsSavedAsAnotherKindIsNamedWithItsKind) {
+  PreferenceStore::Open(path_)->SetInt("GoldCount", 1);
+  RunSql(path_,
+         "INSERT INTO prefs VALUES ('Twelve', 2, 12);"
+         "INSERT INTO prefs VALUES ('Half', 0, 0.5);"
+         "INSERT INTO prefs VALUES ('Word', 1, 'abc');"
+         "INSERT INTO prefs VALUES ('Odd', 7, 3);");
+  auto store = PreferenceStore::Open(path_);
+  struct Case {
+    const char* key;
+    std::function<void(PreferenceStore&)> read;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"Twelve", [](PreferenceStore& s) { EXPECT_EQ(s.GetInt("Twelve", 0), 0); },
+       "holds the number 12, saved as a string, not a 32-bit int; using 0"},
+      {"Half", [](PreferenceStore& s) { EXPECT_EQ(s.GetFloat("Half", 0.0f), 0.0f); },
+       "holds the number 0.5, saved as an int, not a float; using 0"},
+      {"Word", [](PreferenceStore& s) { EXPECT_EQ(s.GetString("Word", ""), ""); },
+       "holds the text 'abc', saved as a float, not a string; using ''"},
+      {"Odd", [](PreferenceStore& s) { EXPECT_EQ(s.GetInt("Odd", 0), 0); },
+       "holds the number 3, saved as kind 7, not a 32-bit int; using 0"},
+  };
+  testing_support::QuietCapture log;
+  for (const Case& c : cases) {
+    log.Clear();
+    c.read(*store);
+    ASSERT_EQ(log.Lines().size(), 1u) << c.key;
+    EXPECT_EQ(log.Lines()[0].text, "Preference '" + std::string(c.key) + "' in '" + path_.string() + "' " + c.says);
+  }
+}
+
+TEST_F(PreferenceStoreTest, ADatabaseWhosePrefsTableIsNotOursNamesItsColumns) {
+  RunSql(path_, "CREATE TABLE prefs (name TEXT, note TEXT); CREATE TABLE notes (text TEXT);");
+  testing_support::QuietCapture log;
+  auto store = PreferenceStore::Open(path_);
+  EXPECT_FALSE(store->IsPersistent());
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_NE(log.Lines()[0].text.find("(its tables are notes, prefs, and its prefs table has the columns name, note, "
+                                     "not key, kind, value); leaving it untouched"),
+            std::string::npos)
+      << log.Lines()[0].text;
+}
+
 TEST_F(PreferenceStoreTest, ADatabaseOfAnotherProgramIsLeftUntouchedAndTheRunGoesOnInMemory) {
   for (const char* mode : {"DELETE", "WAL"}) {
     SCOPED_TRACE(mode);
@@ -354,6 +465,7 @@ TEST_F(PreferenceStoreTest, ADatabaseOfAnotherProgramIsLeftUntouchedAndTheRunGoe
 TEST_F(PreferenceStoreTest, APathThatCannotHoldTheFileSaysWhy) {
   WriteBytes(dir_ / "plain-file", "x");
   fs::create_directories(dir_ / "folder");
+  ASSERT_EQ(mkfifo((dir_ / "fifo").c_str(), 0600), 0);
   struct Case {
     fs::path location;
     std::string says;
@@ -361,14 +473,22 @@ TEST_F(PreferenceStoreTest, APathThatCannotHoldTheFileSaysWhy) {
   const Case cases[] = {
       {dir_ / "folder", "it is a folder, not a file"},
       {dir_ / "plain-file" / "prefs.sqlite", "'" + (dir_ / "plain-file").string() + "' is a file, not a folder"},
+      // Opening the FIFO would wait for a writer for ever: the store must not even try.
+      {dir_ / "fifo", "it is a FIFO (a named pipe), not a regular file"},
+      {"/dev/null", "it is a device, not a regular file"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.location.string());
+    EXPECT_EQ(PreferenceStore::PathProblem(c.location), c.says);
     testing_support::QuietCapture log;
     auto store = PreferenceStore::Open(c.location);
+    EXPECT_FALSE(store->IsPersistent());
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_NE(log.Lines()[0].text.find("'" + c.location.string() + "' (" + c.says + ")"), std::string::npos)
         << log.Lines()[0].text;
   }
+  for (const fs::path& fine : {path_, dir_ / "plain-file"}) EXPECT_EQ(PreferenceStore::PathProblem(fine), "");
+  EXPECT_EQ(fs::status(dir_ / "fifo").type(), fs::file_type::fifo) << "left as it was";
 }
 
 TEST_F(PreferenceStoreTest, AFileThatCannotBeReadSaysPermissionDenied) {
@@ -593,6 +713,182 @@ TEST_F(PreferenceStoreTest, DefaultPathFollowsTheUserDataDirectory) {
     setenv("HOME", savedHome.c_str(), 1);
   else
     unsetenv("HOME");
+}
+
+}  // namespace
+
+namespace {
+
+/// A file system mounted for a test, unmounted when it ends: a small tmpfs, or a read-only view
+/// of a folder. Mounting needs root, as CI has; where it fails the test fails.
+class Mount {
+ public:
+  Mount(const char* source, const fs::path& target, const char* type, unsigned long flags, const char* options) {
+    fs::create_directories(target);
+    if (::mount(source, target.c_str(), type, flags, options) != 0) {
+      error_ = std::strerror(errno);
+      return;
+    }
+    target_ = target;
+  }
+  /// A read-only view of `folder` at `target`.
+  static std::unique_ptr<Mount> ReadOnlyView(const fs::path& folder, const fs::path& target) {
+    auto view = std::make_unique<Mount>(folder.c_str(), target, nullptr, MS_BIND, nullptr);
+    if (view->Ok() && ::mount(nullptr, target.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+      view->error_ = std::string("remount read-only: ") + std::strerror(errno);
+    return view;
+  }
+  ~Mount() {
+    if (!target_.empty()) ::umount2(target_.c_str(), MNT_DETACH);
+  }
+  Mount(const Mount&) = delete;
+  Mount& operator=(const Mount&) = delete;
+  bool Ok() const { return !target_.empty() && error_.empty(); }
+  const std::string& Error() const { return error_; }
+
+ private:
+  fs::path target_;
+  std::string error_;
+};
+
+/// Writes zeros into `folder` until its file system has no room left.
+void Fill(const fs::path& folder) {
+  std::ofstream out(folder / "filler", std::ios::binary);
+  const std::string block(4096, '\0');
+  while (out.write(block.data(), block.size())) out.flush();
+}
+
+/// How the save was left behind: closed by its run, or with its last commit still in the
+/// write-ahead log (the run was killed).
+enum class Leftover { Closed, LogWithCommits, LogWithoutItsShm };
+
+struct UnwritableCase {
+  const char* name;
+  Leftover leftover;
+  bool readOnlyMount;  // else a full tmpfs
+  /// What the one error line says after the file name: at the start, or at the first save (a
+  /// killed run left a -shm file, so the log can be read and written until it needs more room).
+  const char* says;
+  /// Why, as the line says it.
+  const char* cause;
+};
+
+class UnwritableFileSystemTest : public PreferenceStoreTest, public ::testing::WithParamInterface<UnwritableCase> {};
+
+TEST_P(UnwritableFileSystemTest, AnIntactSaveIsReadAndTheRunGoesOnInMemory) {
+  const UnwritableCase& c = GetParam();
+  Mount disk("tmpfs", dir_ / "disk", "tmpfs", 0, "size=200k");
+  ASSERT_TRUE(disk.Ok()) << "cannot mount a tmpfs (this test needs root): " << disk.Error();
+  const fs::path file = dir_ / "disk" / "prefs.sqlite";
+  {
+    auto store = PreferenceStore::Open(file);
+    ASSERT_TRUE(store->IsPersistent());
+    store->SetInt("GoldCount", 40);
+    store->SetInt("CurrentLevel", 2);
+  }
+  if (c.leftover != Leftover::Closed) {
+    ASSERT_EQ(RunChild("write-and-die", file, "CurrentLevel", 3), 0);
+    ASSERT_GT(fs::file_size(fs::path(file) += "-wal"), 0u);
+  }
+  if (c.leftover == Leftover::LogWithoutItsShm) {
+    ASSERT_TRUE(fs::remove(fs::path(file) += "-shm"));
+  }
+  const int level = c.leftover == Leftover::Closed ? 2 : 3;
+  std::unique_ptr<Mount> view;
+  fs::path opened = file;
+  if (c.readOnlyMount) {
+    view = Mount::ReadOnlyView(dir_ / "disk", dir_ / "view");
+    ASSERT_TRUE(view->Ok()) << "cannot make a read-only view (this test needs root): " << view->Error();
+    opened = dir_ / "view" / "prefs.sqlite";
+  } else {
+    Fill(dir_ / "disk");
+  }
+
+  {
+    testing_support::QuietCapture log;
+    auto store = PreferenceStore::Open(opened);
+    EXPECT_EQ(store->GetInt("GoldCount", -1), 40);
+    EXPECT_EQ(store->GetInt("CurrentLevel", -1), level);
+    store->SetInt("GoldCount", 45);  // the run goes on in memory
+    EXPECT_EQ(store->GetInt("GoldCount", -1), 45);
+    EXPECT_EQ(store->GetInt("CurrentLevel", -1), level);
+    EXPECT_FALSE(store->IsPersistent());
+    EXPECT_FALSE(store->SavesStoppedAt().empty());
+    ASSERT_EQ(log.Lines().size(), 1u);
+    const std::string& line = log.Lines()[0].text;
+    EXPECT_NE(line.find("'" + opened.string() + "' " + c.says), std::string::npos) << line;
+    EXPECT_NE(line.find(c.cause), std::string::npos) << line;
+  }
+  // Nothing was lost: with room again, the file takes saves from where it was.
+  view.reset();
+  fs::remove(dir_ / "disk" / "filler");
+  auto store = PreferenceStore::Open(file);
+  EXPECT_TRUE(store->IsPersistent());
+  EXPECT_EQ(store->GetInt("GoldCount", -1), 40);
+  EXPECT_EQ(store->GetInt("CurrentLevel", -1), level);
+}
+
+constexpr const char* kReadAtTheStart = "(";  // "Cannot save to preference file 'X' (why)..."
+const UnwritableCase kUnwritableCases[] = {
+    {"full disk, closed", Leftover::Closed, false, kReadAtTheStart, "no space left on device"},
+    {"full disk, killed", Leftover::LogWithCommits, false, "stopped taking saves at ", "database or disk is full"},
+    {"read-only mount, closed", Leftover::Closed, true, kReadAtTheStart, "read-only"},
+    {"read-only mount, killed", Leftover::LogWithCommits, true, kReadAtTheStart, "read-only"},
+    {"read-only mount, killed, its -shm file lost", Leftover::LogWithoutItsShm, true, kReadAtTheStart, "read-only"},
+};
+
+void PrintTo(const UnwritableCase& c, std::ostream* out) { *out << c.name; }
+
+INSTANTIATE_TEST_SUITE_P(FileSystems, UnwritableFileSystemTest, ::testing::ValuesIn(kUnwritableCases),
+                         [](const auto& info) {
+                           std::string name = info.param.name;
+                           for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                           return name;
+                         });
+
+TEST_F(PreferenceStoreTest, ANewFileOnAFullDiskIsNotLeftBehindAndTheLineSaysItStartsEmpty) {
+  Mount disk("tmpfs", dir_ / "disk", "tmpfs", 0, "size=200k");
+  ASSERT_TRUE(disk.Ok()) << "cannot mount a tmpfs (this test needs root): " << disk.Error();
+  Fill(dir_ / "disk");
+  const fs::path file = dir_ / "disk" / "prefs.sqlite";
+  testing_support::QuietCapture log;
+  auto store = PreferenceStore::Open(file);
+  EXPECT_FALSE(store->IsPersistent());
+  ASSERT_EQ(log.Lines().size(), 1u);
+  const std::string& line = log.Lines()[0].text;
+  EXPECT_NE(line.find("keeping preferences in memory for this run, starting empty"), std::string::npos) << line;
+  EXPECT_EQ(line.find("saved values"), std::string::npos) << line;
+  for (const char* companion : {"", "-wal", "-shm", "-journal"})
+    EXPECT_FALSE(fs::exists(fs::path(file) += companion)) << companion;
+}
+
+TEST_F(PreferenceStoreTest, AFileWithoutWritePermissionIsReadAndTheRunGoesOnInMemory) {
+  {
+    auto store = PreferenceStore::Open(path_);
+    store->SetInt("CurrentLevel", 5);
+  }
+  fs::permissions(path_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(dir_, fs::perms::all);  // the folder takes the -shm file; the file takes nothing
+  // Root writes every file: the check runs in a child that gives up root first.
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (geteuid() == 0 && setuid(65534) != 0) _exit(10);
+    engine::CapturingLogSink log;
+    engine::Log::SetEchoToStderr(false);
+    auto store = PreferenceStore::Open(path_);
+    const bool read = store->GetInt("CurrentLevel", -1) == 5 && !store->IsPersistent();
+    store->SetInt("CurrentLevel", 6);
+    const bool kept = store->GetInt("CurrentLevel", -1) == 6;
+    const bool said =
+        log.Lines().size() == 1 && log.Lines()[0].text.find("starting from its saved values") != std::string::npos;
+    _exit(read ? (kept ? (said ? 0 : 13) : 12) : 11);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "11: not read, 12: not kept in memory, 13: not one line saying so";
+  EXPECT_EQ(PreferenceStore::Open(path_)->GetInt("CurrentLevel", -1), 5) << "the file is as it was";
 }
 
 }  // namespace
