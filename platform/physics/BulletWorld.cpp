@@ -313,7 +313,6 @@ BodyRecord& BulletWorld::CreateBody(Rigidbody& component) {
   b.body = std::make_unique<btRigidBody>(info);
   b.body->setUserPointer(&b.link);
   b.body->setFlags(b.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
-  b.body->forceActivationState(DISABLE_DEACTIVATION);
   b.body->setLinearVelocity(ToBt(component.velocity_));
   b.body->setAngularVelocity(ToBt(component.angularVelocity_));
   b.pendingTorqueImpulse = component.pendingTorqueImpulse_;
@@ -693,6 +692,7 @@ void BulletWorld::RebuildBody(BodyRecord& b) {
   b.body->updateInertiaTensor();
   world_->addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
   b.inWorld = true;
+  Wake(b);  // a body that slept when it left the world joins awake
   for (ColliderRecord* c : b.members)
     if (c->valid && c->key.isTrigger) PlaceRidingTrigger(*c, b);
 
@@ -738,8 +738,11 @@ void BulletWorld::ApplySettings(BodyRecord& b) {
   // After the mass: Bullet keeps gravity as a force and scales it by the current mass.
   body.setGravity(!b.kinematic && b.useGravity && !b.driven ? ToBt(gravity_) : btVector3(0, 0, 0));
   body.setDamping(Fraction(rb.drag), Fraction(rb.angularDrag));
+  Wake(b);
   if (kinematicChanged) contactsStale_ = true;
 }
+
+void BulletWorld::Wake(BodyRecord& b) { b.body->activate(true); }
 
 btVector3 BulletWorld::Inertia(const BodyRecord& b, float mass) const {
   if (b.solids.empty()) return btVector3(0.4f, 0.4f, 0.4f) * mass;  // a solid ball of radius 1
@@ -762,22 +765,21 @@ btVector3 BulletWorld::Inertia(const BodyRecord& b, float mass) const {
 }
 
 void BulletWorld::TeleportToTransform(BodyRecord& b) {
+  Wake(b);
   if (!b.inWorld) return;
   const Transform& t = b.component->GetTransform();
   MoveBody(b, t.Position(), t.Rotation(), false);
 }
 
 void BulletWorld::MoveBody(BodyRecord& b, const Vector3& position, const Quaternion& rotation, bool sweep) {
+  Wake(b);
   b.syncedPosition = position;
   b.syncedRotation = rotation;
   const btTransform pose = Pose(position, rotation);
   b.body->setWorldTransform(pose);
   if (!sweep) b.body->setInterpolationWorldTransform(pose);
   b.body->updateInertiaTensor();
-  if (b.body->isActive())
-    boundsPending_ = true;
-  else
-    world_->updateSingleAabb(b.body.get());
+  boundsPending_ = true;  // the body is awake: the next narrow phase or query updates its bounds
   MoveRidingTriggers(b, true);
   contactsStale_ = true;
 }

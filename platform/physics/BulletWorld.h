@@ -183,6 +183,8 @@ class BulletWorld {
   void SyncSettings(BodyRecord& body);
   /// Puts the body at its object's pose now, with no implied motion.
   void TeleportToTransform(BodyRecord& body);
+  /// Wakes a sleeping body (and restarts its count towards sleep): every write to a body calls it.
+  void Wake(BodyRecord& body);
   /// Rebuilds whatever structural changes have touched since the last refresh.
   void Refresh();
 
