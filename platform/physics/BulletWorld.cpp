@@ -168,6 +168,11 @@ bool TouchBefore(const Touch& x, const Touch& y) {
 bool SamePair(const Touch& x, const Touch& y) { return x.a == y.a && x.b == y.b; }
 bool PairBefore(const Touch& x, const Touch& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; }
 
+template <class T>
+void Erase(std::vector<T*>& list, T* item) {
+  list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
+
 void LogShapeProblem(const ColliderRecord& c, const std::string& problem) {
   Log::Error(Format("{0} on '{1}': {2}; it takes no part in physics until that is fixed", c.component->TypeName(),
                     c.component->Object().Path(), problem));
@@ -189,6 +194,7 @@ class Dispatcher final : public btCollisionDispatcher {
     const auto& self = static_cast<const Dispatcher&>(dispatcher);
     const ObjectLink* a = LinkOf(static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject));
     const ObjectLink* b = LinkOf(static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject));
+    if (a && b && self.owner_.KeepsContacts(*a, *b)) return;
     if (!a || !b || !self.owner_.ObjectsMayTouch(*a, *b)) {
       if (pair.m_algorithm) {
         pair.m_algorithm->~btCollisionAlgorithm();
@@ -220,7 +226,7 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
     info.m_stepCount = 0;
     info.m_debugDraw = getDebugDrawer();
     createPredictiveContacts(timeStep);
-    if (owner_.ContactsStale()) performDiscreteCollisionDetection();
+    owner_.RefreshContacts(false);
     calculateSimulationIslands();
     getSolverInfo().m_timeStep = timeStep;
     solveConstraints(getSolverInfo());
@@ -228,8 +234,7 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
     updateActions(timeStep);
     updateActivationState(timeStep);
     owner_.AfterIntegration();
-    performDiscreteCollisionDetection();
-    owner_.ContactsRefreshed();
+    owner_.RefreshContacts(true);
   }
 
  private:
@@ -277,6 +282,9 @@ BulletWorld::BulletWorld() {
   world_->setGravity(ToBt(gravity_));
   // Static colliders update their bounds when they are moved; everything else is active.
   world_->setForceUpdateAllAabbs(false);
+  activeBodies_.reserve(256);
+  activeColliders_.reserve(256);
+  writeOrder_.reserve(256);
   previous_.reserve(256);
   current_.reserve(256);
   events_.reserve(64);
@@ -328,6 +336,7 @@ void BulletWorld::EnableBody(BodyRecord& b) {
   b.dirty = true;
   hierarchyDirty_ = true;
   orderDirty_ = true;
+  activeBodies_.push_back(&b);
 }
 
 void BulletWorld::DisableBody(BodyRecord& b) {
@@ -343,7 +352,8 @@ void BulletWorld::DisableBody(BodyRecord& b) {
   b.dirty = true;
   hierarchyDirty_ = true;
   orderDirty_ = true;
-  writeOrder_.erase(std::remove(writeOrder_.begin(), writeOrder_.end(), &b), writeOrder_.end());
+  Erase(writeOrder_, &b);
+  Erase(activeBodies_, &b);
 }
 
 void BulletWorld::DestroyBody(BodyRecord& b) {
@@ -376,6 +386,7 @@ void BulletWorld::EnableCollider(ColliderRecord& c) {
   c.active = true;
   c.placementPending = true;
   hierarchyDirty_ = true;
+  activeColliders_.push_back(&c);
 }
 
 void BulletWorld::DisableCollider(ColliderRecord& c) {
@@ -385,6 +396,7 @@ void BulletWorld::DisableCollider(ColliderRecord& c) {
   Detach(c);
   RemoveOwnObject(c);
   PurgeTouches(c.id);
+  Erase(activeColliders_, &c);
 }
 
 void BulletWorld::DestroyCollider(ColliderRecord& c) {
@@ -403,15 +415,13 @@ void BulletWorld::Refresh() {
   // ancestor chains are walked then, not every step.
   checkChains_ = structureSeen_ != SceneObject::StructureVersion();
   structureSeen_ = SceneObject::StructureVersion();
-  for (auto& c : colliders_)
-    if (c->active) CheckCollider(*c);
-  for (auto& b : bodies_)
-    if (b->active) CheckBody(*b);
+  for (ColliderRecord* c : activeColliders_) CheckCollider(*c);
+  for (BodyRecord* b : activeBodies_) CheckBody(*b);
   if (hierarchyDirty_) ResolveOwners();
-  for (auto& c : colliders_)
-    if (c->active && c->placementPending && !c->owner) PlaceStatic(*c);
-  for (auto& b : bodies_)
-    if (b->active && b->dirty) RebuildBody(*b);
+  for (ColliderRecord* c : activeColliders_)
+    if (c->placementPending && !c->owner) PlaceStatic(*c);
+  for (BodyRecord* b : activeBodies_)
+    if (b->dirty) RebuildBody(*b);
   if (orderDirty_) SortWriteOrder();
 }
 
@@ -473,15 +483,13 @@ void BulletWorld::SyncSettings(BodyRecord& b) {
 void BulletWorld::ResolveOwners() {
   hierarchyDirty_ = false;
   orderDirty_ = true;
-  for (auto& b : bodies_) {
-    if (!b->active) continue;
+  for (BodyRecord* b : activeBodies_) {
     const SceneObject& object = b->component->Object();
     b->chain = ChainOf(object);
     b->depth = DepthOf(object);
   }
-  for (auto& record : colliders_) {
+  for (ColliderRecord* record : activeColliders_) {
     ColliderRecord& c = *record;
-    if (!c.active) continue;
     const SceneObject& object = c.component->Object();
     c.chain = ChainOf(object);
     Rigidbody* body = NearestActiveBody(object);
@@ -499,9 +507,7 @@ void BulletWorld::ResolveOwners() {
 
 void BulletWorld::SortWriteOrder() {
   orderDirty_ = false;
-  writeOrder_.clear();
-  for (auto& b : bodies_)
-    if (b->active) writeOrder_.push_back(b.get());
+  writeOrder_.assign(activeBodies_.begin(), activeBodies_.end());
   // A total order (ties by record index, the order they were listed in) keeps equal depths where
   // they were without the temporary buffer a stable sort allocates.
   std::sort(writeOrder_.begin(), writeOrder_.end(), [](const BodyRecord* x, const BodyRecord* y) {
@@ -533,9 +539,8 @@ void BulletWorld::MarkBodyDirty(BodyRecord& b) {
 
 void BulletWorld::RemoveBodyFromWorld(BodyRecord& b) {
   if (b.inWorld) {
-    world_->removeRigidBody(b.body.get());
+    world_->removeRigidBody(b.body.get());  // its pairs go with it; no other pair changes
     b.inWorld = false;
-    contactsStale_ = true;
   }
   for (ColliderRecord* c : b.members) RemoveOwnObject(*c);
   // The compound refers to the colliders' shapes: drop it before any of them can change.
@@ -549,7 +554,6 @@ void BulletWorld::RemoveOwnObject(ColliderRecord& c) {
   if (!c.objectInWorld) return;
   world_->removeCollisionObject(c.object.get());
   c.objectInWorld = false;
-  contactsStale_ = true;
 }
 
 bool BulletWorld::EnsureShape(ColliderRecord& c) {
@@ -597,7 +601,7 @@ void BulletWorld::PlaceStatic(ColliderRecord& c) {
                              btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
   object.forceActivationState(ISLAND_SLEEPING);
   c.objectInWorld = true;
-  contactsStale_ = true;
+  MarkMoved(c.link);  // Bullet paired it as it joined: the next narrow phase looks at those pairs
 }
 
 void BulletWorld::PlaceRidingTrigger(ColliderRecord& c, BodyRecord& b) {
@@ -700,7 +704,7 @@ void BulletWorld::RebuildBody(BodyRecord& b) {
     if (!b.kinematic) b.body->applyTorqueImpulse(ToBt(b.pendingTorqueImpulse));
     b.pendingTorqueImpulse = Vector3(0);
   }
-  contactsStale_ = true;
+  MarkMoved(b);  // Bullet paired it and its triggers as they joined
 }
 
 void BulletWorld::ApplySettings(BodyRecord& b) {
@@ -773,15 +777,15 @@ void BulletWorld::TeleportToTransform(BodyRecord& b) {
 
 void BulletWorld::MoveBody(BodyRecord& b, const Vector3& position, const Quaternion& rotation, bool sweep) {
   Wake(b);
+  const bool turned = rotation != b.syncedRotation;
   b.syncedPosition = position;
   b.syncedRotation = rotation;
   const btTransform pose = Pose(position, rotation);
   b.body->setWorldTransform(pose);
   if (!sweep) b.body->setInterpolationWorldTransform(pose);
-  b.body->updateInertiaTensor();
-  boundsPending_ = true;  // the body is awake: the next narrow phase or query updates its bounds
-  MoveRidingTriggers(b, true);
-  contactsStale_ = true;
+  if (turned) b.body->updateInertiaTensor();
+  MoveRidingTriggers(b, false);
+  MarkMoved(b);  // the next narrow phase or query updates the bounds
 }
 
 void BulletWorld::CleanPairsOf(ColliderRecord& c) {
@@ -884,26 +888,12 @@ void BulletWorld::Step(float fixedStep) {
 }
 
 void BulletWorld::ReadTransforms() {
-  for (auto& record : bodies_) {
-    BodyRecord& b = *record;
-    if (!b.inWorld) continue;
-    const Transform& t = b.component->GetTransform();
-    const Vector3 position = t.Position();
-    const Quaternion rotation = t.Rotation();
-    if (position == b.syncedPosition && rotation == b.syncedRotation) continue;
-    if (!IsFinite(position) || !IsFinite(rotation)) {
-      if (!b.reportedBadPose)
-        Log::Error(Format("Rigidbody on '{0}': the object's pose is not finite; the body stays where it was",
-                          b.component->Object().Path()));
-      b.reportedBadPose = true;
-      continue;
-    }
-    b.reportedBadPose = false;
-    // A kinematic body sweeps from where the last step left it (that gives it a velocity to
-    // push with); a dynamic body moved by code jumps there.
-    MoveBody(b, position, rotation, b.kinematic);
+  for (BodyRecord* b : writeOrder_) {
+    if (!b->inWorld) continue;
+    ReadTransform(*b);
+    b->stepStartOrigin = b->body->getWorldTransform().getOrigin();
   }
-  for (auto& record : colliders_) {
+  for (ColliderRecord* record : activeColliders_) {
     ColliderRecord& c = *record;
     if (!c.objectInWorld || c.owner) continue;
     const Transform& t = c.component->GetTransform();
@@ -915,19 +905,91 @@ void BulletWorld::ReadTransforms() {
     c.placedRotation = rotation;
     PlaceAt(*c.object, StaticPose(c));
     world_->updateSingleAabb(c.object.get());
-    contactsStale_ = true;
+    MarkMoved(c.link);
   }
 }
 
+void BulletWorld::ReadTransform(BodyRecord& b) {
+  const Transform& t = b.component->GetTransform();
+  const Vector3 position = t.Position();
+  const Quaternion rotation = t.Rotation();
+  if (position == b.syncedPosition && rotation == b.syncedRotation) return;
+  if (!IsFinite(position) || !IsFinite(rotation)) {
+    if (!b.reportedBadPose)
+      Log::Error(Format("Rigidbody on '{0}': the object's pose is not finite; the body stays where it was",
+                        b.component->Object().Path()));
+    b.reportedBadPose = true;
+    return;
+  }
+  b.reportedBadPose = false;
+  // A kinematic body sweeps from where the last step left it (that gives it a velocity to
+  // push with); a dynamic body moved by code jumps there.
+  MoveBody(b, position, rotation, b.kinematic);
+}
+
 void BulletWorld::AfterIntegration() {
-  for (BodyRecord* b : writeOrder_)
-    if (b->inWorld && !b->kinematic) MoveRidingTriggers(*b, false);  // the narrow phase that follows updates bounds
+  for (BodyRecord* b : writeOrder_) {
+    b->movedInStep = false;
+    if (!b->inWorld || b->kinematic) continue;
+    // A body the step left without speed did not move (sleeping bodies among them): its contacts
+    // and its transform stay as they are.
+    const btRigidBody& body = *b->body;
+    if (body.getLinearVelocity().isZero() && body.getAngularVelocity().isZero() &&
+        body.getWorldTransform().getOrigin() == b->stepStartOrigin)
+      continue;
+    b->movedInStep = true;
+    MarkMoved(*b);
+    MoveRidingTriggers(*b, false);  // the narrow phase that follows updates bounds
+  }
+}
+
+void BulletWorld::MarkMoved(ObjectLink& link) {
+  link.movedInRound = contactRound_;
+  movesPending_ = true;
+}
+
+void BulletWorld::MarkMoved(BodyRecord& b) {
+  MarkMoved(b.link);
+  if (!b.hasTriggers) return;
+  for (ColliderRecord* c : b.members)
+    if (c->objectInWorld) MarkMoved(c->link);
+}
+
+void BulletWorld::UpdateMovedBounds() {
+  for (BodyRecord* b : writeOrder_) {
+    if (!b->inWorld || b->link.movedInRound != contactRound_) continue;
+    world_->updateSingleAabb(b->body.get());
+    if (b->hasTriggers)
+      for (ColliderRecord* c : b->members)
+        if (c->objectInWorld) world_->updateSingleAabb(c->object.get());
+  }
+}
+
+// A narrow phase that looks at every pair costs as much as Bullet's whole step: after a change it
+// must, but after moves alone only pairs with a moved object can have other contacts than before.
+void BulletWorld::RefreshContacts(bool endOfStep) {
+  if (contactsStale_) {
+    world_->performDiscreteCollisionDetection();
+  } else if (movesPending_) {
+    UpdateMovedBounds();
+    // New pairs are found as bounds move; those that came apart are dropped once a step.
+    if (endOfStep) world_->computeOverlappingPairs();
+    movedOnly_ = true;
+    dispatcher_->dispatchAllCollisionPairs(broadphase_->getOverlappingPairCache(), world_->getDispatchInfo(),
+                                           dispatcher_.get());
+    movedOnly_ = false;
+  } else {
+    return;
+  }
+  contactsStale_ = false;
+  movesPending_ = false;
+  ++contactRound_;
 }
 
 void BulletWorld::WriteBack() {
   // Parents first: a child body's world pose is written after its parent's has moved it.
   for (BodyRecord* b : writeOrder_) {
-    if (!b->inWorld || b->kinematic) continue;
+    if (!b->inWorld || !b->movedInStep) continue;
     const btTransform& pose = b->body->getWorldTransform();
     Transform& t = b->component->GetTransform();
     t.SetPosition(FromBt(pose.getOrigin()));
@@ -1120,10 +1182,7 @@ std::optional<RaycastHit> BulletWorld::Raycast(const Vector3& origin, const Vect
   Refresh();
   ReadTransforms();
   if (world_->getNumCollisionObjects() == 0) return std::nullopt;
-  if (boundsPending_) {
-    world_->updateAabbs();
-    boundsPending_ = false;
-  }
+  if (movesPending_) UpdateMovedBounds();
 
   // The ray ends where it leaves everything there is, so an unlimited ray keeps full precision.
   const Vector3 unit = direction / length;
