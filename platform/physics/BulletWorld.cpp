@@ -464,7 +464,7 @@ void BulletWorld::CheckCollider(ColliderRecord& c) {
   } else {
     MarkBodyDirty(*owner);  // the collider no longer sits at the body's origin
   }
-  contactsStale_ = true;
+  MarkMoved(*owner);
 }
 
 void BulletWorld::CheckBody(BodyRecord& b) {
@@ -743,7 +743,8 @@ void BulletWorld::ApplySettings(BodyRecord& b) {
   body.setGravity(!b.kinematic && b.useGravity && !b.driven ? ToBt(gravity_) : btVector3(0, 0, 0));
   body.setDamping(Fraction(rb.drag), Fraction(rb.angularDrag));
   Wake(b);
-  if (kinematicChanged) contactsStale_ = true;
+  // Which of its pairs may push changed: the next narrow phase looks at them again.
+  if (kinematicChanged) MarkMoved(b);
 }
 
 void BulletWorld::Wake(BodyRecord& b) { b.body->activate(true); }
@@ -791,9 +792,9 @@ void BulletWorld::MoveBody(BodyRecord& b, const Vector3& position, const Quatern
 void BulletWorld::CleanPairsOf(ColliderRecord& c) {
   btCollisionObject* object =
       c.objectInWorld ? c.object.get() : (c.owner && c.owner->inWorld ? c.owner->body.get() : nullptr);
-  if (object && object->getBroadphaseHandle())
-    broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(object->getBroadphaseHandle(), dispatcher_.get());
-  contactsStale_ = true;
+  if (!object || !object->getBroadphaseHandle()) return;
+  broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(object->getBroadphaseHandle(), dispatcher_.get());
+  MarkMoved(*static_cast<ObjectLink*>(object->getUserPointer()));  // its pairs start again
 }
 
 void BulletWorld::CleanAllPairs() {

@@ -284,8 +284,8 @@ class BulletWorld {
   uint64_t structureSeen_ = ~uint64_t{0};  // SceneObject::StructureVersion at the last Refresh
   bool checkChains_ = true;
   bool orderDirty_ = false;
-  // Something changed that may end pairs other than those of moved or new objects (a layer, a
-  // kinematic flag, a collider moved on its body): the next narrow phase looks at every pair.
+  // Which layers collide changed: the next narrow phase looks at every pair. Any other change
+  // (a move, a join, a shape, layer or flag of one object) marks that object as moved.
   bool contactsStale_ = true;
   // Some object moved since contacts were last found; its bounds are not up to date yet.
   bool movesPending_ = false;
