@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -209,6 +210,22 @@ class Dispatcher final : public btCollisionDispatcher {
   const BulletWorld& owner_;
 };
 
+// Layer rules in the broadphase, so that pairs that can never touch (balls among themselves)
+// never become pairs; whether a pair may push (kinematic flags) is left to the dispatcher.
+class PairFilter final : public btOverlapFilterCallback {
+ public:
+  explicit PairFilter(const BulletWorld& owner) : owner_(owner) {}
+
+  bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override {
+    const ObjectLink* a = LinkOf(static_cast<const btCollisionObject*>(proxy0->m_clientObject));
+    const ObjectLink* b = LinkOf(static_cast<const btCollisionObject*>(proxy1->m_clientObject));
+    return a && b && owner_.BroadphaseMayPair(*a, *b);
+  }
+
+ private:
+  const BulletWorld& owner_;
+};
+
 // Bullet's step, with the narrow phase run again after the bodies moved: contacts then describe
 // the poses the step ends with, so an enter is reported in the step whose result first overlaps.
 // The next step reuses those contacts unless something was moved or changed in between.
@@ -277,6 +294,8 @@ BulletWorld::BulletWorld() {
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher_ = std::make_unique<Dispatcher>(config_.get(), *this);
   broadphase_ = std::make_unique<btDbvtBroadphase>();
+  pairFilter_ = std::make_unique<PairFilter>(*this);
+  broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(pairFilter_.get());
   solver_ = std::make_unique<PresizedSolver>();
   world_ = std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get(), *this);
   world_->setGravity(ToBt(gravity_));
@@ -441,7 +460,7 @@ void BulletWorld::CheckCollider(ColliderRecord& c) {
   }
   if (object.Layer() != c.layer) {
     c.layer = object.Layer();
-    CleanPairsOf(c);
+    RepairLayer(c);
   }
   if (checkChains_ && ChainOf(object) != c.chain) hierarchyDirty_ = true;
 
@@ -597,8 +616,8 @@ void BulletWorld::PlaceStatic(ColliderRecord& c) {
   c.placedPosition = position;
   c.placedRotation = rotation;
   PlaceAt(object, StaticPose(c));
-  world_->addCollisionObject(&object, btBroadphaseProxy::StaticFilter,
-                             btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+  c.link.layers = LayerMaskOf(c.layer);
+  world_->addCollisionObject(&object);
   object.forceActivationState(ISLAND_SLEEPING);
   c.objectInWorld = true;
   MarkMoved(c.link);  // Bullet paired it as it joined: the next narrow phase looks at those pairs
@@ -611,7 +630,8 @@ void BulletWorld::PlaceRidingTrigger(ColliderRecord& c, BodyRecord& b) {
   object.setUserPointer(&c.link);
   object.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
   MoveRidingTrigger(c, b.body->getWorldTransform());
-  world_->addCollisionObject(&object, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  c.link.layers = LayerMaskOf(c.layer);
+  world_->addCollisionObject(&object);
   object.forceActivationState(DISABLE_DEACTIVATION);
   c.objectInWorld = true;
 }
@@ -694,7 +714,9 @@ void BulletWorld::RebuildBody(BodyRecord& b) {
   b.syncedRotation = t.Rotation();
   PlaceAt(*b.body, Pose(b.syncedPosition, b.syncedRotation));
   b.body->updateInertiaTensor();
-  world_->addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  b.link.layers = 0;
+  for (const ColliderRecord* c : b.solids) b.link.layers |= LayerMaskOf(c->layer);
+  world_->addRigidBody(b.body.get());
   b.inWorld = true;
   Wake(b);  // a body that slept when it left the world joins awake
   for (ColliderRecord* c : b.members)
@@ -789,18 +811,25 @@ void BulletWorld::MoveBody(BodyRecord& b, const Vector3& position, const Quatern
   MarkMoved(b);  // the next narrow phase or query updates the bounds
 }
 
-void BulletWorld::CleanPairsOf(ColliderRecord& c) {
-  btCollisionObject* object =
-      c.objectInWorld ? c.object.get() : (c.owner && c.owner->inWorld ? c.owner->body.get() : nullptr);
+void BulletWorld::RepairLayer(ColliderRecord& c) {
+  btCollisionObject* object = nullptr;
+  if (c.objectInWorld) {
+    object = c.object.get();
+    c.link.layers = LayerMaskOf(c.layer);
+  } else if (c.owner && c.owner->inWorld && c.childIndex >= 0) {
+    object = c.owner->body.get();
+    c.owner->link.layers = 0;
+    for (const ColliderRecord* solid : c.owner->solids) c.owner->link.layers |= LayerMaskOf(solid->layer);
+  }
   if (!object || !object->getBroadphaseHandle()) return;
-  broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(object->getBroadphaseHandle(), dispatcher_.get());
-  MarkMoved(*static_cast<ObjectLink*>(object->getUserPointer()));  // its pairs start again
+  // A new proxy: its pairs are found again under the new layer, and dropped where it no longer collides.
+  world_->refreshBroadphaseProxy(object);
+  MarkMoved(*static_cast<ObjectLink*>(object->getUserPointer()));
 }
 
-void BulletWorld::CleanAllPairs() {
-  btOverlappingPairCache* cache = broadphase_->getOverlappingPairCache();
-  btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
-  for (int i = 0; i < pairs.size(); ++i) cache->cleanOverlappingPair(pairs[i], dispatcher_.get());
+void BulletWorld::RepairAll() {
+  btCollisionObjectArray& objects = world_->getCollisionObjectArray();
+  for (int i = 0; i < objects.size(); ++i) world_->refreshBroadphaseProxy(objects[i]);
   contactsStale_ = true;
 }
 
@@ -831,7 +860,7 @@ void BulletWorld::SetLayersCollide(int a, int b, bool collide) {
     layerMasks_[a] &= ~LayerMaskOf(b);
     layerMasks_[b] &= ~LayerMaskOf(a);
   }
-  CleanAllPairs();
+  RepairAll();
 }
 
 void BulletWorld::SetGravity(const Vector3& gravity) {
@@ -852,6 +881,13 @@ bool BulletWorld::PairMayTouch(const ColliderRecord& a, const ColliderRecord& b)
     if (!dynamicA && !dynamicB) return false;
   }
   return LayersCollide(a.layer, b.layer);
+}
+
+bool BulletWorld::BroadphaseMayPair(const ObjectLink& a, const ObjectLink& b) const {
+  if (BodyOf(a) == BodyOf(b)) return false;  // two parts of one body, or two static colliders
+  uint32_t reach = 0;
+  for (uint32_t layers = a.layers; layers != 0; layers &= layers - 1) reach |= layerMasks_[std::countr_zero(layers)];
+  return (reach & b.layers) != 0;
 }
 
 bool BulletWorld::ObjectsMayTouch(const ObjectLink& a, const ObjectLink& b) const {

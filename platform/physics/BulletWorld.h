@@ -59,6 +59,9 @@ struct ObjectLink {
   ColliderRecord* collider = nullptr;
   /// The contact round in which the object last moved (see BulletWorld::RefreshContacts).
   uint64_t movedInRound = 0;
+  /// The layers of the solid colliders (or of the collider) the object stands for: the broadphase
+  /// pairs it only with objects on layers that collide with one of them.
+  uint32_t layers = 0;
 };
 
 /// Everything about a collider that decides its Bullet shape.
@@ -211,6 +214,8 @@ class BulletWorld {
   // Used from inside Bullet's step.
   /// Whether Bullet should look for contacts between two objects at all.
   bool ObjectsMayTouch(const ObjectLink& a, const ObjectLink& b) const;
+  /// Whether two objects may ever touch whatever their flags: the broadphase pairs only these.
+  bool BroadphaseMayPair(const ObjectLink& a, const ObjectLink& b) const;
   /// Whether this narrow phase can keep the contacts a pair has: neither object moved since
   /// they were found.
   bool KeepsContacts(const ObjectLink& a, const ObjectLink& b) const {
@@ -248,8 +253,10 @@ class BulletWorld {
   void ApplySettings(BodyRecord& b);
   btVector3 Inertia(const BodyRecord& b, float mass) const;
   void ComputeLocalPose(ColliderRecord& c, const BodyRecord& b, Vector3& position, Quaternion& rotation) const;
-  void CleanPairsOf(ColliderRecord& c);
-  void CleanAllPairs();
+  /// Pairs the collider's Bullet object again after its layer changed.
+  void RepairLayer(ColliderRecord& c);
+  /// Pairs every object again after the layer rules changed.
+  void RepairAll();
   void PurgeTouches(uint64_t id);
   bool PairMayTouch(const ColliderRecord& a, const ColliderRecord& b) const;
 
@@ -263,6 +270,7 @@ class BulletWorld {
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
   std::unique_ptr<Dispatcher> dispatcher_;
   std::unique_ptr<btDbvtBroadphase> broadphase_;
+  std::unique_ptr<btOverlapFilterCallback> pairFilter_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
   std::unique_ptr<DynamicsWorld> world_;
 
