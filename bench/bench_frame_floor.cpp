@@ -143,6 +143,8 @@ class LayerFilter : public btOverlapFilterCallback {
 /// Bullet alone: the recorded colliders in a plain dynamics world, each frame put where the
 /// recording has them (bodies with their velocities) and then stepped as the engine steps. Static
 /// colliders sleep and only update their bounds when they move, as any Bullet user would set it up.
+/// Bodies sleep by Bullet's usual deactivation, as the engine's do: a body is written, and woken,
+/// only in a frame where the recording moved it or changed its velocity.
 class BareBulletReplay {
  public:
   BareBulletReplay(const Recording& recording, float fixedStep)
@@ -164,7 +166,6 @@ class BareBulletReplay {
         auto body = std::make_unique<btRigidBody>(
             btRigidBody::btRigidBodyConstructionInfo(mass, nullptr, item.shape.get(), inertia));
         if (b.kinematic) body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-        body->setActivationState(DISABLE_DEACTIVATION);
         item.body = body.get();
         item.object = std::move(body);
       } else {
@@ -197,7 +198,12 @@ class BareBulletReplay {
     std::unique_ptr<btCollisionObject> object;
     btRigidBody* body = nullptr;
     bool inWorld = false;
+    const PoseSample* written = nullptr;  // the sample last written to the body
   };
+
+  static bool SameMotion(const PoseSample& a, const PoseSample& b) {
+    return a.pose == b.pose && a.velocity == b.velocity && a.angularVelocity == b.angularVelocity;
+  }
 
   void Apply(const std::vector<PoseSample>& poses) {
     for (size_t i = 0; i < items_.size(); ++i) {
@@ -210,10 +216,14 @@ class BareBulletReplay {
       const bool moved = !(item.object->getWorldTransform().getOrigin() == p.pose.getOrigin()) ||
                          !(item.object->getWorldTransform().getRotation() == p.pose.getRotation());
       if (item.body) {
-        item.body->setWorldTransform(p.pose);
-        item.body->setInterpolationWorldTransform(p.pose);
-        item.body->setLinearVelocity(p.velocity);
-        item.body->setAngularVelocity(p.angularVelocity);
+        if (!item.inWorld || !item.written || !SameMotion(*item.written, p)) {
+          item.body->setWorldTransform(p.pose);
+          item.body->setInterpolationWorldTransform(p.pose);
+          item.body->setLinearVelocity(p.velocity);
+          item.body->setAngularVelocity(p.angularVelocity);
+          item.body->activate(true);
+          item.written = &p;
+        }
       } else if (moved || !item.inWorld) {
         item.object->setWorldTransform(p.pose);
         if (item.inWorld) world_.updateSingleAabb(item.object.get());

@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -150,6 +151,11 @@ bool TouchBefore(const Touch& x, const Touch& y) {
 bool SamePair(const Touch& x, const Touch& y) { return x.a == y.a && x.b == y.b; }
 bool PairBefore(const Touch& x, const Touch& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; }
 
+template <class T>
+void Erase(std::vector<T*>& list, T* item) {
+  list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
+
 void LogShapeProblem(const ColliderRecord& c, const std::string& problem) {
   Log::Error(Format("{0} on '{1}': {2}; it takes no part in physics until that is fixed", c.component->TypeName(),
                     c.component->Object().Path(), problem));
@@ -171,6 +177,7 @@ class Dispatcher final : public btCollisionDispatcher {
     const auto& self = static_cast<const Dispatcher&>(dispatcher);
     const ObjectLink* a = LinkOf(static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject));
     const ObjectLink* b = LinkOf(static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject));
+    if (a && b && self.owner_.KeepsContacts(*a, *b)) return;
     if (!a || !b || !self.owner_.ObjectsMayTouch(*a, *b)) {
       if (pair.m_algorithm) {
         pair.m_algorithm->~btCollisionAlgorithm();
@@ -182,6 +189,22 @@ class Dispatcher final : public btCollisionDispatcher {
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
   }
 
+  const BulletWorld& owner_;
+};
+
+// Layer rules in the broadphase, so that pairs that can never touch (balls among themselves)
+// never become pairs; whether a pair may push (kinematic flags) is left to the dispatcher.
+class PairFilter final : public btOverlapFilterCallback {
+ public:
+  explicit PairFilter(const BulletWorld& owner) : owner_(owner) {}
+
+  bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override {
+    const ObjectLink* a = LinkOf(static_cast<const btCollisionObject*>(proxy0->m_clientObject));
+    const ObjectLink* b = LinkOf(static_cast<const btCollisionObject*>(proxy1->m_clientObject));
+    return a && b && owner_.BroadphaseMayPair(*a, *b);
+  }
+
+ private:
   const BulletWorld& owner_;
 };
 
@@ -202,7 +225,7 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
     info.m_stepCount = 0;
     info.m_debugDraw = getDebugDrawer();
     createPredictiveContacts(timeStep);
-    if (owner_.ContactsStale()) performDiscreteCollisionDetection();
+    owner_.RefreshContacts(false);
     calculateSimulationIslands();
     getSolverInfo().m_timeStep = timeStep;
     solveConstraints(getSolverInfo());
@@ -210,8 +233,7 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
     updateActions(timeStep);
     updateActivationState(timeStep);
     owner_.AfterIntegration();
-    performDiscreteCollisionDetection();
-    owner_.ContactsRefreshed();
+    owner_.RefreshContacts(true);
   }
 
  private:
@@ -254,11 +276,16 @@ BulletWorld::BulletWorld() {
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher_ = std::make_unique<Dispatcher>(config_.get(), *this);
   broadphase_ = std::make_unique<btDbvtBroadphase>();
+  pairFilter_ = std::make_unique<PairFilter>(*this);
+  broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(pairFilter_.get());
   solver_ = std::make_unique<PresizedSolver>();
   world_ = std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get(), *this);
   world_->setGravity(ToBt(gravity_));
   // Static colliders update their bounds when they are moved; everything else is active.
   world_->setForceUpdateAllAabbs(false);
+  activeBodies_.reserve(256);
+  activeColliders_.reserve(256);
+  writeOrder_.reserve(256);
   previous_.reserve(256);
   current_.reserve(256);
   events_.reserve(64);
@@ -295,7 +322,6 @@ BodyRecord& BulletWorld::CreateBody(Rigidbody& component) {
   b.body = std::make_unique<btRigidBody>(info);
   b.body->setUserPointer(&b.link);
   b.body->setFlags(b.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
-  b.body->forceActivationState(DISABLE_DEACTIVATION);
   b.body->setLinearVelocity(ToBt(component.velocity_));
   b.body->setAngularVelocity(ToBt(component.angularVelocity_));
   b.pendingTorqueImpulse = component.pendingTorqueImpulse_;
@@ -311,6 +337,7 @@ void BulletWorld::EnableBody(BodyRecord& b) {
   b.dirty = true;
   hierarchyDirty_ = true;
   orderDirty_ = true;
+  activeBodies_.push_back(&b);
 }
 
 void BulletWorld::DisableBody(BodyRecord& b) {
@@ -326,7 +353,8 @@ void BulletWorld::DisableBody(BodyRecord& b) {
   b.dirty = true;
   hierarchyDirty_ = true;
   orderDirty_ = true;
-  writeOrder_.erase(std::remove(writeOrder_.begin(), writeOrder_.end(), &b), writeOrder_.end());
+  Erase(writeOrder_, &b);
+  Erase(activeBodies_, &b);
 }
 
 void BulletWorld::DestroyBody(BodyRecord& b) {
@@ -359,6 +387,7 @@ void BulletWorld::EnableCollider(ColliderRecord& c) {
   c.active = true;
   c.placementPending = true;
   hierarchyDirty_ = true;
+  activeColliders_.push_back(&c);
 }
 
 void BulletWorld::DisableCollider(ColliderRecord& c) {
@@ -368,6 +397,7 @@ void BulletWorld::DisableCollider(ColliderRecord& c) {
   Detach(c);
   RemoveOwnObject(c);
   PurgeTouches(c.id);
+  Erase(activeColliders_, &c);
 }
 
 void BulletWorld::DestroyCollider(ColliderRecord& c) {
@@ -386,15 +416,13 @@ void BulletWorld::Refresh() {
   // ancestor chains are walked then, not every step.
   checkChains_ = structureSeen_ != SceneObject::StructureVersion();
   structureSeen_ = SceneObject::StructureVersion();
-  for (auto& c : colliders_)
-    if (c->active) CheckCollider(*c);
-  for (auto& b : bodies_)
-    if (b->active) CheckBody(*b);
+  for (ColliderRecord* c : activeColliders_) CheckCollider(*c);
+  for (BodyRecord* b : activeBodies_) CheckBody(*b);
   if (hierarchyDirty_) ResolveOwners();
-  for (auto& c : colliders_)
-    if (c->active && c->placementPending && !c->owner) PlaceStatic(*c);
-  for (auto& b : bodies_)
-    if (b->active && b->dirty) RebuildBody(*b);
+  for (ColliderRecord* c : activeColliders_)
+    if (c->placementPending && !c->owner) PlaceStatic(*c);
+  for (BodyRecord* b : activeBodies_)
+    if (b->dirty) RebuildBody(*b);
   if (orderDirty_) SortWriteOrder();
 }
 
@@ -414,7 +442,7 @@ void BulletWorld::CheckCollider(ColliderRecord& c) {
   }
   if (object.Layer() != c.layer) {
     c.layer = object.Layer();
-    CleanPairsOf(c);
+    RepairLayer(c);
   }
   if (checkChains_ && ChainOf(object) != c.chain) hierarchyDirty_ = true;
 
@@ -437,7 +465,7 @@ void BulletWorld::CheckCollider(ColliderRecord& c) {
   } else {
     MarkBodyDirty(*owner);  // the collider no longer sits at the body's origin
   }
-  contactsStale_ = true;
+  MarkMoved(*owner);
 }
 
 void BulletWorld::CheckBody(BodyRecord& b) {
@@ -456,15 +484,13 @@ void BulletWorld::SyncSettings(BodyRecord& b) {
 void BulletWorld::ResolveOwners() {
   hierarchyDirty_ = false;
   orderDirty_ = true;
-  for (auto& b : bodies_) {
-    if (!b->active) continue;
+  for (BodyRecord* b : activeBodies_) {
     const SceneObject& object = b->component->Object();
     b->chain = ChainOf(object);
     b->depth = DepthOf(object);
   }
-  for (auto& record : colliders_) {
+  for (ColliderRecord* record : activeColliders_) {
     ColliderRecord& c = *record;
-    if (!c.active) continue;
     const SceneObject& object = c.component->Object();
     c.chain = ChainOf(object);
     Rigidbody* body = NearestActiveBody(object);
@@ -482,9 +508,7 @@ void BulletWorld::ResolveOwners() {
 
 void BulletWorld::SortWriteOrder() {
   orderDirty_ = false;
-  writeOrder_.clear();
-  for (auto& b : bodies_)
-    if (b->active) writeOrder_.push_back(b.get());
+  writeOrder_.assign(activeBodies_.begin(), activeBodies_.end());
   // A total order (ties by record index, the order they were listed in) keeps equal depths where
   // they were without the temporary buffer a stable sort allocates.
   std::sort(writeOrder_.begin(), writeOrder_.end(), [](const BodyRecord* x, const BodyRecord* y) {
@@ -516,9 +540,8 @@ void BulletWorld::MarkBodyDirty(BodyRecord& b) {
 
 void BulletWorld::RemoveBodyFromWorld(BodyRecord& b) {
   if (b.inWorld) {
-    world_->removeRigidBody(b.body.get());
+    world_->removeRigidBody(b.body.get());  // its pairs go with it; no other pair changes
     b.inWorld = false;
-    contactsStale_ = true;
   }
   for (ColliderRecord* c : b.members) RemoveOwnObject(*c);
   // The compound refers to the colliders' shapes: drop it before any of them can change.
@@ -532,7 +555,6 @@ void BulletWorld::RemoveOwnObject(ColliderRecord& c) {
   if (!c.objectInWorld) return;
   world_->removeCollisionObject(c.object.get());
   c.objectInWorld = false;
-  contactsStale_ = true;
 }
 
 bool BulletWorld::EnsureShape(ColliderRecord& c) {
@@ -576,11 +598,11 @@ void BulletWorld::PlaceStatic(ColliderRecord& c) {
   c.placedPosition = position;
   c.placedRotation = rotation;
   PlaceAt(object, StaticPose(c));
-  world_->addCollisionObject(&object, btBroadphaseProxy::StaticFilter,
-                             btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+  c.link.layers = LayerMaskOf(c.layer);
+  world_->addCollisionObject(&object);
   object.forceActivationState(ISLAND_SLEEPING);
   c.objectInWorld = true;
-  contactsStale_ = true;
+  MarkMoved(c.link);  // Bullet paired it as it joined: the next narrow phase looks at those pairs
 }
 
 void BulletWorld::PlaceRidingTrigger(ColliderRecord& c, BodyRecord& b) {
@@ -590,7 +612,8 @@ void BulletWorld::PlaceRidingTrigger(ColliderRecord& c, BodyRecord& b) {
   object.setUserPointer(&c.link);
   object.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
   MoveRidingTrigger(c, b.body->getWorldTransform());
-  world_->addCollisionObject(&object, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  c.link.layers = LayerMaskOf(c.layer);
+  world_->addCollisionObject(&object);
   object.forceActivationState(DISABLE_DEACTIVATION);
   c.objectInWorld = true;
 }
@@ -673,8 +696,11 @@ void BulletWorld::RebuildBody(BodyRecord& b) {
   b.syncedRotation = t.Rotation();
   PlaceAt(*b.body, Pose(b.syncedPosition, b.syncedRotation));
   b.body->updateInertiaTensor();
-  world_->addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  b.link.layers = 0;
+  for (const ColliderRecord* c : b.solids) b.link.layers |= LayerMaskOf(c->layer);
+  world_->addRigidBody(b.body.get());
   b.inWorld = true;
+  Wake(b);  // a body that slept when it left the world joins awake
   for (ColliderRecord* c : b.members)
     if (c->valid && c->key.isTrigger) PlaceRidingTrigger(*c, b);
 
@@ -682,7 +708,7 @@ void BulletWorld::RebuildBody(BodyRecord& b) {
     if (!b.kinematic) b.body->applyTorqueImpulse(ToBt(b.pendingTorqueImpulse));
     b.pendingTorqueImpulse = Vector3(0);
   }
-  contactsStale_ = true;
+  MarkMoved(b);  // Bullet paired it and its triggers as they joined
 }
 
 void BulletWorld::ApplySettings(BodyRecord& b) {
@@ -720,8 +746,12 @@ void BulletWorld::ApplySettings(BodyRecord& b) {
   // After the mass: Bullet keeps gravity as a force and scales it by the current mass.
   body.setGravity(!b.kinematic && b.useGravity && !b.driven ? ToBt(gravity_) : btVector3(0, 0, 0));
   body.setDamping(Fraction(rb.drag), Fraction(rb.angularDrag));
-  if (kinematicChanged) contactsStale_ = true;
+  Wake(b);
+  // Which of its pairs may push changed: the next narrow phase looks at them again.
+  if (kinematicChanged) MarkMoved(b);
 }
+
+void BulletWorld::Wake(BodyRecord& b) { b.body->activate(true); }
 
 btVector3 BulletWorld::Inertia(const BodyRecord& b, float mass) const {
   if (b.solids.empty()) return btVector3(0.4f, 0.4f, 0.4f) * mass;  // a solid ball of radius 1
@@ -744,38 +774,44 @@ btVector3 BulletWorld::Inertia(const BodyRecord& b, float mass) const {
 }
 
 void BulletWorld::TeleportToTransform(BodyRecord& b) {
+  Wake(b);
   if (!b.inWorld) return;
   const Transform& t = b.component->GetTransform();
   MoveBody(b, t.Position(), t.Rotation(), false);
 }
 
 void BulletWorld::MoveBody(BodyRecord& b, const Vector3& position, const Quaternion& rotation, bool sweep) {
+  Wake(b);
+  const bool turned = rotation != b.syncedRotation;
   b.syncedPosition = position;
   b.syncedRotation = rotation;
   const btTransform pose = Pose(position, rotation);
   b.body->setWorldTransform(pose);
   if (!sweep) b.body->setInterpolationWorldTransform(pose);
-  b.body->updateInertiaTensor();
-  if (b.body->isActive())
-    boundsPending_ = true;
-  else
-    world_->updateSingleAabb(b.body.get());
-  MoveRidingTriggers(b, true);
-  contactsStale_ = true;
+  if (turned) b.body->updateInertiaTensor();
+  MoveRidingTriggers(b, false);
+  MarkMoved(b);  // the next narrow phase or query updates the bounds
 }
 
-void BulletWorld::CleanPairsOf(ColliderRecord& c) {
-  btCollisionObject* object =
-      c.objectInWorld ? c.object.get() : (c.owner && c.owner->inWorld ? c.owner->body.get() : nullptr);
-  if (object && object->getBroadphaseHandle())
-    broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(object->getBroadphaseHandle(), dispatcher_.get());
-  contactsStale_ = true;
+void BulletWorld::RepairLayer(ColliderRecord& c) {
+  btCollisionObject* object = nullptr;
+  if (c.objectInWorld) {
+    object = c.object.get();
+    c.link.layers = LayerMaskOf(c.layer);
+  } else if (c.owner && c.owner->inWorld && c.childIndex >= 0) {
+    object = c.owner->body.get();
+    c.owner->link.layers = 0;
+    for (const ColliderRecord* solid : c.owner->solids) c.owner->link.layers |= LayerMaskOf(solid->layer);
+  }
+  if (!object || !object->getBroadphaseHandle()) return;
+  // A new proxy: its pairs are found again under the new layer, and dropped where it no longer collides.
+  world_->refreshBroadphaseProxy(object);
+  MarkMoved(*static_cast<ObjectLink*>(object->getUserPointer()));
 }
 
-void BulletWorld::CleanAllPairs() {
-  btOverlappingPairCache* cache = broadphase_->getOverlappingPairCache();
-  btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
-  for (int i = 0; i < pairs.size(); ++i) cache->cleanOverlappingPair(pairs[i], dispatcher_.get());
+void BulletWorld::RepairAll() {
+  btCollisionObjectArray& objects = world_->getCollisionObjectArray();
+  for (int i = 0; i < objects.size(); ++i) world_->refreshBroadphaseProxy(objects[i]);
   contactsStale_ = true;
 }
 
@@ -806,7 +842,7 @@ void BulletWorld::SetLayersCollide(int a, int b, bool collide) {
     layerMasks_[a] &= ~LayerMaskOf(b);
     layerMasks_[b] &= ~LayerMaskOf(a);
   }
-  CleanAllPairs();
+  RepairAll();
 }
 
 void BulletWorld::SetGravity(const Vector3& gravity) {
@@ -827,6 +863,13 @@ bool BulletWorld::PairMayTouch(const ColliderRecord& a, const ColliderRecord& b)
     if (!dynamicA && !dynamicB) return false;
   }
   return LayersCollide(a.layer, b.layer);
+}
+
+bool BulletWorld::BroadphaseMayPair(const ObjectLink& a, const ObjectLink& b) const {
+  if (BodyOf(a) == BodyOf(b)) return false;  // two parts of one body, or two static colliders
+  uint32_t reach = 0;
+  for (uint32_t layers = a.layers; layers != 0; layers &= layers - 1) reach |= layerMasks_[std::countr_zero(layers)];
+  return (reach & b.layers) != 0;
 }
 
 bool BulletWorld::ObjectsMayTouch(const ObjectLink& a, const ObjectLink& b) const {
@@ -864,26 +907,12 @@ void BulletWorld::Step(float fixedStep) {
 }
 
 void BulletWorld::ReadTransforms() {
-  for (auto& record : bodies_) {
-    BodyRecord& b = *record;
-    if (!b.inWorld) continue;
-    const Transform& t = b.component->GetTransform();
-    const Vector3 position = t.Position();
-    const Quaternion rotation = t.Rotation();
-    if (position == b.syncedPosition && rotation == b.syncedRotation) continue;
-    if (!IsFinite(position) || !IsFinite(rotation)) {
-      if (!b.reportedBadPose)
-        Log::Error(Format("Rigidbody on '{0}': the object's pose is not finite; the body stays where it was",
-                          b.component->Object().Path()));
-      b.reportedBadPose = true;
-      continue;
-    }
-    b.reportedBadPose = false;
-    // A kinematic body sweeps from where the last step left it (that gives it a velocity to
-    // push with); a dynamic body moved by code jumps there.
-    MoveBody(b, position, rotation, b.kinematic);
+  for (BodyRecord* b : writeOrder_) {
+    if (!b->inWorld) continue;
+    ReadTransform(*b);
+    b->stepStartOrigin = b->body->getWorldTransform().getOrigin();
   }
-  for (auto& record : colliders_) {
+  for (ColliderRecord* record : activeColliders_) {
     ColliderRecord& c = *record;
     if (!c.objectInWorld || c.owner) continue;
     const Transform& t = c.component->GetTransform();
@@ -895,19 +924,91 @@ void BulletWorld::ReadTransforms() {
     c.placedRotation = rotation;
     PlaceAt(*c.object, StaticPose(c));
     world_->updateSingleAabb(c.object.get());
-    contactsStale_ = true;
+    MarkMoved(c.link);
   }
 }
 
+void BulletWorld::ReadTransform(BodyRecord& b) {
+  const Transform& t = b.component->GetTransform();
+  const Vector3 position = t.Position();
+  const Quaternion rotation = t.Rotation();
+  if (position == b.syncedPosition && rotation == b.syncedRotation) return;
+  if (!IsFinite(position) || !IsFinite(rotation)) {
+    if (!b.reportedBadPose)
+      Log::Error(Format("Rigidbody on '{0}': the object's pose is not finite; the body stays where it was",
+                        b.component->Object().Path()));
+    b.reportedBadPose = true;
+    return;
+  }
+  b.reportedBadPose = false;
+  // A kinematic body sweeps from where the last step left it (that gives it a velocity to
+  // push with); a dynamic body moved by code jumps there.
+  MoveBody(b, position, rotation, b.kinematic);
+}
+
 void BulletWorld::AfterIntegration() {
-  for (BodyRecord* b : writeOrder_)
-    if (b->inWorld && !b->kinematic) MoveRidingTriggers(*b, false);  // the narrow phase that follows updates bounds
+  for (BodyRecord* b : writeOrder_) {
+    b->movedInStep = false;
+    if (!b->inWorld || b->kinematic) continue;
+    // A body the step left without speed did not move (sleeping bodies among them): its contacts
+    // and its transform stay as they are.
+    const btRigidBody& body = *b->body;
+    if (body.getLinearVelocity().isZero() && body.getAngularVelocity().isZero() &&
+        body.getWorldTransform().getOrigin() == b->stepStartOrigin)
+      continue;
+    b->movedInStep = true;
+    MarkMoved(*b);
+    MoveRidingTriggers(*b, false);  // the narrow phase that follows updates bounds
+  }
+}
+
+void BulletWorld::MarkMoved(ObjectLink& link) {
+  link.movedInRound = contactRound_;
+  movesPending_ = true;
+}
+
+void BulletWorld::MarkMoved(BodyRecord& b) {
+  MarkMoved(b.link);
+  if (!b.hasTriggers) return;
+  for (ColliderRecord* c : b.members)
+    if (c->objectInWorld) MarkMoved(c->link);
+}
+
+void BulletWorld::UpdateMovedBounds() {
+  for (BodyRecord* b : writeOrder_) {
+    if (!b->inWorld || b->link.movedInRound != contactRound_) continue;
+    world_->updateSingleAabb(b->body.get());
+    if (b->hasTriggers)
+      for (ColliderRecord* c : b->members)
+        if (c->objectInWorld) world_->updateSingleAabb(c->object.get());
+  }
+}
+
+// A narrow phase that looks at every pair costs as much as Bullet's whole step: after a change it
+// must, but after moves alone only pairs with a moved object can have other contacts than before.
+void BulletWorld::RefreshContacts(bool endOfStep) {
+  if (contactsStale_) {
+    world_->performDiscreteCollisionDetection();
+  } else if (movesPending_) {
+    UpdateMovedBounds();
+    // New pairs are found as bounds move; those that came apart are dropped once a step.
+    if (endOfStep) world_->computeOverlappingPairs();
+    movedOnly_ = true;
+    dispatcher_->dispatchAllCollisionPairs(broadphase_->getOverlappingPairCache(), world_->getDispatchInfo(),
+                                           dispatcher_.get());
+    movedOnly_ = false;
+  } else {
+    return;
+  }
+  contactsStale_ = false;
+  movesPending_ = false;
+  ++contactRound_;
 }
 
 void BulletWorld::WriteBack() {
   // Parents first: a child body's world pose is written after its parent's has moved it.
   for (BodyRecord* b : writeOrder_) {
-    if (!b->inWorld || b->kinematic) continue;
+    if (!b->inWorld || !b->movedInStep) continue;
     const btTransform& pose = b->body->getWorldTransform();
     Transform& t = b->component->GetTransform();
     t.SetPosition(FromBt(pose.getOrigin()));
@@ -1100,10 +1201,7 @@ std::optional<RaycastHit> BulletWorld::Raycast(const Vector3& origin, const Vect
   Refresh();
   ReadTransforms();
   if (world_->getNumCollisionObjects() == 0) return std::nullopt;
-  if (boundsPending_) {
-    world_->updateAabbs();
-    boundsPending_ = false;
-  }
+  if (movesPending_) UpdateMovedBounds();
 
   // The ray ends where it leaves everything there is, so an unlimited ray keeps full precision.
   const Vector3 unit = direction / length;

@@ -58,6 +58,11 @@ struct ObjectLink {
   BodyRecord* body = nullptr;
   /// Set for a static collider, or for a trigger that rides on a body.
   ColliderRecord* collider = nullptr;
+  /// The contact round in which the object last moved (see BulletWorld::RefreshContacts).
+  uint64_t movedInRound = 0;
+  /// The layers of the solid colliders (or of the collider) the object stands for: the broadphase
+  /// pairs it only with objects on layers that collide with one of them.
+  uint32_t layers = 0;
 };
 
 /// Everything about a collider that decides its Bullet shape.
@@ -134,6 +139,10 @@ struct BodyRecord {
   bool settingsKnown = false;
   float reportedBadMass = 1;
 
+  /// Where the body's centre was when the step began.
+  btVector3 stepStartOrigin{0, 0, 0};
+  /// The last step moved the body (it had speed, or contacts pushed it).
+  bool movedInStep = false;
   /// The transform pose the body last took from or wrote to its object.
   Vector3 syncedPosition{0, 0, 0};
   Quaternion syncedRotation{1, 0, 0, 0};
@@ -184,6 +193,8 @@ class BulletWorld {
   void SyncSettings(BodyRecord& body);
   /// Puts the body at its object's pose now, with no implied motion.
   void TeleportToTransform(BodyRecord& body);
+  /// Wakes a sleeping body (and restarts its count towards sleep): every write to a body calls it.
+  void Wake(BodyRecord& body);
   /// Rebuilds whatever structural changes have touched since the last refresh.
   void Refresh();
 
@@ -204,14 +215,18 @@ class BulletWorld {
   // Used from inside Bullet's step.
   /// Whether Bullet should look for contacts between two objects at all.
   bool ObjectsMayTouch(const ObjectLink& a, const ObjectLink& b) const;
-  /// Moves riding triggers after bodies moved.
-  void AfterIntegration();
-  bool ContactsStale() const { return contactsStale_; }
-  /// After a narrow phase: every active object's bounds and contacts fit its pose.
-  void ContactsRefreshed() {
-    contactsStale_ = false;
-    boundsPending_ = false;
+  /// Whether two objects may ever touch whatever their flags: the broadphase pairs only these.
+  bool BroadphaseMayPair(const ObjectLink& a, const ObjectLink& b) const;
+  /// Whether this narrow phase can keep the contacts a pair has: neither object moved since
+  /// they were found.
+  bool KeepsContacts(const ObjectLink& a, const ObjectLink& b) const {
+    return movedOnly_ && a.movedInRound != contactRound_ && b.movedInRound != contactRound_;
   }
+  /// Marks the bodies that the step moved and moves their riding triggers.
+  void AfterIntegration();
+  /// Brings contacts up to date with every pose: before the solver (`endOfStep` false: only when
+  /// something was moved or changed since the last time) and after the bodies moved.
+  void RefreshContacts(bool endOfStep);
 
  private:
   void CheckCollider(ColliderRecord& c);
@@ -228,18 +243,26 @@ class BulletWorld {
   void PlaceRidingTrigger(ColliderRecord& c, BodyRecord& b);
   void MoveRidingTrigger(ColliderRecord& c, const btTransform& bodyPose);
   void MoveRidingTriggers(BodyRecord& b, bool updateBounds);
+  /// Notes that a body (and the triggers riding on it) moved since contacts were last found.
+  void MarkMoved(BodyRecord& b);
+  void MarkMoved(ObjectLink& link);
+  /// Bounds of the bodies that moved since contacts were last found.
+  void UpdateMovedBounds();
   /// Moves a body in the world to a pose; with `sweep` it travels there during the next step.
   void MoveBody(BodyRecord& b, const Vector3& position, const Quaternion& rotation, bool sweep);
   void RebuildBody(BodyRecord& b);
   void ApplySettings(BodyRecord& b);
   btVector3 Inertia(const BodyRecord& b, float mass) const;
   void ComputeLocalPose(ColliderRecord& c, const BodyRecord& b, Vector3& position, Quaternion& rotation) const;
-  void CleanPairsOf(ColliderRecord& c);
-  void CleanAllPairs();
+  /// Pairs the collider's Bullet object again after its layer changed.
+  void RepairLayer(ColliderRecord& c);
+  /// Pairs every object again after the layer rules changed.
+  void RepairAll();
   void PurgeTouches(uint64_t id);
   bool PairMayTouch(const ColliderRecord& a, const ColliderRecord& b) const;
 
   void ReadTransforms();
+  void ReadTransform(BodyRecord& b);
   void WriteBack();
   void CollectTouches();
   void Dispatch();
@@ -248,11 +271,15 @@ class BulletWorld {
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
   std::unique_ptr<Dispatcher> dispatcher_;
   std::unique_ptr<btDbvtBroadphase> broadphase_;
+  std::unique_ptr<btOverlapFilterCallback> pairFilter_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
   std::unique_ptr<DynamicsWorld> world_;
 
   std::vector<std::unique_ptr<BodyRecord>> bodies_;
   std::vector<std::unique_ptr<ColliderRecord>> colliders_;
+  // Active records in the order they became active: the per-step checks walk these only.
+  std::vector<BodyRecord*> activeBodies_;
+  std::vector<ColliderRecord*> activeColliders_;
   std::vector<BodyRecord*> writeOrder_;  // active bodies, parents before children
   std::vector<Touch> previous_;          // pairs after the last step, sorted by (a, b)
   std::vector<Touch> current_;
@@ -266,10 +293,15 @@ class BulletWorld {
   uint64_t structureSeen_ = ~uint64_t{0};  // SceneObject::StructureVersion at the last Refresh
   bool checkChains_ = true;
   bool orderDirty_ = false;
+  // Which layers collide changed: the next narrow phase looks at every pair. Any other change
+  // (a move, a join, a shape, layer or flag of one object) marks that object as moved.
   bool contactsStale_ = true;
-  // An active body was moved without its bounds: the next narrow phase, which updates every
-  // active object's bounds, or a query first, brings them up to date.
-  bool boundsPending_ = false;
+  // Some object moved since contacts were last found; its bounds are not up to date yet.
+  bool movesPending_ = false;
+  // Counts narrow phases: an object marked with the current round moved since the last one.
+  uint64_t contactRound_ = 1;
+  // The narrow phase running now looks only at pairs with an object that moved.
+  bool movedOnly_ = false;
   bool dispatching_ = false;
   uint64_t nextColliderId_ = 1;
 };

@@ -53,6 +53,7 @@ void Rigidbody::SetVelocity(const Vector3& velocity) {
   if (!ValidInput("SetVelocity", velocity)) return;
   if (record_) {
     record_->body->setLinearVelocity(ToBt(velocity));
+    Wake();
   } else {
     velocity_ = velocity;
   }
@@ -66,6 +67,7 @@ void Rigidbody::SetAngularVelocity(const Vector3& angularVelocity) {
   if (!ValidInput("SetAngularVelocity", angularVelocity)) return;
   if (record_) {
     record_->body->setAngularVelocity(ToBt(angularVelocity));
+    Wake();
   } else {
     angularVelocity_ = angularVelocity;
   }
@@ -74,17 +76,20 @@ void Rigidbody::SetAngularVelocity(const Vector3& angularVelocity) {
 void Rigidbody::SetUseGravity(bool enabled) {
   useGravity = enabled;
   if (record_) world_->impl_->SyncSettings(*record_);
+  Wake();
 }
 
 void Rigidbody::SetKinematic(bool kinematic) {
   isKinematic = kinematic;
   if (record_) world_->impl_->SyncSettings(*record_);
+  Wake();
 }
 
 void Rigidbody::BeginDriven() {
   ++drivers_;
   SetVelocity(Vector3(0, 0, 0));
   if (record_) world_->impl_->SyncSettings(*record_);
+  Wake();
 }
 
 void Rigidbody::EndDriven() {
@@ -94,6 +99,7 @@ void Rigidbody::EndDriven() {
   }
   --drivers_;
   if (record_) world_->impl_->SyncSettings(*record_);
+  Wake();  // gravity acts again from here
 }
 
 Vector3 Rigidbody::Position() const { return GetTransform().Position(); }
@@ -109,6 +115,7 @@ void Rigidbody::MovePosition(const Vector3& position) {
   GetTransform().SetPosition(position);
   // A kinematic body picks the new pose up before the next step and sweeps there.
   if (record_ && !isKinematic) world_->impl_->TeleportToTransform(*record_);
+  Wake();
 }
 
 Quaternion Rigidbody::Rotation() const { return GetTransform().Rotation(); }
@@ -124,6 +131,7 @@ void Rigidbody::AddImpulseForce(const Vector3& impulse) {
   if (record_) {
     world_->impl_->SyncSettings(*record_);
     if (!record_->kinematic) record_->body->applyCentralImpulse(ToBt(impulse));
+    Wake();
     return;
   }
   if (isKinematic) return;
@@ -142,10 +150,17 @@ void Rigidbody::AddImpulseTorque(const Vector3& impulse) {
   world_->impl_->SyncSettings(*record_);
   if (record_->kinematic) return;
   if (record_->dirty) {
-    record_->pendingTorqueImpulse += impulse;
+    record_->pendingTorqueImpulse += impulse;  // the rebuild applies it, and wakes the body
     return;
   }
   record_->body->applyTorqueImpulse(ToBt(impulse));
+  Wake();
+}
+
+bool Rigidbody::IsSleeping() const { return record_ && record_->inWorld && !record_->body->isActive(); }
+
+void Rigidbody::Wake() {
+  if (record_) world_->impl_->Wake(*record_);
 }
 
 }  // namespace engine

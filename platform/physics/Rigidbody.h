@@ -2,6 +2,11 @@
 // A rigid body: moves its object under gravity, impulses and contacts. Its colliders are the ones
 // on its object and on children that have no body of their own. A kinematic body is moved only by
 // code (it follows its transform) and pushes dynamic bodies it runs into.
+//
+// A body that has stayed nearly still for two seconds (Bullet's deactivation: below 0.8 units and
+// 1 radian per second) falls asleep and costs nothing until something wakes it: any write below
+// (velocities, impulses, flags, moves, paths), its transform moved by code, or a contact from an
+// awake body. A sleeping body keeps its contacts: it stays inside the triggers it rests in.
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -68,6 +73,9 @@ class Rigidbody final : public Component {
   /// Whether some path moves the body now.
   bool IsDriven() const { return drivers_ > 0; }
 
+  /// Whether the body rests asleep in the simulation now.
+  bool IsSleeping() const;
+
   /// Changes the velocity by impulse / mass at once. Kinematic bodies ignore impulses.
   void AddImpulseForce(const Vector3& impulse);
   /// Changes the angular velocity by the inverse inertia times `impulse` at once.
@@ -83,6 +91,7 @@ class Rigidbody final : public Component {
   friend class physics_detail::BulletWorld;
 
   bool ValidInput(const char* operation, const Vector3& value) const;
+  void Wake();
 
   PhysicsWorld* world_ = nullptr;
   physics_detail::BodyRecord* record_ = nullptr;

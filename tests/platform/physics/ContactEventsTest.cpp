@@ -1,6 +1,9 @@
 // Trigger-enter and contact-enter: when they fire, who hears them, and what callbacks may do.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <ostream>
+
 #include "platform/physics/CapsuleCollider.h"
 #include "tests/platform/physics/PhysicsFixture.h"
 #include "tests/support/TestLog.h"
@@ -231,5 +234,48 @@ TEST_F(CallbackMutationTest, DisablingAColliderAndEnablingItAgainEntersAgain) {
   Steps(3);
   EXPECT_EQ(Probe(*triggers[0]).Triggers(), 3);
 }
+
+}  // namespace
+
+namespace {
+
+struct RestartCase {
+  const char* name;
+  /// Takes the ball out of its pair with the ground (`away`) or puts it back.
+  std::function<void(SceneObject& ball, bool away)> change;
+};
+
+void PrintTo(const RestartCase& c, std::ostream* out) { *out << c.name; }
+
+class PairRestartTest : public PhysicsTest, public ::testing::WithParamInterface<RestartCase> {};
+
+// Such a change touches the pairs of one body only: they end and begin again, while the pairs of
+// bodies left alone keep their contacts (no second enter).
+TEST_P(PairRestartTest, AFlagOrLayerChangeEndsAndRestartsOnlyThatBodysPairs) {
+  world.SetLayersCollide(5, 0, false);
+  SceneObject& ground = Box("Ground", {0, -0.5f, 0}, {20, 1, 20});
+  SceneObject& ball = Ball("Ball", {0, 0.5f, 0});
+  SceneObject& other = Ball("Other", {3, 0.5f, 0});
+  for (SceneObject* o : {&ball, &other}) Body(*o).SetUseGravity(false);
+  Steps(2);
+  ASSERT_EQ(Probe(ball).Contacts(), 1);
+  GetParam().change(ball, true);
+  Steps(2);
+  GetParam().change(ball, false);
+  Steps(2);
+  EXPECT_EQ(Probe(ball).Contacts(), 2);
+  EXPECT_EQ(Probe(other).Contacts(), 1);
+  EXPECT_EQ(Probe(ground).Contacts(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, PairRestartTest,
+                         ::testing::Values(RestartCase{"KinematicAndBack",
+                                                       [](SceneObject& ball, bool away) {
+                                                         ball.GetComponent<Rigidbody>()->SetKinematic(away);
+                                                       }},
+                                           RestartCase{
+                                               "IgnoredLayerAndBack",
+                                               [](SceneObject& ball, bool away) { ball.SetLayer(away ? 5 : 0); }}),
+                         [](const ::testing::TestParamInfo<RestartCase>& info) { return info.param.name; });
 
 }  // namespace
