@@ -281,6 +281,12 @@ bool ReadRecording(const std::string& text, const std::string& name, Recording& 
       recording.summary.emplace_back(line.substr(8, colon - 8), line.substr(colon + 2));
       continue;
     }
+    if ((words[0] == "end" || words[0] == "frame") && !inBody) {
+      for (const char* key : {"program", "content", "scene", "seed", "fps", "save"})
+        if (std::find(seen.begin(), seen.end(), key) == seen.end())
+          return fail(std::string("the header has no \"") + key + ":\" line");
+      inBody = true;
+    }
     if (words[0] == "end") {
       if (words.size() != 3 || words[1] != "frame" || !ReadInt(words[2], recording.endFrame) || recording.endFrame < 1)
         return fail("expected \"end frame N\"");
@@ -290,21 +296,18 @@ bool ReadRecording(const std::string& text, const std::string& name, Recording& 
       continue;
     }
     if (words[0] == "frame") {
-      if (!inBody) {
-        for (const char* key : {"program", "content", "scene", "seed", "fps", "save"})
-          if (std::find(seen.begin(), seen.end(), key) == seen.end())
-            return fail(std::string("the header has no \"") + key + ":\" line");
-        inBody = true;
-      }
       RecordedLine body;
       std::string problem;
       if (!ReadBodyLine(words, line, body, problem)) return fail(problem);
       body.lineNumber = number;
       if (!recording.lines.empty()) {
         const RecordedLine& before = recording.lines.back();
-        if (body.frame < before.frame || (body.frame == before.frame && body.BeforeTick() && !before.BeforeTick()))
+        if (body.frame < before.frame)
           return fail("frame " + std::to_string(body.frame) + " comes after frame " + std::to_string(before.frame) +
-                      "'s " + (before.BeforeTick() ? "input" : "end") + ": lines must keep the order they happened in");
+                      ": lines keep the order they happened in");
+        if (body.frame == before.frame && body.BeforeTick() && !before.BeforeTick())
+          return fail("an input or size of frame " + std::to_string(body.frame) +
+                      " comes after a state or call of that frame: lines keep the order they happened in");
       }
       recording.lines.push_back(std::move(body));
       continue;

@@ -151,7 +151,7 @@ ReplayResult Replay(const Recording& recording, const std::string& contentDir) {
         }
         result.exitCode = kExitDiffers;
         result.firstDifferentFrame = frame;
-        result.message = engine::Format("frame {0} ({1} s of game time, line {2}): the state differs: {3}", frame,
+        result.message = engine::Format("frame {0} ({1:.3f} s of game time, line {2}): the state differs: {3}", frame,
                                         engine.GameTime(), line.lineNumber, differs);
       }
     }
@@ -159,8 +159,9 @@ ReplayResult Replay(const Recording& recording, const std::string& contentDir) {
       const std::string differs = SummaryDifference(recording, game.Summary());
       if (differs.empty()) {
         result.exitCode = kExitMatched;
-        result.message = engine::Format("replay matches: {0} frames ({1} s of game time), {2} states and the summary",
-                                        recording.endFrame, engine.GameTime(), result.statesMatched);
+        result.message =
+            engine::Format("replay matches: {0} frames ({1:.3f} s of game time), {2} states and the summary",
+                           recording.endFrame, engine.GameTime(), result.statesMatched);
       } else {
         result.exitCode = kExitDiffers;
         result.firstDifferentFrame = recording.endFrame;
