@@ -184,6 +184,7 @@ class WebGame {
     }
     if (prefs_->CommitCount() != syncedCommits_) {
       syncedCommits_ = prefs_->CommitCount();
+      WriteRecording();  // stored with the save: a lost level's recording is there when its save is
       kc_page_sync_saves();
     }
     counters_.Add(intervalMs, emscripten_get_now() - now);
@@ -204,13 +205,17 @@ class WebGame {
     recording_ = run_->RecordingText();
     return recording_;
   }
-  /// Writes the recording into the browser's storage (with the saves' next sync).
-  void StoreRecording() {
+  /// Writes the recording into the storage folder; false when it could not be written.
+  bool WriteRecording() {
     const std::string& text = RecordingText();
-    if (std::FILE* file = std::fopen(kRecordingFile, "wb")) {
-      const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-      if (std::fclose(file) == 0 && written) kc_page_recording_stored();
-    }
+    std::FILE* file = std::fopen(kRecordingFile, "wb");
+    if (!file) return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    return std::fclose(file) == 0 && written;
+  }
+  /// Writes the recording and syncs it to the browser's storage.
+  void StoreRecording() {
+    if (WriteRecording()) kc_page_recording_stored();
   }
   /// Ends the recording here: what comes next is not an input a replay could repeat.
   void EndRecording() {
@@ -361,6 +366,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE void kc_kick() {
   if (!app::g_game) return;
   app::g_game->EndRecording();
   D_Framework::Events::EventController::TriggerEvent(D_Framework::Events::ObservedEventType::InputReceived);
+}
+
+// Writes the session's recording into the storage folder (the page syncs it as it is left).
+extern "C" EMSCRIPTEN_KEEPALIVE void kc_write_recording() {
+  if (app::g_game) app::g_game->WriteRecording();
 }
 
 // The session's recording (the page's debug link downloads it).
