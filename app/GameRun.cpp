@@ -329,9 +329,11 @@ void GameRun::Frame(float frameDelta) {
 }
 
 void GameRun::NoteStateIfDue() {
-  if (!Recording() || engine_.FrameCount() % (static_cast<int64_t>(options_.fps) * kStateIntervalSeconds) != 0) return;
+  if (!Recording()) return;
+  const bool last = engine_.FrameCount() == options_.recordFrameLimit;
+  if (!last && engine_.FrameCount() % (static_cast<int64_t>(options_.fps) * kStateIntervalSeconds) != 0) return;
   Snapshot(state_);
-  if (engine_.FrameCount() == options_.recordFrameLimit) {
+  if (last) {
     std::string ignored;  // a recording in memory has no file to fail
     recorder_->Finish(state_, Summary(), ignored);
     return;

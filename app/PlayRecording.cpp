@@ -274,6 +274,7 @@ bool ReadRecording(const std::string& text, const std::string& name, Recording& 
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty() || line[0] == '#') continue;
     const std::vector<std::string_view> words = Words(line);
+    if (words.empty()) continue;
     if (ended) {
       const size_t colon = line.find(": ");
       if (line.rfind("summary ", 0) != 0 || colon == std::string::npos)

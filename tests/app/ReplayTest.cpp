@@ -15,8 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "app/GameRun.h"
 #include "app/PlayRecording.h"
 #include "app/RunCommand.h"
+#include "platform/core/UniformRandom.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "tests/support/HeadlessRun.h"
 #include "tests/support/ShippedContentFixture.h"
@@ -182,6 +184,36 @@ TEST_F(ReplayTest, AnEditedRecordingOrOtherContentIsRefusedNamingTheFrameOrTheCo
     EXPECT_EQ(result.firstDifferentFrame, c.frame) << result.message;
     EXPECT_NE(result.message.find(c.message), std::string::npos) << result.message;
   }
+}
+
+TEST_F(ReplayTest, ARecordingWithAFrameLimitEndsThereWhileThePlayGoesOn) {
+  app::RunOptions options;
+  options.contentDir = testing_support::ShippedContentDir();
+  options.fresh = true;
+  options.seed = 2;
+  options.quiet = true;
+  options.record = true;  // in memory, as the page keeps it
+  options.recordFrameLimit = 150;
+  std::unique_ptr<engine::PreferenceStore> store = engine::PreferenceStore::OpenInMemory();
+  engine::PreferenceStore::SetActive(store.get());
+  engine::UniformRandom::Seed(options.seed);
+  std::string text;
+  {
+    app::GameRun run(options);
+    std::string error;
+    ASSERT_TRUE(run.Start(error)) << error;
+    for (int frame = 0; frame < 300; ++frame) run.Frame(1.0f / 60.0f);
+    EXPECT_FALSE(run.Recording());
+    EXPECT_EQ(run.Engine().FrameCount(), 300) << "the play went on";
+    text = run.RecordingText();
+  }
+  engine::PreferenceStore::SetActive(nullptr);
+  EXPECT_NE(text.find("\nframe 150 state "), std::string::npos);
+  EXPECT_NE(text.find("\nend frame 150\n"), std::string::npos);
+  EXPECT_EQ(text.find("\nframe 151 "), std::string::npos);
+  const app::ReplayResult result = Replay(text, testing_support::ShippedContentDir());
+  EXPECT_EQ(result.exitCode, 0) << result.message;
+  EXPECT_EQ(result.statesMatched, 2) << "frames 120 and 150";
 }
 
 TEST_F(ReplayTest, AMalformedRecordingIsRefusedNamingItsLine) {
