@@ -329,7 +329,7 @@ void GameRun::Frame(float frameDelta) {
 }
 
 void GameRun::NoteStateIfDue() {
-  if (!Recording()) return;
+  if (!IsRecording()) return;
   const bool last = engine_.FrameCount() == options_.recordFrameLimit;
   if (!last && engine_.FrameCount() % (static_cast<int64_t>(options_.fps) * kStateIntervalSeconds) != 0) return;
   Snapshot(state_);
@@ -356,7 +356,7 @@ bool GameRun::RunDesignerCall(const std::string& objectPath, const std::string& 
 
 void GameRun::NoteDesignerCall(const std::string& objectPath, const std::string& componentType,
                                const std::string& operation) {
-  if (Recording()) recorder_->NoteCall(objectPath, componentType, operation);
+  if (IsRecording()) recorder_->NoteCall(objectPath, componentType, operation);
 }
 
 void GameRun::Snapshot(StateSnapshot& state) {
@@ -407,7 +407,7 @@ RunSummary GameRun::Summary() const {
 }
 
 bool GameRun::FinishRecording(std::string& error) {
-  if (!Recording()) return true;
+  if (!IsRecording()) return true;
   Snapshot(state_);
   return recorder_->Finish(state_, Summary(), error);
 }

@@ -63,7 +63,7 @@ class GameRun {
   /// The recording so far with its ending as of now (empty without one): what the page stores.
   std::string RecordingText();
   /// Whether a recording is being made (and not yet finished).
-  bool Recording() const { return recorder_ && !recorder_->Finished(); }
+  bool IsRecording() const { return recorder_ && !recorder_->Finished(); }
 
   /// The state as a recording's state line keeps it, after the frame just played.
   void Snapshot(StateSnapshot& state);

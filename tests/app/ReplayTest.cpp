@@ -203,7 +203,7 @@ TEST_F(ReplayTest, ARecordingWithAFrameLimitEndsThereWhileThePlayGoesOn) {
     std::string error;
     ASSERT_TRUE(run.Start(error)) << error;
     for (int frame = 0; frame < 300; ++frame) run.Frame(1.0f / 60.0f);
-    EXPECT_FALSE(run.Recording());
+    EXPECT_FALSE(run.IsRecording());
     EXPECT_EQ(run.Engine().FrameCount(), 300) << "the play went on";
     text = run.RecordingText();
   }
