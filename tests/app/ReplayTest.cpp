@@ -18,6 +18,7 @@
 #include "app/GameRun.h"
 #include "app/PlayRecording.h"
 #include "app/RunCommand.h"
+#include "platform/camera/Screen.h"
 #include "platform/core/UniformRandom.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "tests/support/HeadlessRun.h"
@@ -214,6 +215,40 @@ TEST_F(ReplayTest, ARecordingWithAFrameLimitEndsThereWhileThePlayGoesOn) {
   const app::ReplayResult result = Replay(text, testing_support::ShippedContentDir());
   EXPECT_EQ(result.exitCode, 0) << result.message;
   EXPECT_EQ(result.statesMatched, 2) << "frames 120 and 150";
+}
+
+TEST_F(ReplayTest, AScreenTurnedMidPlayIsRecordedAndItsTapsReplayOnTheTurnedScreen) {
+  app::RunOptions options;
+  options.contentDir = testing_support::ShippedContentDir();
+  options.fresh = true;
+  options.seed = 4;
+  options.quiet = true;
+  options.record = true;
+  std::unique_ptr<engine::PreferenceStore> store = engine::PreferenceStore::OpenInMemory();
+  engine::PreferenceStore::SetActive(store.get());
+  engine::UniformRandom::Seed(options.seed);
+  std::string text;
+  {
+    app::GameRun run(options);  // the automatic player taps the buttons where the layout puts them
+    std::string error;
+    ASSERT_TRUE(run.Start(error)) << error;
+    for (int frame = 0; frame < 2400; ++frame) {
+      if (frame == 600) engine::Screen::SetSize(run.Engine(), 1280, 720);  // the phone turned
+      run.Frame(1.0f / 60.0f);
+    }
+    ASSERT_TRUE(run.FinishRecording(error)) << error;
+    text = run.RecordingText();
+  }
+  engine::PreferenceStore::SetActive(nullptr);
+  const std::string turn = "\nframe 601 size 1280 720\n";
+  ASSERT_NE(text.find(turn), std::string::npos) << text.substr(0, 400);
+  EXPECT_EQ(Replay(text, testing_support::ShippedContentDir()).exitCode, 0);
+  // Without the turn the same taps land elsewhere on the upright screen.
+  std::string unturned = text;
+  unturned.replace(unturned.find(turn), turn.size(), "\n");
+  const app::ReplayResult result = Replay(unturned, testing_support::ShippedContentDir());
+  EXPECT_EQ(result.exitCode, 1) << result.message;
+  EXPECT_GT(result.firstDifferentFrame, 600) << result.message;
 }
 
 TEST_F(ReplayTest, AMalformedRecordingIsRefusedNamingItsLine) {
