@@ -394,8 +394,11 @@ void GameRun::Snapshot(StateSnapshot& state) {
 std::string GameRun::ActiveBodyPath(size_t index) {
   bodies_.clear();
   engine_.ActiveScene().FindAll(bodies_);
-  for (const engine::Rigidbody* body : bodies_)
-    if (body->Object().ActiveInHierarchy() && index-- == 0) return body->Object().Path();
+  for (const engine::Rigidbody* body : bodies_) {
+    if (!body->Object().ActiveInHierarchy()) continue;
+    if (index == 0) return body->Object().Path();
+    --index;
+  }
   return "(none)";
 }
 
