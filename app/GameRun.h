@@ -1,7 +1,8 @@
 #pragma once
-// One headless game for `kickchain run`: a scene of the content (the main one unless another is
-// named) alive in an engine, the command line's taps, key presses and designer calls delivered
-// at their game times, the trace, and the figures of the summary.
+// One game, as `kickchain run`, the window, the page and `kickchain replay` play it: a scene of
+// the content (the main one unless another is named) alive in an engine, the command line's taps,
+// key presses and designer calls delivered at their game times, the automatic player, the trace,
+// the figures of the summary and the play's recording.
 
 #include <memory>
 #include <string>
@@ -60,7 +61,8 @@ class GameRun {
   /// Ends the recording, if one is made, with the state and the summary as they stand; false with
   /// `error` when its file could not be written.
   bool FinishRecording(std::string& error);
-  /// The recording so far with its ending as of now (empty without one): what the page stores.
+  /// The recording kept in memory (RunOptions::record) so far, with its ending as of now (empty
+  /// without one): what the page stores.
   std::string RecordingText();
   /// Whether a recording is being made (and not yet finished).
   bool IsRecording() const { return recorder_ && !recorder_->Finished(); }

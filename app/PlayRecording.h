@@ -117,7 +117,8 @@ class PlayRecorder final : public engine::InputListener {
   /// summary; nothing is noted after. With a file, writes the rest; false with `error` on failure.
   bool Finish(const StateSnapshot& last, const RunSummary& summary, std::string& error);
   bool Finished() const { return finished_; }
-  /// The text so far with the ending Finish would give it now (the recording goes on).
+  /// The text so far with the ending Finish would give it now (the recording goes on); for a
+  /// recording kept in memory (with a file, what was written out is not in it).
   std::string TextEndingWith(const StateSnapshot& last, const RunSummary& summary) const;
 
  private:
