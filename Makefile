@@ -86,8 +86,8 @@ web:
 	emcmake cmake -S . -B $(BUILD_WEB) -DCMAKE_BUILD_TYPE=Release -DKC_WEB_DEPS=$(abspath $(BUILD_WEB))/deps
 	cmake --build $(BUILD_WEB) -j$(JOBS)
 
-web-test: web
-	node tests/web/web_test.mjs $(BUILD_WEB)
+web-test: web build
+	node tests/web/web_test.mjs $(BUILD_WEB) $(BUILD)/app/kickchain
 
 clean:
 	rm -rf $(BUILD) build-sanitize build-fuzz $(BUILD_WEB)

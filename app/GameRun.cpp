@@ -17,11 +17,15 @@
 #include "game/level/LevelEventData.h"
 #include "game/opponents/OpponentActions.h"
 #include "game/progress/GameStatsController.h"
+#include "game/progress/SavedKeys.h"
 #include "platform/camera/Screen.h"
 #include "platform/content/AssetLibrary.h"
+#include "platform/core/Digest.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/prefs/PreferenceStore.h"
 #include "platform/ui/UiSystem.h"
 
 namespace app {
@@ -249,11 +253,30 @@ bool GameRun::Load(std::string& error) {
 
 bool GameRun::Start(std::string& error) {
   if (!loaded_ && !Load(error)) return false;
+  if ((options_.record || !options_.recordFile.empty()) && !StartRecording(error)) return false;
   engine_.System<engine::UiSystem>();  // taps reach the tap area through the UI, as a finger's would
+  if (recorder_) engine_.System<engine::Input>().SetListener(recorder_.get());
   engine_.LoadScene(std::move(loaded_));
   if (!CheckCalls(error)) return false;
   tracer_->Subscribe();
   return true;
+}
+
+bool GameRun::StartRecording(std::string& error) {
+  RecordingHeader header;
+  header.program = ProgramName();
+  header.contentDigest = ContentDigest(options_.contentDir, error);
+  if (header.contentDigest.empty()) return false;
+  header.scene = options_.scene;
+  header.seed = options_.seed;
+  header.fps = options_.fps;
+  // The save as the play finds it, before any component reads it.
+  const engine::PreferenceStore& prefs = engine::PreferenceStore::Active();
+  for (const char* key : {GOLD_COUNT_PREFS_KEY, FORCE_MULTIPLIER_PREFS_KEY, ACCURACY_MULTIPLIER_PREFS_KEY,
+                          PARTNER_COUNT_PREFS_KEY, CURRENT_LEVEL_INDEX_PREFS_KEY})
+    if (prefs.HasKey(key)) header.save.emplace_back(key, prefs.GetInt(key));
+  recorder_ = std::make_unique<PlayRecorder>(engine_, header);
+  return options_.recordFile.empty() || recorder_->WriteTo(options_.recordFile, error);
 }
 
 bool GameRun::CheckCalls(std::string& error) {
@@ -298,9 +321,104 @@ void GameRun::Frame(float frameDelta) {
   const double frameTime = engine_.GameTime() + static_cast<double>(frameDelta) * engine_.TimeScale();
   DeliverTapsDue(frameTime);
   DeliverKeysDue(frameTime);
+  if (recorder_) recorder_->NoteSize(engine::Screen::Width(engine_), engine::Screen::Height(engine_));
   engine_.Tick(frameDelta);
   tracer_->AfterFrame();
   RunCallsDue();
+  NoteStateIfDue();
+}
+
+void GameRun::NoteStateIfDue() {
+  if (!IsRecording()) return;
+  const bool last = engine_.FrameCount() == options_.recordFrameLimit;
+  if (!last && engine_.FrameCount() % (static_cast<int64_t>(options_.fps) * kStateIntervalSeconds) != 0) return;
+  Snapshot(state_);
+  if (last) {
+    std::string ignored;  // a recording in memory has no file to fail
+    recorder_->Finish(state_, Summary(), ignored);
+    return;
+  }
+  recorder_->NoteState(state_);
+}
+
+bool GameRun::RunDesignerCall(const std::string& objectPath, const std::string& componentType,
+                              const std::string& operation) {
+  engine::DesignerCall bound;
+  std::string problem;
+  if (!engine::BindDesignerCall(types_, engine_.ActiveScene(), objectPath, componentType, operation, bound, problem)) {
+    engine::Log::Error(engine::Format("kickchain: designer call {0} {1}.{2} at {3} s: {4}", objectPath, componentType,
+                                      operation, engine_.GameTime(), problem));
+    return false;
+  }
+  NoteDesignerCall(objectPath, componentType, operation);
+  return bound.Run();
+}
+
+void GameRun::NoteDesignerCall(const std::string& objectPath, const std::string& componentType,
+                               const std::string& operation) {
+  if (IsRecording()) recorder_->NoteCall(objectPath, componentType, operation);
+}
+
+void GameRun::Snapshot(StateSnapshot& state) {
+  state.frame = engine_.FrameCount();
+  const RunSummary summary = Summary();
+  state.gold = summary.gold;
+  state.levelIndex = summary.levelIndex;
+  state.forceLevel = summary.forceLevel;
+  state.accuracyLevel = summary.accuracyLevel;
+  state.partnerLevel = summary.partnerLevel;
+  state.goals = summary.goals;
+  state.misses = summary.misses;
+  state.saves = summary.saves;
+  engine::Digest digest;
+  for (int32_t value : {state.gold, state.levelIndex, state.forceLevel, state.accuracyLevel, state.partnerLevel,
+                        state.goals, state.misses, state.saves})
+    digest.AddInt(value);
+  bodies_.clear();
+  engine_.ActiveScene().FindAll(bodies_);
+  state.bodies.clear();
+  for (const engine::Rigidbody* body : bodies_) {
+    if (!body->Object().ActiveInHierarchy()) continue;  // a pooled ball at rest in its pool
+    engine::Digest one;
+    const engine::Vector3 position = body->Position(), velocity = body->Velocity(), spin = body->AngularVelocity();
+    const engine::Quaternion rotation = body->Rotation();
+    for (float value : {position.x, position.y, position.z, rotation.x, rotation.y, rotation.z, rotation.w, velocity.x,
+                        velocity.y, velocity.z, spin.x, spin.y, spin.z})
+      one.AddFloat(value);
+    state.bodies.push_back(one.Value32());
+    digest.AddInt(one.Value32());
+  }
+  state.digest = digest.Value();
+}
+
+std::string GameRun::ActiveBodyPath(size_t index) {
+  bodies_.clear();
+  engine_.ActiveScene().FindAll(bodies_);
+  for (const engine::Rigidbody* body : bodies_) {
+    if (!body->Object().ActiveInHierarchy()) continue;
+    if (index == 0) return body->Object().Path();
+    --index;
+  }
+  return "(none)";
+}
+
+RunSummary GameRun::Summary() const {
+  RunSummary summary;
+  Fill(summary);
+  summary.gameSeconds = engine_.GameTime();
+  return summary;
+}
+
+bool GameRun::FinishRecording(std::string& error) {
+  if (!IsRecording()) return true;
+  Snapshot(state_);
+  return recorder_->Finish(state_, Summary(), error);
+}
+
+std::string GameRun::RecordingText() {
+  if (!recorder_) return "";
+  Snapshot(state_);
+  return recorder_->TextEndingWith(state_, Summary());
 }
 
 void GameRun::DeliverTapsDue(double frameTime) {
@@ -332,6 +450,7 @@ void GameRun::RunCallsDue() {
     std::string problem;
     if (engine::BindDesignerCall(types_, engine_.ActiveScene(), call.objectPath, call.componentType, call.operation,
                                  bound, problem)) {
+      NoteDesignerCall(call.objectPath, call.componentType, call.operation);
       bound.Run();
     } else {
       engine::Log::Error(

@@ -17,6 +17,7 @@ namespace app {
 namespace {
 
 constexpr int kExitDone = 0;
+constexpr int kExitFailure = 1;
 constexpr int kExitBadInput = 2;
 
 // A progress line on stderr: rewritten in place on a terminal, one line a minute of game time otherwise.
@@ -99,6 +100,7 @@ int RunHeadless(const RunOptions& options) {
     return kExitBadInput;
   }
   RunSummary summary;
+  int code = kExitDone;
   std::unique_ptr<engine::PreferenceStore> prefs;  // outlives the run, which may save as it ends
   {
     GameRun run(options);
@@ -135,6 +137,10 @@ int RunHeadless(const RunOptions& options) {
     progress.Finish();
     summary.gameSeconds = run.GameTime();
     run.Fill(summary);  // while the run's engine is still the running one
+    if (!run.FinishRecording(error)) {
+      std::fprintf(stderr, "kickchain run: %s\n", error.c_str());
+      code = kExitFailure;
+    }
   }
   engine::PreferenceStore::SetActive(nullptr);
   // The line of the moment may have scrolled away with the log: say it again at the end.
@@ -145,7 +151,7 @@ int RunHeadless(const RunOptions& options) {
 
   summary.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   PrintSummary(summary);
-  return kExitDone;
+  return code;
 }
 
 }  // namespace app

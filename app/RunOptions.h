@@ -65,6 +65,12 @@ struct RunOptions {
   std::vector<TimedCall> calls;
   /// Keys pressed (and let go a frame later) at their game times.
   std::vector<TimedKey> keys;
+  /// Writes a recording of the play to this file as it goes (--record FILE).
+  std::string recordFile;
+  /// Keeps a recording in memory even without a file (the page).
+  bool record = false;
+  /// A recording ends at this frame while the play goes on (0: it lasts as long as the play).
+  int64_t recordFrameLimit = 0;
 };
 
 /// The largest window side `ParseWindowSize` accepts, in pixels.

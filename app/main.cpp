@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ReplayCommand.h"
 #include "app/RunCommand.h"
 #include "app/RunOptions.h"
 #include "app/SchemaCommand.h"
@@ -109,33 +110,67 @@ void AddPlayerOptions(CLI::App& command, app::RunOptions& options, std::string& 
       ->capture_default_str();
 }
 
-void AddRunOptions(CLI::App& run, app::RunOptions& options, std::vector<std::string>& calls,
-                   std::vector<std::string>& keys, std::string& player) {
-  run.add_option("--scene", options.scene, "scene to play: the name of a file under scenes/ (main, prototype)")
+// What `run` and `play` both take: the game played, how it starts, who plays and what inputs
+// come at which game times; parsed into `options` by FinishGameOptions.
+struct GameArguments {
+  std::vector<std::string> calls;
+  std::vector<std::string> keys;
+  std::string player;
+};
+
+void AddGameOptions(CLI::App& command, app::RunOptions& options, GameArguments& arguments) {
+  command.add_option("--content", options.contentDir, "content folder (scenes/, templates/, assets/)")
       ->capture_default_str();
-  run.add_option("--key", keys, "press a key at a game time: TIME:KEY, such as 2.5:Space (repeatable)");
-  run.add_option("--content", options.contentDir, "content folder (scenes/, templates/, assets/)")
+  command.add_option("--scene", options.scene, "scene to play: the name of a file under scenes/ (main, prototype)")
       ->capture_default_str();
-  run.add_option("--prefs", options.prefsFile,
-                 "preference file (default: kickchain/prefs.sqlite under the user's data directory)")
+  command
+      .add_option("--prefs", options.prefsFile,
+                  "preference file (default: kickchain/prefs.sqlite under the user's data directory)")
       ->check(kFileName);
-  run.add_flag("--fresh", options.fresh, "play from an empty store kept in memory: no save is read or written");
+  command.add_flag("--fresh", options.fresh, "play from an empty store kept in memory: no save is read or written");
+  command.add_option("--seed", options.seed, "seed of the engine's random source")
+      ->transform(WholeNumber(0, UINT32_MAX))
+      ->capture_default_str();
+  AddPlayerOptions(command, options, arguments.player);
+  command.add_option("--tap", options.taps, "a pointer tap at the screen centre at this game time (repeatable)")
+      ->check(GameSeconds(true));
+  command.add_option("--key", arguments.keys, "press a key at a game time: TIME:KEY, such as 2.5:Space (repeatable)");
+  command.add_option("--call", arguments.calls,
+                     "run a designer button at a game time: TIME:OBJECT:Component.Operation (repeatable)");
+  command.add_option("--record", options.recordFile,
+                     "write a recording of the play to this file (kickchain replay plays it again)");
+}
+
+void AddRunOptions(CLI::App& run, app::RunOptions& options, GameArguments& arguments) {
+  AddGameOptions(run, options, arguments);
   run.add_option("--seconds", options.seconds, "game seconds to play")
       ->check(GameSeconds(false))
       ->capture_default_str();
   run.add_option("--fps", options.fps, "frames per game second")
       ->transform(WholeNumber(1, 1000))
       ->capture_default_str();
-  run.add_option("--seed", options.seed, "seed of the engine's random source")
-      ->transform(WholeNumber(0, UINT32_MAX))
-      ->capture_default_str();
-  AddPlayerOptions(run, options, player);
   run.add_flag("--quiet", options.quiet, "print only the summary");
   run.add_flag("--trace", options.trace,
                "print every bus and stats event, wired call and effect change with its game time");
-  run.add_option("--tap", options.taps, "a pointer tap at the screen centre at this game time (repeatable)")
-      ->check(GameSeconds(true));
-  run.add_option("--call", calls, "run a designer button at a game time: TIME:OBJECT:Component.Operation (repeatable)");
+}
+
+// Turns the arguments CLI11 left as text into `options`; false after printing what is wrong.
+bool FinishGameOptions(const char* command, const GameArguments& arguments, app::RunOptions& options) {
+  options.player = arguments.player == "idle" ? app::PlayerKind::Idle : app::PlayerKind::Auto;
+  std::string error;
+  for (const std::string& text : arguments.calls) {
+    app::TimedCall call;
+    if (!app::ParseTimedCall(text, call, error)) break;
+    options.calls.push_back(call);
+  }
+  for (const std::string& text : arguments.keys) {
+    app::TimedKey key;
+    if (!error.empty() || !app::ParseTimedKey(text, key, error)) break;
+    options.keys.push_back(key);
+  }
+  if (error.empty()) return true;
+  std::fprintf(stderr, "kickchain %s: %s\n", command, error.c_str());
+  return false;
 }
 
 // `balance`: the sweep's size and shards, and how each play runs.
@@ -187,20 +222,16 @@ int main(int argc, char** argv) {
   cli.require_subcommand(1);
 
   app::RunOptions runOptions;
-  std::vector<std::string> calls;
-  std::vector<std::string> keys;
-  std::string player = "auto";
+  GameArguments runArguments{{}, {}, "auto"};
   CLI::App* run = cli.add_subcommand("run", "play the content headless and print a summary");
-  AddRunOptions(*run, runOptions, calls, keys, player);
+  AddRunOptions(*run, runOptions, runArguments);
 
-  std::string playContent = "content", playPrefs;
+  // The window takes run's game options; a person plays it unless --player auto is asked for.
+  app::RunOptions playOptions;
+  GameArguments playArguments{{}, {}, "idle"};
   app::WindowOptions windowOptions;
   CLI::App* play = cli.add_subcommand("play", "play in a desktop window");
-  play->add_option("--content", playContent, "content folder")->capture_default_str();
-  play->add_option("--prefs", playPrefs, "preference file")->check(kFileName);
-  play->add_option("--scene", windowOptions.scene, "scene to play: the name of a file under scenes/ (main, prototype)")
-      ->capture_default_str();
-  play->add_flag("--fresh", windowOptions.fresh, "play from an empty store kept in memory: no save is read or written");
+  AddGameOptions(*play, playOptions, playArguments);
   play->add_flag("--demo", windowOptions.demo, "play the content's prototype scene, from nothing and saving nothing");
   play->add_flag("--inspector", windowOptions.inspector, "open the inspector at start (F1 toggles it)");
   play->add_option("--frames", windowOptions.frames, "run this many frames (1/60 s each), then quit")
@@ -208,6 +239,13 @@ int main(int argc, char** argv) {
   play->add_option("--screenshot", windowOptions.screenshotFile, "write a PNG of the last frame (needs --frames)");
   std::string playSize;
   play->add_option("--size", playSize, "window size in pixels, WIDTHxHEIGHT (default 540x960; the screenshot's size)");
+
+  app::ReplayOptions replayOptions;
+  CLI::App* replay = cli.add_subcommand("replay", "play a recording again headless and check it plays the same");
+  replay->add_option("file", replayOptions.file, "the recording (made with --record, or by the page)")->required();
+  replay->add_option("--content", replayOptions.contentDir, "content folder: the content it was recorded with")
+      ->capture_default_str();
+  replay->add_flag("--log", replayOptions.log, "print the game's log while it replays");
 
   std::string validateContent = "content";
   CLI::App* validate = cli.add_subcommand("validate", "check the content and print what it holds");
@@ -244,40 +282,24 @@ int main(int argc, char** argv) {
   }
 
   if (*run) {
-    runOptions.player = player == "idle" ? app::PlayerKind::Idle : app::PlayerKind::Auto;
-    for (const std::string& text : calls) {
-      app::TimedCall call;
-      std::string error;
-      if (!app::ParseTimedCall(text, call, error)) {
-        std::fprintf(stderr, "kickchain run: %s\n", error.c_str());
-        return kExitBadInput;
-      }
-      runOptions.calls.push_back(call);
-    }
-    for (const std::string& text : keys) {
-      app::TimedKey key;
-      std::string error;
-      if (!app::ParseTimedKey(text, key, error)) {
-        std::fprintf(stderr, "kickchain run: %s\n", error.c_str());
-        return kExitBadInput;
-      }
-      runOptions.keys.push_back(key);
-    }
+    if (!FinishGameOptions("run", runArguments, runOptions)) return kExitBadInput;
     return app::RunHeadless(runOptions);
   }
   if (*play) {
     std::string error;
+    if (!FinishGameOptions("play", playArguments, playOptions)) return kExitBadInput;
     if (!playSize.empty() && !app::ParseWindowSize(playSize, windowOptions.width, windowOptions.height, error)) {
       std::fprintf(stderr, "kickchain play: %s\n", error.c_str());
       return kExitBadInput;
     }
 #ifdef KC_HAS_WINDOW
-    return app::RunWindow(playContent, playPrefs, windowOptions);
+    return app::RunWindow(playOptions, windowOptions);
 #else
     std::fprintf(stderr, "kickchain play: this build has no window (configured with KC_WINDOW=OFF)\n");
     return 1;
 #endif
   }
+  if (*replay) return app::RunReplay(replayOptions);
   if (*merge) {
     if (mergeShards.empty() || mergeOut.empty()) {
       std::fprintf(

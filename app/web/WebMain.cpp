@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -32,6 +33,7 @@
 EM_JS(void, kc_page_show_error, (const char* text), { Module.kcShowError(UTF8ToString(text)); });
 EM_JS(void, kc_page_started, (), { Module.kcStarted(); });
 EM_JS(void, kc_page_sync_saves, (), { Module.kcSyncSaves(); });
+EM_JS(void, kc_page_recording_stored, (), { Module.kcRecordingStored(); });
 
 namespace app {
 
@@ -42,9 +44,19 @@ constexpr const char* kContentDir = "/content";
 constexpr const char* kPrefsFile = "/save/prefs.sqlite";
 // Packed beside the content by the build; the built-in stroke font when it is missing.
 const std::filesystem::path kFontCandidates[] = {"/fonts/DejaVuSans.ttf"};
-// The longest frame time passed to the engine: a tab in the background gets no frames, and
-// coming back must not make one huge step.
-constexpr float kMaxDelta = 0.1f;
+// The most real time one animation frame makes up for: a tab in the background gets no frames,
+// and coming back must not bring a burst of ticks.
+constexpr double kMaxDelta = 0.1;
+// Every tick is one step of this length, so that the page's recording replays on the desktop.
+constexpr int kFps = 60;
+// The page's recording of this session, in the browser's storage with the saves; the one of the
+// session before is kept beside it.
+constexpr const char* kRecordingFile = "/save/recording.kcrec";
+constexpr const char* kPreviousRecordingFile = "/save/previous-recording.kcrec";
+// A replay needs the whole session from its start, so the recording keeps the first half hour
+// of each session (a reload starts a new one) and is stored every ten game seconds.
+constexpr int64_t kRecordingFrames = int64_t{30} * 60 * kFps;
+constexpr int64_t kStoreEveryFrames = 10 * kFps;
 
 // The last frames' times, for the page's counters.
 class FrameCounters {
@@ -108,10 +120,15 @@ class WebGame {
     options_.contentDir = kContentDir;
     options_.prefsFile = kPrefsFile;
     options_.player = PlayerKind::Idle;  // the player's fingers play
+    options_.fps = kFps;
+    options_.record = true;
+    options_.recordFrameLimit = kRecordingFrames;
   }
 
   /// Opens the store, the WebGL 2 context and the content; false with a message in `error`.
   bool Start(std::string& error) {
+    std::error_code ignored;  // none yet: a first visit
+    std::filesystem::rename(kRecordingFile, kPreviousRecordingFile, ignored);
     prefs_ = engine::PreferenceStore::Open(kPrefsFile);
     engine::PreferenceStore::SetActive(prefs_.get());
     // Opening may have moved a damaged file aside or made a new one: keep that in storage too.
@@ -155,10 +172,19 @@ class WebGame {
     const double intervalMs = now - lastFrameMs_;
     lastFrameMs_ = now;
     ResizeCanvas();
-    const float delta = std::min(static_cast<float>(intervalMs / 1000.0), kMaxDelta);
-    run_->Frame(delta);
+    // Fixed steps, as many as the real time allows; an interval within a little of one step
+    // counts as one, so a display of that rate ticks once a frame.
+    constexpr double kStep = 1.0 / kFps;
+    double real = intervalMs / 1000.0;
+    if (std::abs(real - kStep) < kStep * 0.1) real = kStep;
+    owed_ = std::min(owed_ + real, kMaxDelta);
+    for (; owed_ >= kStep; owed_ -= kStep) {
+      run_->Frame(1.0f / static_cast<float>(kFps));
+      if (run_->Engine().FrameCount() % kStoreEveryFrames == 0) StoreRecording();
+    }
     if (prefs_->CommitCount() != syncedCommits_) {
       syncedCommits_ = prefs_->CommitCount();
+      WriteRecording();  // stored with the save: a lost level's recording is there when its save is
       kc_page_sync_saves();
     }
     counters_.Add(intervalMs, emscripten_get_now() - now);
@@ -173,6 +199,30 @@ class WebGame {
 
   /// What the page shows and counts, as JSON, for tests and the curious (Module.kcState()).
   const std::string& StateJson();
+
+  /// The recording of this session so far, with its ending as of now.
+  const std::string& RecordingText() {
+    recording_ = run_->RecordingText();
+    return recording_;
+  }
+  /// Writes the recording into the storage folder; false when it could not be written.
+  bool WriteRecording() {
+    const std::string& text = RecordingText();
+    std::FILE* file = std::fopen(kRecordingFile, "wb");
+    if (!file) return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    return std::fclose(file) == 0 && written;
+  }
+  /// Writes the recording and syncs it to the browser's storage.
+  void StoreRecording() {
+    if (WriteRecording()) kc_page_recording_stored();
+  }
+  /// Ends the recording here: what comes next is not an input a replay could repeat.
+  void EndRecording() {
+    std::string error;
+    run_->FinishRecording(error);
+    StoreRecording();
+  }
 
  private:
   void ResizeCanvas() {
@@ -239,7 +289,9 @@ class WebGame {
   int width_ = 0, height_ = 0;
   double cssWidth_ = 1, cssHeight_ = 1;
   double lastFrameMs_ = 0;
+  double owed_ = 0;  // real seconds not yet ticked
   FrameCounters counters_;
+  std::string recording_;
   std::string state_;
 };
 
@@ -308,10 +360,23 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* kc_state() {
 }
 
 // One kick input on the game's bus, as the ball loop benchmark raises it: the page's test keeps
-// twenty balls in flight with it, more than a player's taps (bursts of three) can.
+// twenty balls in flight with it, more than a player's taps (bursts of three) can. It goes round
+// the inputs, so the session's recording ends at the first.
 extern "C" EMSCRIPTEN_KEEPALIVE void kc_kick() {
-  if (app::g_game)
-    D_Framework::Events::EventController::TriggerEvent(D_Framework::Events::ObservedEventType::InputReceived);
+  if (!app::g_game) return;
+  app::g_game->EndRecording();
+  D_Framework::Events::EventController::TriggerEvent(D_Framework::Events::ObservedEventType::InputReceived);
+}
+
+// Writes the session's recording into the storage folder (the page syncs it as it is left).
+extern "C" EMSCRIPTEN_KEEPALIVE void kc_write_recording() {
+  if (app::g_game) app::g_game->WriteRecording();
+}
+
+// The session's recording (the page's debug link downloads it).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* kc_recording() {
+  static const std::string none;
+  return app::g_game ? app::g_game->RecordingText().c_str() : none.c_str();
 }
 
 int main() {

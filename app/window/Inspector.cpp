@@ -234,7 +234,7 @@ void Inspector::DrawValue(const char* label, const engine::ValueType& type, void
   ImGui::PopID();
 }
 
-void Inspector::ApplyPending() {
+void Inspector::ApplyPending(const std::function<void(engine::Component&, const engine::DesignerButton&)>& onButton) {
   for (const Change& change : pending_) {
     switch (change.kind) {
       case ChangeKind::SetActive:
@@ -244,8 +244,10 @@ void Inspector::ApplyPending() {
         if (engine::Component* component = change.component.Get()) component->SetEnabled(change.value);
         break;
       case ChangeKind::RunButton:
-        if (engine::Component* component = change.component.Get(); component && change.button->accepts(*component))
+        if (engine::Component* component = change.component.Get(); component && change.button->accepts(*component)) {
+          if (onButton) onButton(*component, *change.button);
           change.button->run(*component);
+        }
         break;
     }
   }

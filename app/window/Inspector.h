@@ -6,6 +6,7 @@
 // Changes that run hooks (activation, enabling, designer buttons) are queued while the panel is
 // drawn and run between frames, where the game expects outside changes.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -29,8 +30,9 @@ class Inspector {
   void Draw(engine::Engine& engine, const engine::TypeRegistry* types);
   /// Remembers the last key and tap the game saw this frame; runs every frame, shown or not.
   void NoteInput(engine::Engine& engine);
-  /// Runs the changes asked for since the last call.
-  void ApplyPending();
+  /// Runs the changes asked for since the last call; `onButton` is told of each designer button
+  /// just before it runs.
+  void ApplyPending(const std::function<void(engine::Component&, const engine::DesignerButton&)>& onButton = {});
   /// Whether the panel, as last drawn, covers the window point (x, y) (from the top-left).
   bool Covers(float x, float y) const { return x >= panelMinX_ && x < panelMaxX_ && y >= panelMinY_ && y < panelMaxY_; }
   /// Forgets where the panel was (it is hidden).

@@ -3,19 +3,14 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/EngineTypes.h"
 #include "app/GameRun.h"
-#include "app/PlayableContent.h"
 #include "app/RunCommand.h"
 #include "app/RunOptions.h"
 #include "app/window/Window.h"
-#include "platform/content/ContentLoader.h"
-#include "platform/content/TypeRegistry.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Format.h"
 #include "platform/core/Log.h"
+#include "platform/core/UniformRandom.h"
 #include "platform/prefs/PreferenceStore.h"
-#include "platform/ui/UiSystem.h"
 
 namespace app {
 
@@ -24,42 +19,41 @@ namespace {
 constexpr int kExitDone = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitBadInput = 2;
-// Screenshots and counted runs step the game by exactly one display frame, so the same
-// command draws the same picture on every machine.
-constexpr float kCountedFrameDelta = 1.0f / 60.0f;
+// Every tick is one step of a 60th of a second, as `run --fps 60` steps: the same command draws
+// the same picture on every machine, and a recorded play replays alike.
+constexpr int kWindowFps = 60;
 // What `--demo` shows: the prototype scene of the content, authored like every other scene.
 constexpr const char* kDemoScene = "prototype";
 
 }  // namespace
 
-int RunWindow(const std::string& contentDir, const std::string& prefsFile, const WindowOptions& options) {
+int RunWindow(const RunOptions& gameOptions, const WindowOptions& options) {
   if (!options.screenshotFile.empty() && options.frames <= 0) {
     std::fprintf(stderr, "kickchain play: --screenshot needs --frames N (the frame to save)\n");
     return kExitBadInput;
   }
-  if (std::string problem = PreferencesProblem(prefsFile, options.fresh || options.demo); !problem.empty()) {
+  if (std::string problem = PreferencesProblem(gameOptions.prefsFile, gameOptions.fresh || options.demo);
+      !problem.empty()) {
     std::fprintf(stderr, "kickchain play: %s\n", problem.c_str());
     return kExitBadInput;
   }
   engine::Log::SetEchoToStderr(true);
+  RunOptions game = gameOptions;
+  game.fps = kWindowFps;
+  game.quiet = true;
+  if (options.demo) {  // the demo starts from nothing and leaves no save behind
+    game.scene = kDemoScene;
+    game.fresh = true;
+  }
+  engine::UniformRandom::Seed(game.seed);
 
   int code = kExitDone;
   std::unique_ptr<engine::PreferenceStore> prefs;  // outlives the engine, which may save as it ends
   {
-    // Declared so that the engine goes first, then the content its objects were made from.
-    engine::TypeRegistry types;  // the loader and the inspector read the registered fields
-    std::unique_ptr<engine::ContentLoader> loader;
-    engine::Engine engine;
+    GameRun run(game);
     // Content is checked before any store is opened: refused content leaves every file as it was.
-    std::string scenePath, error;
-    if (!FindScene(contentDir, options.demo ? kDemoScene : options.scene, scenePath, error)) {
-      std::fprintf(stderr, "kickchain play: %s\n", error.c_str());
-      return kExitBadInput;
-    }
-    RegisterContentTypes(types);
-    loader = std::make_unique<engine::ContentLoader>(types, std::filesystem::path(contentDir));
-    std::unique_ptr<engine::Scene> scene = LoadPlayableScene(types, *loader, contentDir, scenePath, error);
-    if (!scene) {
+    std::string error;
+    if (!run.Load(error)) {
       std::fprintf(stderr, "kickchain play: %s\n", error.c_str());
       return kExitBadInput;
     }
@@ -73,16 +67,23 @@ int RunWindow(const std::string& contentDir, const std::string& prefsFile, const
       std::fprintf(stderr, "kickchain play: %s\n", error.c_str());
       return kExitFailure;
     }
-    // The demo starts from nothing and leaves no save behind; so does --fresh.
-    prefs = OpenPreferences(prefsFile, options.fresh || options.demo);
+    prefs = OpenPreferences(game.prefsFile, game.fresh);
     engine::PreferenceStore::SetActive(prefs.get());
-    engine.System<engine::UiSystem>();  // clicks reach the tap area through the UI
-    engine.LoadScene(std::move(scene));
+    if (!run.Start(error)) {
+      std::fprintf(stderr, "kickchain play: %s\n", error.c_str());
+      engine::PreferenceStore::SetActive(nullptr);
+      return kExitBadInput;
+    }
     FrameSettings frames;
     frames.frames = options.frames;
     frames.screenshotFile = options.screenshotFile;
-    frames.fixedDelta = options.frames > 0 ? kCountedFrameDelta : 0;
-    if (!window.Run(engine, frames, error)) {
+    frames.fixedDelta = 1.0f / static_cast<float>(kWindowFps);  // as `run --fps 60` steps
+    frames.game = &run;
+    if (!window.Run(run.Engine(), frames, error)) {
+      std::fprintf(stderr, "kickchain play: %s\n", error.c_str());
+      code = kExitFailure;
+    }
+    if (!run.FinishRecording(error)) {
       std::fprintf(stderr, "kickchain play: %s\n", error.c_str());
       code = kExitFailure;
     }

@@ -4,16 +4,14 @@
 
 #include <string>
 
+#include "app/RunOptions.h"
+
 namespace app {
 
-/// What `kickchain play` was asked to do besides its content and preference file.
+/// What `kickchain play` was asked to do besides the game (RunOptions).
 struct WindowOptions {
-  /// The scene played: the name of a file under scenes/ ("main", "prototype").
-  std::string scene = "main";
   /// Plays the content's prototype scene from an empty preference store kept in memory.
   bool demo = false;
-  /// Plays from an empty store kept in memory: no save is read or written.
-  bool fresh = false;
   /// Opens the inspector at start (F1 toggles it).
   bool inspector = false;
   /// Frames to run before quitting; 0 runs until the window is closed.
@@ -25,9 +23,10 @@ struct WindowOptions {
   int height = 960;
 };
 
-/// Opens the window on the scene `options.scene` of the content in `contentDir` with the preference file
-/// `prefsFile` (empty: the user's data directory) and plays until it closes. Returns the exit
-/// code: 0 done, 2 bad options or content, 1 when no window can be opened or the screenshot fails.
-int RunWindow(const std::string& contentDir, const std::string& prefsFile, const WindowOptions& options = {});
+/// Opens the window on the game `game` describes (its content, scene, store, seed, player, timed
+/// inputs and recording; its frame rate is the window's 60 frames a second) and plays until it
+/// closes, stepping the game exactly as `kickchain run` does. Returns the exit code: 0 done, 2 bad
+/// options or content, 1 when no window can be opened or the screenshot or recording fails.
+int RunWindow(const RunOptions& game, const WindowOptions& options = {});
 
 }  // namespace app

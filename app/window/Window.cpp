@@ -1,5 +1,7 @@
 #include "app/window/Window.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include <array>
@@ -11,6 +13,7 @@
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
 
+#include "app/GameRun.h"
 #include "app/window/Inspector.h"
 #include "app/window/KeyMap.h"
 #include "app/window/SceneRenderer.h"
@@ -157,24 +160,41 @@ bool Window::Run(engine::Engine& engine, const FrameSettings& frames, std::strin
   SDL_GL_SetSwapInterval(frames.frames > 0 ? 0 : 1);
   const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
   const double frameBudget = 1.0 / s.refreshRate;
+  const double step = frames.fixedDelta;
   uint64_t last = SDL_GetPerformanceCounter();
+  double owed = 0;  // real time not yet ticked
   bool ok = true;
-  for (int frame = 0; frames.frames <= 0 || frame < frames.frames; ++frame) {
+  for (int frame = 0; frames.frames <= 0 || frame < frames.frames;) {
     if (!PumpEvents(engine)) break;
-    s.inspector.ApplyPending();
+    s.inspector.ApplyPending([&frames](engine::Component& component, const engine::DesignerButton& button) {
+      if (frames.game) frames.game->NoteDesignerCall(component.Object().Path(), button.componentType, button.name);
+    });
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(s.window, &width, &height);
     if (width > 0 && height > 0) engine::Screen::SetSize(engine, width, height);
 
     uint64_t now = SDL_GetPerformanceCounter();
-    float real = static_cast<float>(static_cast<double>(now - last) / ticksPerSecond);
+    double real = static_cast<double>(now - last) / ticksPerSecond;
     last = now;
-    float delta = frames.fixedDelta > 0 ? frames.fixedDelta : (real < frames.maxDelta ? real : frames.maxDelta);
-    engine.Tick(delta);
+    // A display frame within a little of the step counts as one step, so that a display of the
+    // step's rate ticks once a frame instead of none and two by turns.
+    if (std::abs(real - step) < step * 0.1) real = step;
+    owed = std::min(owed + real, static_cast<double>(frames.maxDelta));
+    int ticks = 1;
+    if (frames.frames <= 0) {
+      ticks = static_cast<int>(owed / step);
+      owed -= ticks * step;
+    }
+    for (int tick = 0; tick < ticks; ++tick, ++frame) {
+      if (frames.game)
+        frames.game->Frame(frames.fixedDelta);
+      else
+        engine.Tick(frames.fixedDelta);
+    }
 
-    if (frame + 1 == frames.frames && !frames.screenshotFile.empty())
+    if (frame == frames.frames && !frames.screenshotFile.empty())
       ok = WriteScreenshot(frames.screenshotFile, width, height, error);
-    SDL_GL_SwapWindow(s.window);
+    if (ticks > 0) SDL_GL_SwapWindow(s.window);
     if (frames.frames <= 0) {
       // Without a working swap interval (some virtual displays) the loop would spin: sleep
       // out the rest of the display's frame.

@@ -1,6 +1,6 @@
 #pragma once
 // The desktop window of `kickchain play`: opens an SDL window with an OpenGL context, runs the
-// engine's frames at the display's rate with the real frame time, draws the scene's shapes
+// engine's frames in fixed steps that keep up with real time, draws the scene's shapes
 // through the main camera, the UI canvas over them, a flash on each haptic pulse and the
 // inspector (F1), and turns mouse clicks and keys into the engine's pointer taps and key events.
 
@@ -15,6 +15,8 @@ class Engine;
 
 namespace app {
 
+class GameRun;
+
 /// How the window opens.
 struct WindowSettings {
   /// Size in screen points; portrait like a phone.
@@ -27,15 +29,19 @@ struct WindowSettings {
 
 /// How many frames run, and how long each is.
 struct FrameSettings {
-  /// Frames to run; 0 runs until the window is closed.
+  /// Frames to run, one tick each; 0 runs until the window is closed, ticking as often as the
+  /// real time since the last frame allows.
   int frames = 0;
   /// A PNG of the last frame is written here when not empty (needs `frames`).
   std::string screenshotFile;
-  /// Seconds every frame lasts; 0 uses the real time since the last frame.
-  float fixedDelta = 0;
-  /// The longest real frame time passed to the engine (a stall or a dragged window would
-  /// otherwise make one huge step).
+  /// Seconds every tick lasts: always the same step, so that a recorded play replays alike.
+  float fixedDelta = 1.0f / 60.0f;
+  /// The most real time one display frame makes up for (a stall or a dragged window would
+  /// otherwise bring a burst of ticks).
   float maxDelta = 0.1f;
+  /// The game whose frames run (its inputs, automatic player and recording); none ticks the
+  /// engine alone.
+  GameRun* game = nullptr;
 };
 
 class Window {

@@ -1,5 +1,7 @@
 #include "platform/core/UniformRandom.h"
 
+#include "platform/core/Wrapping.h"
+
 namespace engine {
 
 std::mt19937& UniformRandom::Generator() {
@@ -21,11 +23,22 @@ float UniformRandom::Range(float min, float max) {
   return v > max ? max : v;
 }
 
-int UniformRandom::Range(int min, int max) {
+KC_WRAPS int UniformRandom::Range(int min, int max) {
   if (max <= min) return min;
-  uint32_t span = static_cast<uint32_t>(static_cast<int64_t>(max) - min);
-  std::uniform_int_distribution<uint32_t> dist(0, span - 1);
-  return static_cast<int>(static_cast<int64_t>(min) + dist(Generator()));
+  const uint32_t span = static_cast<uint32_t>(static_cast<int64_t>(max) - min);
+  // Lemire's nearly divisionless method, written out instead of std::uniform_int_distribution,
+  // whose draws differ between standard libraries: the page (libc++) must draw what the desktop
+  // (libstdc++, which uses this same method) draws, or a recorded play would not replay.
+  uint64_t product = uint64_t{Generator()()} * span;
+  uint32_t low = static_cast<uint32_t>(product);
+  if (low < span) {
+    const uint32_t threshold = (0u - span) % span;
+    while (low < threshold) {
+      product = uint64_t{Generator()()} * span;
+      low = static_cast<uint32_t>(product);
+    }
+  }
+  return static_cast<int>(static_cast<int64_t>(min) + static_cast<int64_t>(product >> 32));
 }
 
 }  // namespace engine

@@ -42,6 +42,23 @@ void Input::InjectPointerPosition(float px, float py) {
   pending_.push_back({EventKind::PointerMove, Key::None, {px, py}});
 }
 
+void Input::Inject(const InputEvent& event) {
+  switch (event.kind) {
+    case EventKind::KeyDown:
+      InjectKeyDown(event.key);
+      break;
+    case EventKind::KeyUp:
+      InjectKeyUp(event.key);
+      break;
+    case EventKind::Tap:
+      InjectTap(event.position.x, event.position.y);
+      break;
+    case EventKind::PointerMove:
+      InjectPointerPosition(event.position.x, event.position.y);
+      break;
+  }
+}
+
 void Input::Apply(const Event& event) {
   switch (event.kind) {
     case EventKind::KeyDown:
@@ -67,7 +84,10 @@ void Input::BeginFrame() {
   wentDown_.fill(false);
   wentUp_.fill(false);
   taps_.clear();
-  for (const Event& event : pending_) Apply(event);
+  for (const Event& event : pending_) {
+    if (listener_) listener_->OnInputApplied(event);
+    Apply(event);
+  }
   pending_.clear();
 }
 

@@ -13,6 +13,23 @@
 
 namespace engine {
 
+/// One input event as a frame applies it.
+struct InputEvent {
+  enum class Kind : uint8_t { KeyDown, KeyUp, Tap, PointerMove };
+  Kind kind = Kind::Tap;
+  Key key = Key::None;     ///< the key of KeyDown and KeyUp
+  Vector2 position{0, 0};  ///< the pixel position of Tap and PointerMove
+};
+
+/// Told of every input event at the moment a frame applies it, whoever injected it (the window,
+/// the page, the automatic player, tests): what a recording of the play keeps.
+class InputListener {
+ public:
+  virtual ~InputListener() = default;
+  /// Called from the frame's start, in the order the events apply, before the frame's hooks see them.
+  virtual void OnInputApplied(const InputEvent& event) = 0;
+};
+
 class Input : public EngineSystem {
  public:
   /// Made by `engine.System<Input>()`.
@@ -43,20 +60,24 @@ class Input : public EngineSystem {
   /// The pointer moves to (px, py) at the start of the next frame, without a tap.
   void InjectPointerPosition(float px, float py);
 
+  /// Injects `event` as the matching Inject call would.
+  void Inject(const InputEvent& event);
+
+  /// `listener` (or none with nullptr) is told of every event a frame applies from now on; it
+  /// must outlive this system or be removed first.
+  void SetListener(InputListener* listener) { listener_ = listener; }
+
   /// Applies the events injected since the last frame, in order.
   void BeginFrame() override;
 
  private:
-  enum class EventKind : uint8_t { KeyDown, KeyUp, Tap, PointerMove };
-  struct Event {
-    EventKind kind;
-    Key key;
-    Vector2 position;
-  };
+  using EventKind = InputEvent::Kind;
+  using Event = InputEvent;
 
   bool ValidKey(Key key, const char* operation) const;
   void Apply(const Event& event);
 
+  InputListener* listener_ = nullptr;
   std::vector<Event> pending_;
   std::vector<Vector2> taps_;
   std::array<bool, kKeyCount> held_{};

@@ -7,10 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <ostream>
+#include <string>
 
+#include "app/GameRun.h"
 #include "bench/support/MallocCounter.h"
 #include "bench/support/ShippedLevelPlay.h"
+#include "platform/core/UniformRandom.h"
+#include "platform/prefs/PreferenceStore.h"
 
 namespace {
 
@@ -44,6 +49,54 @@ TEST_P(SteadyFrameAllocationTest, WarmFramesAllocateNothingAtMalloc) {
   EXPECT_EQ(allocations, 0u) << "allocations at malloc over " << kFrames << " warm frames";
   // The frames counted were play, not an idle scene.
   EXPECT_GT(flyingSum, kFrames * c.inFlight / 2);
+}
+
+// Plays the same seeded minute (taps every second) and counts the allocations of its last 50
+// seconds, with the play recorded or not; `balls` and `text` tell what the counted frames played
+// and recorded.
+uint64_t CountedAllocations(bool record, int& balls, std::string& text) {
+  app::RunOptions options;
+  options.contentDir = std::string(KC_SOURCE_DIR) + "/content";
+  options.fresh = true;
+  options.quiet = true;
+  options.seed = 9;
+  options.player = app::PlayerKind::Idle;  // its taps come from the list below
+  options.record = record;
+  constexpr int kFps = 60, kWarmSeconds = 10, kSeconds = 60;
+  for (int second = 1; second < kSeconds; ++second) options.taps.push_back(second);
+  std::unique_ptr<engine::PreferenceStore> store = engine::PreferenceStore::OpenInMemory();
+  engine::PreferenceStore::SetActive(store.get());
+  engine::UniformRandom::Seed(options.seed);
+  uint64_t allocations = 0;
+  {
+    app::GameRun run(options);
+    std::string error;
+    EXPECT_TRUE(run.Start(error)) << error;
+    for (int frame = 0; frame < kWarmSeconds * kFps; ++frame) run.Frame(1.0f / kFps);
+    const int ballsBefore = run.Summary().balls;
+    const uint64_t before = bench::MallocCount();
+    for (int frame = kWarmSeconds * kFps; frame < kSeconds * kFps; ++frame) run.Frame(1.0f / kFps);
+    allocations = bench::MallocCount() - before;
+    balls = run.Summary().balls - ballsBefore;
+    text = run.RecordingText();
+  }
+  engine::PreferenceStore::SetActive(nullptr);
+  return allocations;
+}
+
+// Recording a play adds nothing at malloc: inputs and state lines go into the recording's
+// reserved buffer. (The play itself is not warm here, so the same play unrecorded is the measure.)
+TEST(RecordedFrameAllocationTest, RecordingAPlayAddsNoAllocation) {
+  int plainBalls = 0, recordedBalls = 0;
+  std::string plainText, recordedText;
+  const uint64_t plain = CountedAllocations(false, plainBalls, plainText);
+  const uint64_t recorded = CountedAllocations(true, recordedBalls, recordedText);
+  EXPECT_LE(recorded, plain) << "allocations of the recorded play, and of the same play unrecorded";
+  EXPECT_EQ(recordedBalls, plainBalls) << "the same play";
+  EXPECT_GT(recordedBalls, 10) << "the frames counted were play";
+  EXPECT_EQ(plainText, "");
+  EXPECT_NE(recordedText.find("\nframe 3540 tap 270 480\n"), std::string::npos) << "a tap of the counted frames";
+  EXPECT_NE(recordedText.find("\nframe 3600 state "), std::string::npos) << "a state line of the counted frames";
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, SteadyFrameAllocationTest,

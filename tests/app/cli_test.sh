@@ -34,7 +34,7 @@ expect_output "run" "$WORK/out" "help lists run"
 expect_output "validate" "$WORK/out" "help lists validate"
 expect_exit 2 "unknown option" "$KICKCHAIN" run --no-such-option
 expect_exit 2 "unknown command" "$KICKCHAIN" fly
-expect_output "^kickchain: unknown command \"fly\"; the commands: run, play, validate, balance, types" "$WORK/err" \
+expect_output "^kickchain: unknown command \"fly\"; the commands: run, play, replay, validate, balance, types, schema" "$WORK/err" \
   "the unknown command is named, with the commands there are"
 expect_exit 2 "a misspelt command" "$KICKCHAIN" rn --seconds 1
 expect_output "^kickchain: unknown command \"rn\" \(did you mean \"run\"\?\); the commands: run, play" "$WORK/err" \
@@ -340,6 +340,26 @@ expect_output "^Step 3: " "$WORK/err" "the keys step the prototype's script"
 expect_output "^Trigger at Prototyper was switched from space_trigger to timer_trigger$" "$WORK/err" \
   "the third step hands over to the timer"
 expect_output "^Step 4: " "$WORK/err" "the timer plays on"
+
+# A recorded run replays; an edited recording is refused at the first frame it shows, and a
+# recording that is missing, cut short or cannot be written is bad input.
+expect_exit 0 "a recorded run" "$KICKCHAIN" run --content "$SOURCE_DIR/content" --fresh --seconds 10 --seed 4 --quiet \
+  --record "$WORK/play.kcrec"
+expect_exit 0 "its replay" "$KICKCHAIN" replay "$WORK/play.kcrec" --content "$SOURCE_DIR/content"
+expect_output "^replay matches: 600 frames \(10.000 s of game time\), 5 states and the summary$" "$WORK/out" \
+  "the replay says what matched"
+sed 's/ gold=\([0-9]*\) / gold=9\1 /' "$WORK/play.kcrec" >"$WORK/edited.kcrec"
+expect_exit 1 "an edited recording" "$KICKCHAIN" replay "$WORK/edited.kcrec" --content "$SOURCE_DIR/content"
+expect_output "edited.kcrec: frame 120 \(2.000 s of game time, line [0-9]+\): the state differs: gold 9[0-9]* recorded" \
+  "$WORK/err" "the first frame that differs is named, and what differs"
+expect_exit 2 "a recording that is not there" "$KICKCHAIN" replay "$WORK/none.kcrec"
+expect_output "none.kcrec cannot be read" "$WORK/err" "the missing recording is named"
+head -n 9 "$WORK/play.kcrec" >"$WORK/cut.kcrec"
+expect_exit 2 "a recording cut short" "$KICKCHAIN" replay "$WORK/cut.kcrec" --content "$SOURCE_DIR/content"
+expect_output "cut.kcrec line 9: the recording has no \"end frame N\" line" "$WORK/err" "the cut is named"
+expect_exit 2 "a recording that cannot be written" "$KICKCHAIN" run --content "$SOURCE_DIR/content" --fresh \
+  --seconds 1 --record "$WORK/no/such/folder/play.kcrec"
+expect_output "record .*/no/such/folder/play.kcrec: the file cannot be written" "$WORK/err" "the file is named"
 
 echo "kickchain_cli: $((checks - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -6,8 +6,12 @@
 // Reports frame times with many balls in flight and the download size. Chromium is driven over
 // its DevTools protocol on a pipe, so nothing beyond Node and Chromium is needed.
 //
-// Usage: node tests/web/web_test.mjs BUILD_DIR   (exit 0 when every check passed)
+// The session's recording, taken from the page, is replayed by the desktop program.
+//
+// Usage: node tests/web/web_test.mjs BUILD_DIR [KICKCHAIN]   (exit 0 when every check passed;
+// KICKCHAIN: the desktop program, build/app/kickchain unless given)
 
+import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
@@ -16,6 +20,8 @@ import { Browser, serve, sleep } from './chromium.mjs';
 
 const buildDir = path.resolve(process.argv[2] || 'build-web');
 const shotDir = path.join(buildDir, 'web-test');
+const desktopProgram = path.resolve(process.argv[3] || 'build/app/kickchain');
+const contentDir = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../../content');
 const phone = { width: 390, height: 844, deviceScaleFactor: 2, mobile: true };
 
 let failures = 0;
@@ -72,6 +78,7 @@ async function main() {
   const server = await serve(buildDir);
   const url = `http://127.0.0.1:${server.address().port}/kickchain.html`;
   const browser = new Browser();
+  let recording = null;
   try {
     const page = await browser.newPage();
     await page.setUp(phone);
@@ -147,6 +154,10 @@ async function main() {
       check((await page.evaluate('Module.kcSyncs')) > syncsBefore, 'the save reached the browser storage');
       await sleep(300);
 
+      // The session's recording as the debug link downloads it: replayed on the desktop below.
+      if (check(await page.evaluate('document.getElementById("recording") !== null'), 'the page has its recording link'))
+        recording = await page.evaluate('Module.kcRecordingText()');
+
       // A reload resumes the save. Play goes on and saves on each goal; a sync begun after the last
       // look is waited for, so that what was looked at is in the browser's storage however slow
       // the machine.
@@ -164,6 +175,9 @@ async function main() {
         check(resumed.gold >= saved.gold && resumed.gold <= saved.gold + 20,
               'the reload resumes the gold', `${saved.gold} saved, ${resumed.gold} after reload`);
         await page.screenshot(path.join(shotDir, '5-resumed.png'));
+        const stored = await page.evaluate('FS.readdir("/save")');
+        check(stored.includes('previous-recording.kcrec'), 'the recording of the session before is in the browser storage',
+              stored.join(' '));
       }
     }
 
@@ -222,6 +236,18 @@ async function main() {
           'the damaged file is moved aside with an error line', files.join(' '));
   } finally {
     await browser.close();
+  }
+
+  // The page's recording replayed by the desktop program: it matches, or names the first frame
+  // where the two builds' arithmetic went apart (exit 2, a refusal, fails).
+  if (recording) {
+    const file = path.join(shotDir, 'page.kcrec');
+    fs.writeFileSync(file, recording);
+    const replay = spawnSync(desktopProgram, ['replay', file, '--content', contentDir], { encoding: 'utf8' });
+    const verdict = `${replay.stdout || ''}${replay.stderr || ''}`.trim() || String(replay.error);
+    check(replay.status === 0 || (replay.status === 1 && /: frame [0-9]+ \(/.test(verdict)),
+          'the desktop program replays the page\'s recording', verdict);
+    console.log(`page -> desktop replay (exit ${replay.status}): ${verdict}`);
   }
 
   // A browser without WebGL 2 gets a message instead of a broken page.

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -22,13 +23,20 @@
 #include <stb_image.h>
 #pragma GCC diagnostic pop
 
+#include "app/GameRun.h"
+#include "app/PlayRecording.h"
+#include "app/ReplayCommand.h"
+#include "app/RunCommand.h"
+#include "app/window/RunWindow.h"
 #include "game/level/LevelController.h"
 #include "game/progress/GameStatsController.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UpgradeButton.h"
 #include "platform/camera/Screen.h"
 #include "platform/core/Engine.h"
+#include "platform/core/UniformRandom.h"
 #include "platform/input/Input.h"
+#include "platform/prefs/PreferenceStore.h"
 #include "platform/render/Font.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/UiText.h"
@@ -403,6 +411,114 @@ TEST_F(PrototypeWindowTest, SpaceOnTheKeyboardStepsTheScriptOneStepAPress) {
   window.SimulateKeyPress(Key::Space);
   RunFrames(30);
   EXPECT_EQ(Caption(), "Step 2: gold cube, a ball appears");
+}
+
+// A play in the window, recorded as it goes: clicks and keys come through the window system as
+// a person's would, and the recording replays headless to the same states.
+class RecordedWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    std::string error;
+    ASSERT_TRUE(window.Open(app::WindowSettings{}, error)) << error;
+    engine::PreferenceStore::SetActive(prefs.get());
+    engine::UniformRandom::Seed(options.seed);
+    ASSERT_TRUE(run.Start(error)) << error;
+  }
+  void TearDown() override { engine::PreferenceStore::SetActive(nullptr); }
+  void RunFrames(int count) {
+    app::FrameSettings frames;
+    frames.frames = count;
+    frames.game = &run;
+    std::string error;
+    ASSERT_TRUE(window.Run(run.Engine(), frames, error)) << error;
+  }
+  static app::RunOptions Options() {
+    app::RunOptions options;
+    options.contentDir = testing_support::ShippedContentDir();
+    options.fresh = true;
+    options.player = app::PlayerKind::Idle;
+    options.seed = 11;
+    options.quiet = true;
+    options.record = true;
+    return options;
+  }
+
+  testing_support::QuietCapture log;
+  std::unique_ptr<engine::PreferenceStore> prefs = engine::PreferenceStore::OpenInMemory();
+  app::RunOptions options = Options();
+  app::GameRun run{options};
+  app::Window window;
+};
+
+TEST_F(RecordedWindowTest, ClicksAndKeysOfAWindowSessionReplayToTheSameStates) {
+  RunFrames(150);  // the level has started: the pitch takes taps
+  const int taps[][2] = {{270, 480}, {200, 600}, {330, 420}, {270, 700}};
+  for (const auto& tap : taps) {
+    window.SimulateClick(tap[0], tap[1]);
+    window.SimulateKeyPress(Key::Space);
+    RunFrames(45);
+    window.SimulateKeyPress(Key::A);
+    RunFrames(75);
+  }
+  RunFrames(90);  // 720 frames in all
+  std::string error;
+  ASSERT_TRUE(run.FinishRecording(error)) << error;
+  const std::string text = run.RecordingText();
+  EXPECT_EQ(run.Engine().System<UiSystem>().TapCount(), 4);
+  EXPECT_NE(text.find("\nframe 1 size 540 960\n"), std::string::npos);
+  // The window system delivers a click and a key's press and release between two frames: the
+  // next frame applies them all.
+  EXPECT_NE(text.find("\nframe 151 tap 270.5 479.5\nframe 151 key down Space\nframe 151 key up Space\n"),
+            std::string::npos)
+      << text.substr(0, 600);
+  EXPECT_NE(text.find("\nframe 196 key down A\nframe 196 key up A\n"), std::string::npos);
+  app::Recording recording;
+  ASSERT_TRUE(app::ReadRecording(text, "window.kcrec", recording, error)) << error;
+  EXPECT_EQ(recording.endFrame, 720);
+  const app::ReplayResult replayed = app::Replay(recording, testing_support::ShippedContentDir());
+  EXPECT_EQ(replayed.exitCode, 0) << replayed.message;
+  EXPECT_EQ(replayed.statesMatched, 720 / 60 / app::kStateIntervalSeconds);
+}
+
+// `play --frames N` shows what `run` plays at that frame: the same seed and automatic player
+// make the same recording, state for state.
+TEST(PlayCommandTest, PlayAtAFrameIsWhatRunPlaysAtThatTime) {
+  testing_support::QuietCapture log;
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("kc_play_run_" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  app::RunOptions game;
+  game.contentDir = testing_support::ShippedContentDir();
+  game.fresh = true;
+  game.seed = 5;
+  game.player = app::PlayerKind::Auto;
+  game.seconds = 15;
+  game.quiet = true;
+  game.recordFile = (folder / "run.kcrec").string();
+  testing::internal::CaptureStdout();
+  const int runCode = app::RunHeadless(game);
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(runCode, 0);
+  app::WindowOptions window;
+  window.frames = 900;
+  window.screenshotFile = (folder / "play.png").string();
+  game.recordFile = (folder / "play.kcrec").string();
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  ASSERT_EQ(app::RunWindow(game, window), 0);
+  auto body = [](const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::string text, line;
+    while (std::getline(in, line))
+      if (line.rfind("program: ", 0) != 0) text += line + "\n";
+    return text;
+  };
+  const std::string ran = body(folder / "run.kcrec"), played = body(folder / "play.kcrec");
+  EXPECT_NE(ran.find("\nframe 900 state "), std::string::npos);
+  EXPECT_NE(ran.find(" tap "), std::string::npos) << "the automatic player tapped";
+  EXPECT_EQ(played, ran);
+  EXPECT_GT(std::filesystem::file_size(folder / "play.png"), 1000u);
+  std::filesystem::remove_all(folder);
 }
 
 int main(int argc, char** argv) {

@@ -91,7 +91,11 @@ TEST(BalanceWorkerTest, WorkersDieWithAParentKilledOutright) {
     for (pid_t worker : workers) {
       int workerStatus = 0;
       if (waitpid(worker, &workerStatus, WNOHANG) == worker) {
-        EXPECT_TRUE(WIFSIGNALED(workerStatus) && WTERMSIG(workerStatus) == SIGKILL) << "worker " << worker;
+        // Killed by the parent's death signal, or, forked just before the parent died, ended by
+        // itself on seeing its parent gone before it could ask for that signal.
+        const bool killed = WIFSIGNALED(workerStatus) && WTERMSIG(workerStatus) == SIGKILL;
+        const bool sawParentGone = WIFEXITED(workerStatus) && WEXITSTATUS(workerStatus) == 1;
+        EXPECT_TRUE(killed || sawParentGone) << "worker " << worker << ", status " << workerStatus;
         ended.insert(worker);
       }
     }

@@ -100,3 +100,52 @@ TEST(KeyNameTest, EveryKeyReadsBackFromItsName) {
   EXPECT_EQ(KeyFromName("space"), std::nullopt) << "names are case-sensitive";
   EXPECT_EQ(KeyName(Key::Count), "");
 }
+
+namespace {
+
+// Notes each event a frame applies, with the frame number and what a hook of that frame would see.
+class EventNotes : public InputListener {
+ public:
+  explicit EventNotes(Engine& engine) : engine_(engine) {}
+  void OnInputApplied(const InputEvent& event) override {
+    notes.push_back(std::to_string(engine_.FrameCount()) + " " + std::to_string(static_cast<int>(event.kind)) + " " +
+                    std::string(KeyName(event.key)) + " " + std::to_string(event.position.x) + " " +
+                    std::to_string(event.position.y) + (Input::Current().GetKeyDown(Key::Space) ? " seen" : ""));
+  }
+  std::vector<std::string> notes;
+
+ private:
+  Engine& engine_;
+};
+
+}  // namespace
+
+TEST_F(InputTest, AListenerHearsEveryEventInOrderAsTheFrameAppliesItAndReplayedEventsActAlike) {
+  EventNotes notes(engine);
+  input.SetListener(&notes);
+  input.InjectKeyDown(Key::Space);
+  input.InjectTap(10, 20);
+  input.InjectPointerPosition(3, 4);
+  EXPECT_TRUE(notes.notes.empty()) << "nothing is applied before the frame";
+  engine.Tick(0.02f);
+  input.InjectKeyUp(Key::Space);
+  engine.Tick(0.02f);
+  input.SetListener(nullptr);
+  input.InjectTap(1, 1);
+  engine.Tick(0.02f);
+  const std::vector<std::string> expected = {
+      "1 0 Space 0.000000 0.000000",  // before it applies: the hooks of frame 1 will see it
+      "1 2 None 10.000000 20.000000 seen", "1 3 None 3.000000 4.000000 seen", "2 1 Space 0.000000 0.000000"};
+  EXPECT_EQ(notes.notes, expected);
+
+  // The same events injected again as a recording replays them reach the frame alike.
+  Engine replay;
+  Input& again = replay.System<Input>();
+  again.Inject({InputEvent::Kind::KeyDown, Key::Space, {0, 0}});
+  again.Inject({InputEvent::Kind::Tap, Key::None, {10, 20}});
+  replay.Tick(0.02f);
+  EXPECT_TRUE(again.GetKeyDown(Key::Space));
+  ASSERT_EQ(again.TapsThisFrame().size(), 1u);
+  EXPECT_EQ(again.TapsThisFrame()[0], Vector2(10, 20));
+  EXPECT_EQ(again.PointerPosition(), Vector2(10, 20));
+}
