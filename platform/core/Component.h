@@ -14,6 +14,7 @@
 
 #include "platform/core/CloneMap.h"
 #include "platform/core/Handle.h"
+#include "platform/core/RecyclingAllocator.h"
 #include "platform/core/Routine.h"
 
 namespace engine {
@@ -39,6 +40,8 @@ static_assert(kHookPhysicsStep == 1u << kPhysicsStepList && kHookFrame == 1u << 
 
 class Component {
  public:
+  ENGINE_RECYCLED_ALLOCATION
+
   Component() = default;
   virtual ~Component();
   Component& operator=(const Component&) = delete;

@@ -83,6 +83,11 @@ void SceneObject::SetSceneRecursive(Scene* scene) {
   for (auto& child : children_) child->SetSceneRecursive(scene);
 }
 
+void SceneObject::ReserveLike(const SceneObject& model) {
+  children_.reserve(children_.size() + model.children_.size());
+  components_.reserve(components_.size() + model.components_.size());
+}
+
 Component& SceneObject::Attach(std::unique_ptr<Component> component) {
   Component& ref = *component;
   ref.object_ = this;
