@@ -109,7 +109,10 @@ void UiRect::SyncTransformChain() {
 
 std::array<Vector2, 4> UiRect::WorldCorners() {
   SyncTransformChain();
-  RectArea local = LocalRect();
+  return WorldCornersOf(LocalRect());
+}
+
+std::array<Vector2, 4> UiRect::WorldCornersOf(const RectArea& local) const {
   Vector2 max = local.Max();
   glm::mat4 toWorld = GetTransform().LocalToWorld();
   std::array<Vector2, 4> corners;
@@ -133,8 +136,13 @@ RectArea UiRect::ScreenRect() {
 }
 
 bool UiRect::ContainsScreenPoint(const Vector2& point) {
+  SyncTransformChain();
+  return ContainsScreenPointWithin(LocalRect(), point);
+}
+
+bool UiRect::ContainsScreenPointWithin(const RectArea& local, const Vector2& point) const {
   // The drawn rectangle is a parallelogram: point = c0 + u * edgeU + v * edgeV, inside for u, v in 0..1.
-  std::array<Vector2, 4> c = WorldCorners();
+  std::array<Vector2, 4> c = WorldCornersOf(local);
   Vector2 edgeU = c[1] - c[0];
   Vector2 edgeV = c[3] - c[0];
   float area = Cross(edgeU, edgeV);

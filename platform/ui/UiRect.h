@@ -83,12 +83,16 @@ class UiRect final : public Component {
   /// Whether the screen point lies on the rectangle as it is drawn (rotation and scale
   /// included); a rectangle squashed to no area contains nothing.
   bool ContainsScreenPoint(const Vector2& point);
+  /// ContainsScreenPoint for a rect whose chain is laid out already and whose LocalRect is `local`.
+  bool ContainsScreenPointWithin(const RectArea& local, const Vector2& point) const;
 
  protected:
   void OnEnable() override { SyncTransform(); }
 
  private:
   friend class Canvas;
+
+  std::array<Vector2, 4> WorldCornersOf(const RectArea& local) const;
 
   bool drivenByCanvas_ = false;  // a root canvas places its own transform
   bool synced_ = false;
