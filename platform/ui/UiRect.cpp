@@ -24,8 +24,13 @@ UiRect::UiRect(const UiRect& other)
       sizeDelta(other.sizeDelta) {}
 
 UiRect* UiRect::ParentRect() const {
-  SceneObject* parent = Object().Parent();
-  return parent ? parent->GetComponent<UiRect>() : nullptr;
+  // Kept until some tree changes shape: rects that follow a target ask for it every frame.
+  if (parentRectVersion_ != SceneObject::StructureVersion()) {
+    SceneObject* parent = Object().Parent();
+    parentRect_ = parent ? parent->GetComponent<UiRect>() : nullptr;
+    parentRectVersion_ = SceneObject::StructureVersion();
+  }
+  return parentRect_;
 }
 
 namespace {
@@ -35,13 +40,6 @@ bool ParentArea(const UiRect& rect, RectArea& area) {
   const UiRect* parent = rect.ParentRect();
   if (parent) area = parent->LocalRect();
   return parent != nullptr;
-}
-
-Vector2 AnchorReferenceWithin(const UiRect& rect, const RectArea* parentArea) {
-  if (!parentArea) return {0, 0};
-  Vector2 low = parentArea->min + rect.anchorMin * parentArea->size;
-  Vector2 high = parentArea->min + rect.anchorMax * parentArea->size;
-  return low + (high - low) * rect.pivot;
 }
 
 }  // namespace
@@ -58,15 +56,9 @@ RectArea UiRect::LocalRect() const {
   return LocalRectWithin(ParentArea(*this, area) ? &area : nullptr);
 }
 
-RectArea UiRect::LocalRectWithin(const RectArea* parentArea) const {
-  Vector2 parentSize = parentArea ? parentArea->size : Vector2(0, 0);
-  Vector2 size = parentSize * (anchorMax - anchorMin) + sizeDelta;
-  return {-size * pivot, size};
-}
-
 Vector2 UiRect::AnchorReference() const {
   RectArea area;
-  return AnchorReferenceWithin(*this, ParentArea(*this, area) ? &area : nullptr);
+  return AnchorReferenceWithin(ParentArea(*this, area) ? &area : nullptr);
 }
 
 void UiRect::SetAnchoredPosition(const Vector2& position) {
@@ -78,28 +70,6 @@ void UiRect::SyncTransform() {
   if (drivenByCanvas_) return;
   RectArea area;
   SyncTransformWithin(ParentArea(*this, area) ? &area : nullptr);
-}
-
-void UiRect::SyncTransformWithin(const RectArea* parentArea) {
-  if (drivenByCanvas_) return;
-  Transform& transform = GetTransform();
-  Vector3 local = transform.LocalPosition();
-  Vector2 localXY{local.x, local.y};
-  Vector2 reference = AnchorReferenceWithin(*this, parentArea);
-  bool moved = synced_ && localXY != lastLocal_;
-  bool fieldChanged = anchoredPosition != lastAnchored_;
-  if (moved && !fieldChanged) {
-    // Someone placed the transform itself: that placement becomes the layout.
-    anchoredPosition = localXY - reference;
-    lastLocal_ = localXY;
-  } else if (!synced_ || moved || fieldChanged || reference != lastReference_) {
-    Vector2 placed = reference + anchoredPosition;
-    transform.SetLocalPosition({placed.x, placed.y, local.z});
-    lastLocal_ = placed;
-  }
-  lastAnchored_ = anchoredPosition;
-  lastReference_ = reference;
-  synced_ = true;
 }
 
 void UiRect::SyncTransformChain() {

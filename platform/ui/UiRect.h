@@ -8,9 +8,11 @@
 // next layout pass; when both changed since then, the field wins.
 
 #include <array>
+#include <cstdint>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/core/SceneObject.h"
 
 namespace engine {
 
@@ -93,12 +95,52 @@ class UiRect final : public Component {
   friend class Canvas;
 
   std::array<Vector2, 4> WorldCornersOf(const RectArea& local) const;
+  Vector2 AnchorReferenceWithin(const RectArea* parentArea) const;
 
   bool drivenByCanvas_ = false;  // a root canvas places its own transform
   bool synced_ = false;
   Vector2 lastLocal_{0, 0};
   Vector2 lastAnchored_{0, 0};
   Vector2 lastReference_{0, 0};
+  mutable UiRect* parentRect_ = nullptr;
+  mutable uint64_t parentRectVersion_ = ~uint64_t{0};  // StructureVersion when parentRect_ was found
 };
+
+// The layout pass calls these for every rect of every frame: inline.
+
+inline RectArea UiRect::LocalRectWithin(const RectArea* parentArea) const {
+  Vector2 parentSize = parentArea ? parentArea->size : Vector2(0, 0);
+  Vector2 size = parentSize * (anchorMax - anchorMin) + sizeDelta;
+  return {-size * pivot, size};
+}
+
+inline Vector2 UiRect::AnchorReferenceWithin(const RectArea* parentArea) const {
+  if (!parentArea) return {0, 0};
+  Vector2 low = parentArea->min + anchorMin * parentArea->size;
+  Vector2 high = parentArea->min + anchorMax * parentArea->size;
+  return low + (high - low) * pivot;
+}
+
+inline void UiRect::SyncTransformWithin(const RectArea* parentArea) {
+  if (drivenByCanvas_) return;
+  Transform& transform = Object().GetTransform();
+  Vector3 local = transform.LocalPosition();
+  Vector2 localXY{local.x, local.y};
+  Vector2 reference = AnchorReferenceWithin(parentArea);
+  bool moved = synced_ && localXY != lastLocal_;
+  bool fieldChanged = anchoredPosition != lastAnchored_;
+  if (moved && !fieldChanged) {
+    // Someone placed the transform itself: that placement becomes the layout.
+    anchoredPosition = localXY - reference;
+    lastLocal_ = localXY;
+  } else if (!synced_ || moved || fieldChanged || reference != lastReference_) {
+    Vector2 placed = reference + anchoredPosition;
+    transform.SetLocalPosition({placed.x, placed.y, local.z});
+    lastLocal_ = placed;
+  }
+  lastAnchored_ = anchoredPosition;
+  lastReference_ = reference;
+  synced_ = true;
+}
 
 }  // namespace engine
