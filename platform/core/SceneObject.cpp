@@ -41,6 +41,7 @@ void SceneObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   bool wasActive = ActiveInHierarchy();
   activeSelf_ = active;
+  ++activityVersion_;
   bool nowActive = ActiveInHierarchy();
   if (!wasActive && nowActive) RunActivationHooks();
   if (wasActive && !nowActive) RunDeactivationHooks();

@@ -110,14 +110,18 @@ class SceneObject {
   /// Goes up whenever the shape of any tree changes: an object added, removed or given another
   /// parent, a component added or removed. Caches of a tree's shape compare it to stay valid.
   static uint64_t StructureVersion() { return structureVersion_; }
+  /// Goes up whenever an object's active flag or a component's enabled flag changes.
+  static uint64_t ActivityVersion() { return activityVersion_; }
 
  private:
   friend class Transform;
   friend class Scene;
   friend class Engine;
+  friend class Component;
 
   static void StructureChanged() { ++structureVersion_; }
   inline static uint64_t structureVersion_ = 0;
+  inline static uint64_t activityVersion_ = 0;
 
   explicit SceneObject(std::string name);
   void SetSceneRecursive(Scene* scene);

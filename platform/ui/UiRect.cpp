@@ -17,11 +17,11 @@ bool RectArea::Contains(const Vector2& point) const {
 
 UiRect::UiRect(const UiRect& other)
     : Component(other),
-      anchorMin(other.anchorMin),
-      anchorMax(other.anchorMax),
-      pivot(other.pivot),
-      anchoredPosition(other.anchoredPosition),
-      sizeDelta(other.sizeDelta) {}
+      anchorMin_(other.anchorMin_),
+      anchorMax_(other.anchorMax_),
+      pivot_(other.pivot_),
+      anchoredPosition_(other.anchoredPosition_),
+      sizeDelta_(other.sizeDelta_) {}
 
 UiRect* UiRect::ParentRect() const {
   // Kept until some tree changes shape: rects that follow a target ask for it every frame.
@@ -62,7 +62,7 @@ Vector2 UiRect::AnchorReference() const {
 }
 
 void UiRect::SetAnchoredPosition(const Vector2& position) {
-  anchoredPosition = position;
+  anchoredPosition_ = position;
   SyncTransform();
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/camera/Screen.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/input/Input.h"
@@ -111,9 +112,31 @@ void UiSystem::RemoveCanvas(Canvas& canvas) {
 }
 
 void UiSystem::Layout() {
-  if (!layoutCacheValid_ || layoutVersion_ != SceneObject::StructureVersion()) RebuildLayoutCache();
+  if (!layoutCacheValid_ || layoutVersion_ != SceneObject::StructureVersion()) {
+    RebuildLayoutCache();
+  } else if (!LayoutInputsChanged()) {
+    return;  // the pass would place everything where it is
+  }
   for (const LayoutBlock& block : layoutBlocks_)
     if (block.canvas->Enabled() && block.canvas->Object().ActiveInHierarchy()) LayoutBlockNow(block);
+  // Read after the pass: its own moves (a root canvas over a new screen) are no change.
+  inputs_ = CurrentInputs();
+}
+
+UiSystem::LayoutInputs UiSystem::CurrentInputs() const {
+  return {SceneObject::ActivityVersion(), UiRect::LayoutInputsVersion(), Screen::Size()};
+}
+
+bool UiSystem::LayoutInputsChanged() const {
+  const LayoutInputs now = CurrentInputs();
+  if (now.activity != inputs_.activity || now.rects != inputs_.rects || now.screen != inputs_.screen) return true;
+  for (const LayoutBlock& block : layoutBlocks_) {
+    const Canvas& canvas = *block.canvas;
+    if (canvas.referenceSize != block.referenceSize || canvas.scaleMode != block.scaleMode ||
+        !(canvas.matchWidthOrHeight == block.matchWidthOrHeight))
+      return true;
+  }
+  return false;
 }
 
 void UiSystem::RebuildLayoutCache() {
@@ -129,6 +152,9 @@ void UiSystem::RebuildLayoutCache() {
     SceneObject* parent = canvas->Object().Parent();
     LayoutBlock block{canvas, parent ? parent->GetComponent<UiRect>() : nullptr,
                       static_cast<uint32_t>(layoutEntries_.size()), 0};
+    block.referenceSize = canvas->referenceSize;
+    block.scaleMode = canvas->scaleMode;
+    block.matchWidthOrHeight = canvas->matchWidthOrHeight;
     FlattenTree(canvas->Object(), -1);
     block.endEntry = static_cast<uint32_t>(layoutEntries_.size());
     layoutBlocks_.push_back(block);
@@ -173,6 +199,7 @@ void UiSystem::FlattenTree(SceneObject& object, int parent) {
       layoutItems_.push_back({c.get(), false});
       hitItems_.push_back({c.get(), HitKind::Rect});
       if (!entry.ownRect) entry.ownRect = rect;  // as ParentRect finds it
+      object.GetTransform().WatchMoves();        // a move of it is taken over by the next pass
     } else if (ComponentAs<UiGroup>(c.get())) {
       hitItems_.push_back({c.get(), HitKind::Group});
     } else if (ComponentAs<UiButton>(c.get())) {

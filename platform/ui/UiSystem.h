@@ -9,12 +9,11 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiRect.h"
 
 namespace engine {
-
-class Canvas;
 
 class UiSystem : public EngineSystem {
  public:
@@ -30,7 +29,9 @@ class UiSystem : public EngineSystem {
   void Draw() override;
 
   /// Lays root canvases over the screen and moves the transforms of every active UI rect under
-  /// a canvas in line with its layout.
+  /// a canvas in line with its layout, when something the layout reads has changed since the
+  /// last pass: a tree's shape, an active or enabled flag, a rect's layout values, a UI
+  /// transform moved directly, the screen's size or a canvas's settings.
   void Layout();
   /// Canvases announce themselves while enabled: the layout walks only their trees.
   void AddCanvas(Canvas& canvas);
@@ -84,7 +85,18 @@ class UiSystem : public EngineSystem {
     Canvas* canvas;
     UiRect* parentRect;  // the rect of the canvas object's parent, if any
     uint32_t firstEntry, endEntry;
+    // The canvas's settings as the last pass saw them (they are plain fields).
+    Vector2 referenceSize{0, 0};
+    CanvasScaleMode scaleMode = CanvasScaleMode::MatchWidthOrHeight;
+    float matchWidthOrHeight = 0;
   };
+  // The change counters and the screen size as the last pass left them.
+  struct LayoutInputs {
+    uint64_t activity = 0, rects = 0;
+    Vector2 screen{0, 0};
+  };
+  LayoutInputs CurrentInputs() const;
+  bool LayoutInputsChanged() const;
   void RebuildLayoutCache();
   void FlattenTree(SceneObject& object, int parent);
   void LayoutBlockNow(const LayoutBlock& block);
@@ -103,6 +115,7 @@ class UiSystem : public EngineSystem {
   // (in hierarchy order) instead of the whole scene.
   bool blocksHoldEveryCanvas_ = false;
   uint64_t layoutVersion_ = 0;
+  LayoutInputs inputs_;
   bool layoutCacheValid_ = false;
   int64_t tapCount_ = 0;
   int64_t missedTapCount_ = 0;

@@ -87,7 +87,7 @@ TEST_F(UiTapTest, ATapReachesTheTopmostButtonThatAcceptsIt) {
   };
   for (const Case& c : cases) {
     SceneObject& layer = canvasObject.CreateChild(c.what);
-    layer.AddComponent<UiRect>().sizeDelta = {1080, 1920};
+    layer.AddComponent<UiRect>().SetSizeDelta({1080, 1920});
     Pair pair = AddPair(layer);
     c.change(*pair.top, layer);
     hits.clear();
@@ -115,7 +115,7 @@ TEST_F(UiTapTest, ALaterCanvasIsOnTopAndButtonsOutsideCanvasesTakeNoTaps) {
   EXPECT_EQ(Ui().Tap({270 + 40, 480}), first.top) << "beyond the cover's 50 pixels";
 
   SceneObject& loose = engine.CreateObject("Loose");
-  loose.AddComponent<UiRect>().sizeDelta = {5000, 5000};
+  loose.AddComponent<UiRect>().SetSizeDelta({5000, 5000});
   loose.AddComponent<UiButton>();
   overlay.SetActive(false);
   EXPECT_EQ(Ui().Tap(kCentre), first.top) << "a button under no canvas is not drawn, so not tapped";
@@ -160,7 +160,7 @@ TEST_F(UiTapTest, CanvasesStackInHierarchyOrderWithTheGroupsAboveThem) {
   };
   for (const Case& c : cases) {
     SceneObject& layer = canvasObject.CreateChild(c.what);
-    layer.AddComponent<UiRect>().sizeDelta = {1080, 1920};
+    layer.AddComponent<UiRect>().SetSizeDelta({1080, 1920});
     Pair pair = AddPair(layer);
     SceneObject& holder = engine.CreateObject(std::string("Holder of ") + c.what);
     SceneObject& overlay = holder.CreateChild("Overlay");
