@@ -72,7 +72,8 @@ TEST(VisualActionArgs, EachTypeIsLinkedToItsClassAndTheFactoryMakesItEmpty) {
     const std::shared_ptr<VisualActionArgument> made = factory.GetElement(type);
     ASSERT_NE(made, nullptr) << name;
     EXPECT_EQ(made->TypeName(), name);
-    EXPECT_EQ(typeid(*made), link->linkedArgumentType);
+    const VisualActionArgument& madeArgument = *made;  // typeid of a plain reference: no call inside it
+    EXPECT_EQ(typeid(madeArgument), link->linkedArgumentType);
     EXPECT_EQ(static_cast<int>(made->GetArgumentValue().index()), static_cast<int>(type)) << "the value's type";
   }
   auto color = std::dynamic_pointer_cast<VisualActionColorArgument>(factory.GetElement(VisualActionArgType::Color));
