@@ -139,7 +139,10 @@ struct ComponentHooks {
  public:                                                                                                \
   static constexpr std::string_view StaticTypeName() { return #Type; }                                  \
   std::string_view TypeName() const override { return #Type; }                                          \
-  std::unique_ptr<::engine::Component> Clone() const override { return std::make_unique<Type>(*this); } \
+  std::unique_ptr<::engine::Component> Clone() const override {                                         \
+    static_assert(alignof(Type) <= ::engine::kRecycledAlignment, "components live in recycled blocks"); \
+    return std::make_unique<Type>(*this);                                                               \
+  }                                                                                                     \
   unsigned OverriddenStepHooks() const override {                                                       \
     return (ENGINE_OVERRIDES_HOOK(Type, OnPhysicsStep) ? ::engine::kHookPhysicsStep : 0u) |             \
            (ENGINE_OVERRIDES_HOOK(Type, OnFrame) ? ::engine::kHookFrame : 0u) |                         \

@@ -10,6 +10,9 @@
 
 namespace engine {
 
+/// The alignment of recycled blocks; types allocated through them may ask no more.
+inline constexpr std::size_t kRecycledAlignment = 16;
+
 template <class T>
 class RecyclingAllocator {
  public:
@@ -20,6 +23,7 @@ class RecyclingAllocator {
   RecyclingAllocator(const RecyclingAllocator<U>&) noexcept {}
 
   T* allocate(std::size_t count) {
+    static_assert(alignof(T) <= kRecycledAlignment, "recycled blocks are aligned to 16 bytes");
     if (count > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
     if (void* block = block_recycler::Allocate(count * sizeof(T))) return static_cast<T*>(block);
     throw std::bad_alloc();
@@ -33,7 +37,8 @@ class RecyclingAllocator {
 };
 
 /// Class-wide operator new and delete over the block recycler, for types made and freed by the
-/// hundred on every level build (scene objects, components).
+/// hundred on every level build (scene objects, components); their alignment is checked where
+/// each concrete type is declared (ENGINE_COMPONENT).
 #define ENGINE_RECYCLED_ALLOCATION                                            \
   static void* operator new(std::size_t size) {                               \
     if (void* block = ::engine::block_recycler::Allocate(size)) return block; \

@@ -11,6 +11,8 @@ namespace engine {
 
 // --- SceneObject -----------------------------------------------------------------------------
 
+static_assert(alignof(SceneObject) <= kRecycledAlignment, "scene objects live in recycled blocks");
+
 SceneObject::SceneObject(std::string name) : name_(std::move(name)), transform_(*this) {
   slot_ = detail::SlotTable::Acquire(this);
 }
