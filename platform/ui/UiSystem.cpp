@@ -117,10 +117,16 @@ void UiSystem::Layout() {
   } else if (!LayoutInputsChanged()) {
     return;  // the pass would place everything where it is
   }
+  ++layoutPasses_;
   for (const LayoutBlock& block : layoutBlocks_)
     if (block.canvas->Enabled() && block.canvas->Object().ActiveInHierarchy()) LayoutBlockNow(block);
   // Read after the pass: its own moves (a root canvas over a new screen) are no change.
   inputs_ = CurrentInputs();
+  for (LayoutBlock& block : layoutBlocks_) {
+    block.referenceSize = block.canvas->referenceSize;
+    block.scaleMode = block.canvas->scaleMode;
+    block.matchWidthOrHeight = block.canvas->matchWidthOrHeight;
+  }
 }
 
 UiSystem::LayoutInputs UiSystem::CurrentInputs() const {
@@ -152,9 +158,6 @@ void UiSystem::RebuildLayoutCache() {
     SceneObject* parent = canvas->Object().Parent();
     LayoutBlock block{canvas, parent ? parent->GetComponent<UiRect>() : nullptr,
                       static_cast<uint32_t>(layoutEntries_.size()), 0};
-    block.referenceSize = canvas->referenceSize;
-    block.scaleMode = canvas->scaleMode;
-    block.matchWidthOrHeight = canvas->matchWidthOrHeight;
     FlattenTree(canvas->Object(), -1);
     block.endEntry = static_cast<uint32_t>(layoutEntries_.size());
     layoutBlocks_.push_back(block);

@@ -33,6 +33,8 @@ class UiSystem : public EngineSystem {
   /// last pass: a tree's shape, an active or enabled flag, a rect's layout values, a UI
   /// transform moved directly, the screen's size or a canvas's settings.
   void Layout();
+  /// Layout passes run so far (a call that finds nothing changed runs none).
+  int64_t LayoutPasses() const { return layoutPasses_; }
   /// Canvases announce themselves while enabled: the layout walks only their trees.
   void AddCanvas(Canvas& canvas);
   void RemoveCanvas(Canvas& canvas);
@@ -116,6 +118,7 @@ class UiSystem : public EngineSystem {
   bool blocksHoldEveryCanvas_ = false;
   uint64_t layoutVersion_ = 0;
   LayoutInputs inputs_;
+  int64_t layoutPasses_ = 0;
   bool layoutCacheValid_ = false;
   int64_t tapCount_ = 0;
   int64_t missedTapCount_ = 0;

@@ -340,13 +340,18 @@ TEST_F(UiLayoutTest, EveryValueTheLayoutReadsBringsTheNextPass) {
     child.SetAnchorMin({1, 1});
     child.SetAnchorMax({1, 1});
     engine.Tick(0.02f);
-    engine.Tick(0.02f);  // a frame in which nothing changes
+    const int64_t passes = Ui().LayoutPasses();
+    engine.Tick(0.02f);
+    EXPECT_EQ(Ui().LayoutPasses(), passes) << c.what << ": a frame in which nothing changes runs no pass";
     c.change(parent, child);
     engine.Tick(0.02f);
     const Vector2 placed = child.AnchorReference() + child.AnchoredPosition();
     const Vector3 local = child.GetTransform().LocalPosition();
     EXPECT_EQ(Vector2(local.x, local.y), placed) << c.what;
     EXPECT_EQ(canvas->Rect()->Size(), canvas->Size()) << c.what;
+    const int64_t afterChange = Ui().LayoutPasses();
+    engine.Tick(0.02f);
+    EXPECT_EQ(Ui().LayoutPasses(), afterChange) << c.what << ": once followed, the layout rests";
     parent.Object().SetActive(false);  // out of the way of the next case
   }
 }
