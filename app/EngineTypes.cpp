@@ -134,11 +134,11 @@ void RegisterEngineTypes(engine::TypeRegistry& types) {
       .Field("scaleMode", &Canvas::scaleMode)
       .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
   types.AddComponentType<UiRect>()
-      .Field("anchorMin", &UiRect::anchorMin)
-      .Field("anchorMax", &UiRect::anchorMax)
-      .Field("pivot", &UiRect::pivot)
-      .Field("anchoredPosition", &UiRect::anchoredPosition)
-      .Field("sizeDelta", &UiRect::sizeDelta);
+      .Field("anchorMin", UiRect::AnchorMinField())
+      .Field("anchorMax", UiRect::AnchorMaxField())
+      .Field("pivot", UiRect::PivotField())
+      .Field("anchoredPosition", UiRect::AnchoredPositionField())
+      .Field("sizeDelta", UiRect::SizeDeltaField());
   types.AddEnumType<VectorShapeKind>("VectorShapeKind", {{"Rect", VectorShapeKind::Rect},
                                                          {"Ellipse", VectorShapeKind::Ellipse},
                                                          {"Ring", VectorShapeKind::Ring},

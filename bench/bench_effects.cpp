@@ -35,8 +35,8 @@ constexpr int kSpinners = 10;
 
 engine::UiRect& AddRect(engine::SceneObject& object, engine::Vector2 position, engine::Vector2 size) {
   engine::UiRect& rect = object.AddComponent<engine::UiRect>();
-  rect.anchoredPosition = position;
-  rect.sizeDelta = size;
+  rect.SetAnchoredPosition(position);
+  rect.SetSizeDelta(size);
   return rect;
 }
 

@@ -2,8 +2,8 @@
 // automatic player tapping the pitch and buying upgrades, levels won and rebuilt, every save
 // written to a preference file on disk. Ten minutes of game after two of warm-up, one frame per
 // iteration: CPU time and allocations at malloc per frame (SQLite's among them), and those of the
-// frames that build no level. Beside it, the
-// allocations of one build of the shipped first level.
+// frames that build no level. Beside it, one build of the shipped first level: its allocations,
+// and its time alone.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -123,5 +123,40 @@ static void BM_LevelDestroyAndBuild(benchmark::State& state) {
   game.Frame();
 }
 BENCHMARK(BM_LevelDestroyAndBuild)->Unit(benchmark::kMicrosecond);
+
+// One build of the shipped first level from its template alone, the game warm: the destruction of
+// the level before it and the frames around are left out of the time. allocs/build: the mean of
+// the builds timed.
+static void BM_LevelBuild(benchmark::State& state) {
+  bench::ShippedLevelPlay game(0);
+  if (!game.Error().empty()) {
+    state.SkipWithError(game.Error().c_str());
+    return;
+  }
+  LevelController& levels = *LevelController::Instance();
+  auto destroy = [&] {
+    levels.DestroyCurrentLevel();
+    game.Frame();
+  };
+  for (int i = 0; i < 5; ++i) {
+    destroy();
+    levels.CreateLevel();
+    game.Frame();
+  }
+  uint64_t buildAllocations = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    destroy();
+    const uint64_t before = bench::AllocationCount();
+    state.ResumeTiming();
+    levels.CreateLevel();
+    state.PauseTiming();
+    buildAllocations += bench::AllocationCount() - before;
+    game.Frame();
+    state.ResumeTiming();
+  }
+  state.counters["allocs/build"] = static_cast<double>(buildAllocations) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_LevelBuild)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -25,14 +25,14 @@ void BuildHud(Engine& engine, int panels) {
   for (int p = 0; p < panels; ++p) {
     SceneObject& panel = canvas.CreateChild("Panel" + std::to_string(p));
     UiRect& panelRect = panel.AddComponent<UiRect>();
-    panelRect.anchorMin = {0, 0};
-    panelRect.anchorMax = {1, 1};
-    panelRect.sizeDelta = {0, 0};
+    panelRect.SetAnchorMin({0, 0});
+    panelRect.SetAnchorMax({1, 1});
+    panelRect.SetSizeDelta({0, 0});
     for (int b = 0; b < 10; ++b) {
       SceneObject& button = panel.CreateChild("Button" + std::to_string(b));
       UiRect& rect = button.AddComponent<UiRect>();
-      rect.sizeDelta = {200, 120};
-      rect.anchoredPosition = {static_cast<float>(b * 40 - 200), static_cast<float>(p * 30 - 300)};
+      rect.SetSizeDelta({200, 120});
+      rect.SetAnchoredPosition({static_cast<float>(b * 40 - 200), static_cast<float>(p * 30 - 300)});
       button.AddComponent<UiImage>();
       button.AddComponent<UiButton>().AddClickHandler([] {});
     }

@@ -12,6 +12,7 @@
 #include "platform/curves/AnimationCurve.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/input/Input.h"
+#include "platform/ui/UiRect.h"
 #include "platform/ui/UiSystem.h"
 
 namespace app {
@@ -111,6 +112,7 @@ void Inspector::DrawSelected(engine::SceneObject& object, const engine::TypeRegi
   }
   int index = 0;
   for (const auto& component : object.Components()) DrawComponent(*component, index++, types);
+  engine::UiRect::LayoutInputsChanged();  // the fields above are written in place
   ImGui::EndChild();
 }
 

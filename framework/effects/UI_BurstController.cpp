@@ -102,7 +102,7 @@ void UI_BurstController::Burst(int32_t burstEntityIndex) {
 
 engine::Vector3 UI_BurstController::GetImagePosition(UI_BurstObjectPoolItem& burstObjectPoolItem) {
   engine::UiRect& origin = *burstObjectPoolItem.originBounds.Get();
-  const engine::Vector2 p = origin.anchoredPosition;
+  const engine::Vector2 p = origin.AnchoredPosition();
   const float w = origin.Width();
   const float h = origin.Height();
   const float dx = randomData.GetRandomValue(w * -0.5f, w * 0.5f);

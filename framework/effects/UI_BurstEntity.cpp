@@ -24,7 +24,7 @@ void UI_BurstEntity::MoveToTarget(const engine::Vector2& target, float duration)
 
 engine::Routine UI_BurstEntity::MoveToTargetRoutine(engine::Vector2 target, float duration) {
   engine::UiRect* rect = rectTransform.Get();
-  const engine::Vector2 start = rect->anchoredPosition;
+  const engine::Vector2 start = rect->AnchoredPosition();
   float t = 0;
   while (t < duration) {
     rect = rectTransform.Get();

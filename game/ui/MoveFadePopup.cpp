@@ -16,7 +16,7 @@ void MoveFadePopup::Launch() {
     GiveBack();  // nothing to animate; the pool must not lose the copy
     return;
   }
-  const engine::Vector2 start = rt->anchoredPosition;
+  const engine::Vector2 start = rt->AnchoredPosition();
   engine::TweenSequence sequence = tweens.Sequence();
   sequence.Append(engine::TweenAnchoredPosition(*rt, start + transitionData.endValue, transitionData.transitionDuration)
                       .From(start));

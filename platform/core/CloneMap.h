@@ -2,8 +2,9 @@
 // While a template is instantiated, maps each original object and component to its copy, so
 // references inside the copied tree can be pointed into the copy.
 
+#include <algorithm>
 #include <cstdint>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Handle.h"
@@ -12,14 +13,28 @@ namespace engine {
 
 class Component;
 
+// A flat list sorted once before the first lookup: one map serves every copy the engine makes, so
+// after the largest tree has been copied once, copying takes nothing from the heap for the map.
 class CloneMap {
  public:
-  /// Records that the target with slot `original` was copied to the target with slot `copy`.
-  void Add(SlotId original, SlotId copy) { entries_[Key(original)] = copy; }
+  /// Records that the target with slot `original` was copied to the target with slot `copy`;
+  /// each original is recorded once per copy.
+  void Add(SlotId original, SlotId copy) {
+    entries_.emplace_back(Key(original), copy);
+    sorted_ = false;
+  }
   /// The copy of `original`, or `original` itself when it lies outside the copied tree.
   SlotId Map(SlotId original) const {
-    auto it = entries_.find(Key(original));
-    return it == entries_.end() ? original : it->second;
+    if (!sorted_) Sort();
+    const uint64_t key = Key(original);
+    auto found =
+        std::lower_bound(entries_.begin(), entries_.end(), key, [](const Entry& e, uint64_t k) { return e.first < k; });
+    return found == entries_.end() || found->first != key ? original : found->second;
+  }
+  /// Forgets every record, keeping the room.
+  void Clear() {
+    entries_.clear();
+    sorted_ = true;
   }
   /// Points `handle` at the copy of its target when that target was copied.
   template <class T>
@@ -32,8 +47,14 @@ class CloneMap {
   }
 
  private:
+  using Entry = std::pair<uint64_t, SlotId>;
   static uint64_t Key(SlotId id) { return (static_cast<uint64_t>(id.index) << 32) | id.generation; }
-  std::unordered_map<uint64_t, SlotId> entries_;
+  void Sort() const {
+    std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return a.first < b.first; });
+    sorted_ = true;
+  }
+  mutable std::vector<Entry> entries_;
+  mutable bool sorted_ = true;
 };
 
 /// Remaps the registered reference fields of a component (installed by the content registry,

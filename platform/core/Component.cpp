@@ -18,6 +18,7 @@ Transform& Component::GetTransform() const { return object_->GetTransform(); }
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
+  ++SceneObject::activityVersion_;
   if (!object_ || !object_->ActiveInHierarchy() || !Engine::HasCurrent()) return;
   if (enabled) {
     Engine::Current().ComponentBecameActive(*this);

@@ -14,6 +14,7 @@
 
 #include "platform/core/CloneMap.h"
 #include "platform/core/Handle.h"
+#include "platform/core/RecyclingAllocator.h"
 #include "platform/core/Routine.h"
 
 namespace engine {
@@ -52,6 +53,8 @@ ComponentTypeTag TypeTagOf() {
 
 class Component {
  public:
+  ENGINE_RECYCLED_ALLOCATION
+
   Component() = default;
   virtual ~Component();
   Component& operator=(const Component&) = delete;
@@ -152,7 +155,10 @@ struct ComponentHooks {
   static constexpr std::string_view StaticTypeName() { return #Type; }                                  \
   std::string_view TypeName() const override { return #Type; }                                          \
   ::engine::ComponentTypeTag TypeTag() const override { return ::engine::TypeTagOf<Type>(); }           \
-  std::unique_ptr<::engine::Component> Clone() const override { return std::make_unique<Type>(*this); } \
+  std::unique_ptr<::engine::Component> Clone() const override {                                         \
+    static_assert(alignof(Type) <= ::engine::kRecycledAlignment, "components live in recycled blocks"); \
+    return std::make_unique<Type>(*this);                                                               \
+  }                                                                                                     \
   unsigned OverriddenStepHooks() const override {                                                       \
     return (ENGINE_OVERRIDES_HOOK(Type, OnPhysicsStep) ? ::engine::kHookPhysicsStep : 0u) |             \
            (ENGINE_OVERRIDES_HOOK(Type, OnFrame) ? ::engine::kHookFrame : 0u) |                         \

@@ -14,6 +14,7 @@ Engine* g_current = nullptr;
 // recording every original -> copy pair for reference remapping.
 std::unique_ptr<SceneObject> CloneTree(const SceneObject& original, CloneMap& map) {
   auto copy = SceneObject::CreateDetached(original.Name());
+  copy->ReserveLike(original);
   copy->SetActive(original.ActiveSelf());
   copy->SetLayer(original.Layer());
   Transform& t = copy->GetTransform();
@@ -103,9 +104,10 @@ SceneObject& Engine::CreateObject(std::string name, Transform* parent) {
 }
 
 SceneObject& Engine::Instantiate(const SceneObject& original, Transform* parent) {
-  CloneMap map;
-  std::unique_ptr<SceneObject> copy = CloneTree(original, map);
-  RemapTree(*copy, map);
+  // The map is done with before the copy joins the scene, whose hooks may instantiate again.
+  cloneMap_.Clear();
+  std::unique_ptr<SceneObject> copy = CloneTree(original, cloneMap_);
+  RemapTree(*copy, cloneMap_);
   if (parent) return parent->Object().AddChild(std::move(copy));
   return scene_->AddRoot(std::move(copy));
 }

@@ -13,6 +13,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "platform/core/CloneMap.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Scene.h"
 
@@ -171,6 +172,7 @@ class Engine {
   std::vector<Handle<Component>> firstFrameQueue_;
   std::vector<Handle<SceneObject>> pendingObjectDestroys_;
   std::vector<Handle<Component>> pendingComponentDestroys_;
+  CloneMap cloneMap_;  // reused by every Instantiate
   Engine* previous_ = nullptr;
 };
 

@@ -11,6 +11,8 @@ namespace engine {
 
 // --- SceneObject -----------------------------------------------------------------------------
 
+static_assert(alignof(SceneObject) <= kRecycledAlignment, "scene objects live in recycled blocks");
+
 SceneObject::SceneObject(std::string name) : name_(std::move(name)), transform_(*this) {
   slot_ = detail::SlotTable::Acquire(this);
 }
@@ -41,6 +43,7 @@ void SceneObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   bool wasActive = ActiveInHierarchy();
   activeSelf_ = active;
+  ++activityVersion_;
   bool nowActive = ActiveInHierarchy();
   if (!wasActive && nowActive) RunActivationHooks();
   if (wasActive && !nowActive) RunDeactivationHooks();
@@ -81,6 +84,11 @@ void SceneObject::RunDeactivationHooks() {
 void SceneObject::SetSceneRecursive(Scene* scene) {
   scene_ = scene;
   for (auto& child : children_) child->SetSceneRecursive(scene);
+}
+
+void SceneObject::ReserveLike(const SceneObject& model) {
+  children_.reserve(children_.size() + model.children_.size());
+  components_.reserve(components_.size() + model.components_.size());
 }
 
 Component& SceneObject::Attach(std::unique_ptr<Component> component) {
@@ -162,12 +170,32 @@ void Transform::MarkSubtreeStale() {
     if (!child->transform_.worldStale_) child->transform_.MarkSubtreeStale();
 }
 
+namespace {
+
+// translate(p) * mat4_cast(q) * scale(s), written out: the rotation's columns scaled, the position
+// below them. The products by the constant zeros and ones of the three matrices are left out; they
+// change no value (at most the sign of a zero).
+glm::mat4 LocalMatrix(const Vector3& position, const Quaternion& rotation, const Vector3& scale) {
+  const glm::mat3 turn = glm::mat3_cast(rotation);
+  return glm::mat4(glm::vec4(turn[0] * scale.x, 0), glm::vec4(turn[1] * scale.y, 0), glm::vec4(turn[2] * scale.z, 0),
+                   glm::vec4(position, 1));
+}
+
+// above * local for a local matrix whose last row is (0, 0, 0, 1), in the order of glm's product.
+glm::mat4 Compose(const glm::mat4& above, const glm::mat4& local) {
+  glm::mat4 world;
+  for (int c = 0; c < 3; ++c) world[c] = above[0] * local[c][0] + above[1] * local[c][1] + above[2] * local[c][2];
+  world[3] = above[0] * local[3][0] + above[1] * local[3][1] + above[2] * local[3][2] + above[3];
+  return world;
+}
+
+}  // namespace
+
 void Transform::RefreshWorld() const {
-  glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                    glm::scale(glm::mat4(1.0f), localScale_);
+  const glm::mat4 local = LocalMatrix(localPosition_, localRotation_, localScale_);
   if (const Transform* parent = Parent()) {
     const Transform& above = parent->Fresh();
-    world_ = above.world_ * local;
+    world_ = Compose(above.world_, local);
     worldRotation_ = above.worldRotation_ * localRotation_;
     worldScale_ = above.worldScale_ * localScale_;
   } else {

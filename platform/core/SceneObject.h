@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/Handle.h"
+#include "platform/core/RecyclingAllocator.h"
 #include "platform/core/Transform.h"
 
 namespace engine {
@@ -21,6 +22,12 @@ class Engine;
 
 class SceneObject {
  public:
+  ENGINE_RECYCLED_ALLOCATION
+
+  // An object's children and components, kept in recycled blocks like the objects themselves.
+  using ChildList = std::vector<std::unique_ptr<SceneObject>, RecyclingAllocator<std::unique_ptr<SceneObject>>>;
+  using ComponentList = std::vector<std::unique_ptr<Component>, RecyclingAllocator<std::unique_ptr<Component>>>;
+
   /// An object outside any scene (a template root, or one to be added to a scene).
   static std::unique_ptr<SceneObject> CreateDetached(std::string name);
   ~SceneObject();
@@ -47,7 +54,7 @@ class SceneObject {
   /// The scene the object lives in, or nullptr for a template or detached object.
   Scene* GetScene() const { return scene_; }
   SceneObject* Parent() const { return parent_; }
-  const std::vector<std::unique_ptr<SceneObject>>& Children() const { return children_; }
+  const ChildList& Children() const { return children_; }
   /// The path of names from the scene root, "/" between names.
   std::string Path() const;
   /// The descendant at `path` ("a/b/c", relative to this object), or nullptr.
@@ -66,9 +73,11 @@ class SceneObject {
     Attach(std::move(component));
     return ref;
   }
+  /// Makes room for as many children and components as `model` has (for copies).
+  void ReserveLike(const SceneObject& model);
   /// Attaches an existing component (for content loading and copies).
   Component& Attach(std::unique_ptr<Component> component);
-  const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+  const ComponentList& Components() const { return components_; }
 
   /// The first component of type T on this object.
   template <class T>
@@ -101,14 +110,18 @@ class SceneObject {
   /// Goes up whenever the shape of any tree changes: an object added, removed or given another
   /// parent, a component added or removed. Caches of a tree's shape compare it to stay valid.
   static uint64_t StructureVersion() { return structureVersion_; }
+  /// Goes up whenever an object's active flag or a component's enabled flag changes.
+  static uint64_t ActivityVersion() { return activityVersion_; }
 
  private:
   friend class Transform;
   friend class Scene;
   friend class Engine;
+  friend class Component;
 
   static void StructureChanged() { ++structureVersion_; }
   inline static uint64_t structureVersion_ = 0;
+  inline static uint64_t activityVersion_ = 0;
 
   explicit SceneObject(std::string name);
   void SetSceneRecursive(Scene* scene);
@@ -128,8 +141,8 @@ class SceneObject {
   Transform transform_;
   Scene* scene_ = nullptr;
   SceneObject* parent_ = nullptr;
-  std::vector<std::unique_ptr<SceneObject>> children_;
-  std::vector<std::unique_ptr<Component>> components_;
+  ChildList children_;
+  ComponentList components_;
   SlotId slot_;
 };
 

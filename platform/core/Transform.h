@@ -1,6 +1,8 @@
 #pragma once
 // Position, rotation and scale of a scene object, local to its parent, with world values derived.
 
+#include <cstdint>
+
 #include <glm/mat4x4.hpp>
 
 #include "platform/core/Handle.h"
@@ -22,8 +24,8 @@ class Transform {
   Vector3 LocalPosition() const { return localPosition_; }
   void SetLocalPosition(const Vector3& p) {
     if (p == localPosition_) return;
-    localPosition_ = p;
-    Moved();
+    if (movesWatched_) ++watchedMoveCount_;
+    PlaceLocalPosition(p);
   }
   Quaternion LocalRotation() const { return localRotation_; }
   void SetLocalRotation(const Quaternion& q) {
@@ -74,9 +76,22 @@ class Transform {
   template <class U>
   static U* FromSlotTarget(void* target);
 
+  /// Counts the moves of the transforms that asked for it (the UI layout takes such moves over).
+  void WatchMoves() { movesWatched_ = true; }
+  /// Local positions set on watched transforms so far.
+  static uint64_t WatchedMoveCount() { return watchedMoveCount_; }
+
  private:
   friend class SceneObject;
   friend class Scene;
+  friend class UiRect;
+
+  /// SetLocalPosition without counting a watched move: the layout placing its own rects.
+  void PlaceLocalPosition(const Vector3& p) {
+    if (p == localPosition_) return;
+    localPosition_ = p;
+    Moved();
+  }
 
   /// Marks the world values of this transform and every one below it as out of date.
   void Moved() {
@@ -90,7 +105,9 @@ class Transform {
     return *this;
   }
 
+  inline static uint64_t watchedMoveCount_ = 0;
   SceneObject* object_;
+  bool movesWatched_ = false;
   Vector3 localPosition_{0, 0, 0};
   Quaternion localRotation_{1, 0, 0, 0};
   Vector3 localScale_{1, 1, 1};

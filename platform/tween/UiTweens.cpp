@@ -22,7 +22,7 @@ struct Property {
   }
 };
 
-Vector2 ReadAnchored(const UiRect& r) { return r.anchoredPosition; }
+Vector2 ReadAnchored(const UiRect& r) { return r.AnchoredPosition(); }
 void WriteAnchored(UiRect& r, const Vector2& v) { r.SetAnchoredPosition(v); }
 template <class Element>
 float ReadAlpha(const Element& e) {

@@ -61,11 +61,11 @@ void Canvas::ApplyScreen() {
   if (!root) return;
   float scale = ScaleFactor();
   Vector2 size = Size();
-  rect->anchorMin = {0, 0};
-  rect->anchorMax = {0, 0};
-  rect->pivot = {0.5f, 0.5f};
-  rect->sizeDelta = size;
-  rect->anchoredPosition = size * 0.5f;
+  rect->anchorMin_ = {0, 0};
+  rect->anchorMax_ = {0, 0};
+  rect->pivot_ = {0.5f, 0.5f};
+  rect->sizeDelta_ = size;
+  rect->anchoredPosition_ = size * 0.5f;
   Transform& transform = GetTransform();
   Vector2 screen = Screen::Size();
   transform.SetLocalPosition({screen.x * 0.5f, screen.y * 0.5f, 0});

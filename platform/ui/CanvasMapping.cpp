@@ -17,8 +17,8 @@ Vector2 ScreenPointToCentredAnchoredPosition(const Vector2& screenPoint, const U
   Vector2 size = canvasRect.Size();
   float unitsPerPixelX = size.x / static_cast<float>(pixelWidth);
   float unitsPerPixelY = size.y / static_cast<float>(pixelHeight);
-  return {screenPoint.x * unitsPerPixelX - canvasRect.sizeDelta.x * 0.5f,
-          screenPoint.y * unitsPerPixelY - canvasRect.sizeDelta.y * 0.5f};
+  return {screenPoint.x * unitsPerPixelX - canvasRect.SizeDelta().x * 0.5f,
+          screenPoint.y * unitsPerPixelY - canvasRect.SizeDelta().y * 0.5f};
 }
 
 Vector2 WorldPointToCentredAnchoredPosition(const Vector3& worldPoint, const Camera& camera, const UiRect& canvasRect) {

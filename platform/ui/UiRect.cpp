@@ -17,15 +17,20 @@ bool RectArea::Contains(const Vector2& point) const {
 
 UiRect::UiRect(const UiRect& other)
     : Component(other),
-      anchorMin(other.anchorMin),
-      anchorMax(other.anchorMax),
-      pivot(other.pivot),
-      anchoredPosition(other.anchoredPosition),
-      sizeDelta(other.sizeDelta) {}
+      anchorMin_(other.anchorMin_),
+      anchorMax_(other.anchorMax_),
+      pivot_(other.pivot_),
+      anchoredPosition_(other.anchoredPosition_),
+      sizeDelta_(other.sizeDelta_) {}
 
 UiRect* UiRect::ParentRect() const {
-  SceneObject* parent = Object().Parent();
-  return parent ? parent->GetComponent<UiRect>() : nullptr;
+  // Kept until some tree changes shape: rects that follow a target ask for it every frame.
+  if (parentRectVersion_ != SceneObject::StructureVersion()) {
+    SceneObject* parent = Object().Parent();
+    parentRect_ = parent ? parent->GetComponent<UiRect>() : nullptr;
+    parentRectVersion_ = SceneObject::StructureVersion();
+  }
+  return parentRect_;
 }
 
 namespace {
@@ -35,13 +40,6 @@ bool ParentArea(const UiRect& rect, RectArea& area) {
   const UiRect* parent = rect.ParentRect();
   if (parent) area = parent->LocalRect();
   return parent != nullptr;
-}
-
-Vector2 AnchorReferenceWithin(const UiRect& rect, const RectArea* parentArea) {
-  if (!parentArea) return {0, 0};
-  Vector2 low = parentArea->min + rect.anchorMin * parentArea->size;
-  Vector2 high = parentArea->min + rect.anchorMax * parentArea->size;
-  return low + (high - low) * rect.pivot;
 }
 
 }  // namespace
@@ -58,19 +56,13 @@ RectArea UiRect::LocalRect() const {
   return LocalRectWithin(ParentArea(*this, area) ? &area : nullptr);
 }
 
-RectArea UiRect::LocalRectWithin(const RectArea* parentArea) const {
-  Vector2 parentSize = parentArea ? parentArea->size : Vector2(0, 0);
-  Vector2 size = parentSize * (anchorMax - anchorMin) + sizeDelta;
-  return {-size * pivot, size};
-}
-
 Vector2 UiRect::AnchorReference() const {
   RectArea area;
-  return AnchorReferenceWithin(*this, ParentArea(*this, area) ? &area : nullptr);
+  return AnchorReferenceWithin(ParentArea(*this, area) ? &area : nullptr);
 }
 
 void UiRect::SetAnchoredPosition(const Vector2& position) {
-  anchoredPosition = position;
+  anchoredPosition_ = position;
   SyncTransform();
 }
 
@@ -80,28 +72,6 @@ void UiRect::SyncTransform() {
   SyncTransformWithin(ParentArea(*this, area) ? &area : nullptr);
 }
 
-void UiRect::SyncTransformWithin(const RectArea* parentArea) {
-  if (drivenByCanvas_) return;
-  Transform& transform = GetTransform();
-  Vector3 local = transform.LocalPosition();
-  Vector2 localXY{local.x, local.y};
-  Vector2 reference = AnchorReferenceWithin(*this, parentArea);
-  bool moved = synced_ && localXY != lastLocal_;
-  bool fieldChanged = anchoredPosition != lastAnchored_;
-  if (moved && !fieldChanged) {
-    // Someone placed the transform itself: that placement becomes the layout.
-    anchoredPosition = localXY - reference;
-    lastLocal_ = localXY;
-  } else if (!synced_ || moved || fieldChanged || reference != lastReference_) {
-    Vector2 placed = reference + anchoredPosition;
-    transform.SetLocalPosition({placed.x, placed.y, local.z});
-    lastLocal_ = placed;
-  }
-  lastAnchored_ = anchoredPosition;
-  lastReference_ = reference;
-  synced_ = true;
-}
-
 void UiRect::SyncTransformChain() {
   if (UiRect* parent = ParentRect()) parent->SyncTransformChain();
   SyncTransform();
@@ -109,7 +79,10 @@ void UiRect::SyncTransformChain() {
 
 std::array<Vector2, 4> UiRect::WorldCorners() {
   SyncTransformChain();
-  RectArea local = LocalRect();
+  return WorldCornersOf(LocalRect());
+}
+
+std::array<Vector2, 4> UiRect::WorldCornersOf(const RectArea& local) const {
   Vector2 max = local.Max();
   glm::mat4 toWorld = GetTransform().LocalToWorld();
   std::array<Vector2, 4> corners;
@@ -133,8 +106,13 @@ RectArea UiRect::ScreenRect() {
 }
 
 bool UiRect::ContainsScreenPoint(const Vector2& point) {
+  SyncTransformChain();
+  return ContainsScreenPointWithin(LocalRect(), point);
+}
+
+bool UiRect::ContainsScreenPointWithin(const RectArea& local, const Vector2& point) const {
   // The drawn rectangle is a parallelogram: point = c0 + u * edgeU + v * edgeV, inside for u, v in 0..1.
-  std::array<Vector2, 4> c = WorldCorners();
+  std::array<Vector2, 4> c = WorldCornersOf(local);
   Vector2 edgeU = c[1] - c[0];
   Vector2 edgeV = c[3] - c[0];
   float area = Cross(edgeU, edgeV);

@@ -1,5 +1,9 @@
 #include "platform/ui/UiSystem.h"
 
+#include <algorithm>
+
+#include "platform/camera/Screen.h"
+#include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Canvas.h"
@@ -10,16 +14,25 @@ namespace engine {
 
 namespace {
 
-// Lays out one object and, below it, its subtree; `parentArea` is the parent's local rectangle
-// (nullptr when the parent has no rect), so each rect's size is worked out once, top down.
-// What the objects above pass down to a subtree during the tap search.
-struct TapContext {
-  bool underCanvas = false;
-  bool groupsAllow = true;
-  float alpha = 1.0f;
-};
+template <class Context>
+void ApplyGroup(const UiGroup& group, Context& context) {
+  context.groupsAllow = context.groupsAllow && group.interactable;
+  context.alpha *= Clamp01(group.alpha);
+}
 
-void FindTopmostButton(const SceneObject& object, TapContext context, const Vector2& point, UiButton*& found) {
+// The groups on the objects above `object`, from the top down as the scene walk meets them.
+template <class Context>
+void ApplyGroupsAbove(const SceneObject& object, Context& context) {
+  const SceneObject* parent = object.Parent();
+  if (!parent) return;
+  ApplyGroupsAbove(*parent, context);
+  for (const auto& c : parent->Components())
+    if (auto* group = ComponentAs<UiGroup>(c.get()); group && group->Enabled()) ApplyGroup(*group, context);
+}
+
+// The tap search over the whole scene, for canvases that lie in no layout block.
+template <class Context>
+void FindTopmostButton(const SceneObject& object, Context context, const Vector2& point, UiButton*& found) {
   if (!object.ActiveInHierarchy()) return;
   UiButton* button = nullptr;
   UiRect* rect = nullptr;
@@ -29,8 +42,7 @@ void FindTopmostButton(const SceneObject& object, TapContext context, const Vect
     if (ComponentAs<Canvas>(component)) {
       context.underCanvas = true;
     } else if (auto* group = ComponentAs<UiGroup>(component)) {
-      context.groupsAllow = context.groupsAllow && group->interactable;
-      context.alpha *= Clamp01(group->alpha);
+      ApplyGroup(*group, context);
     } else if (auto* b = ComponentAs<UiButton>(component); b && !button) {
       button = b;
     } else if (auto* r = ComponentAs<UiRect>(component); r && !rect) {
@@ -41,6 +53,38 @@ void FindTopmostButton(const SceneObject& object, TapContext context, const Vect
       rect->ContainsScreenPoint(point))
     found = button;  // later in hierarchy order is drawn on top
   for (const auto& child : object.Children()) FindTopmostButton(*child, context, point, found);
+}
+
+int Depth(const SceneObject* object) {
+  int depth = 0;
+  for (; object->Parent(); object = object->Parent()) ++depth;
+  return depth;
+}
+
+template <class List>
+size_t IndexIn(const List& siblings, const SceneObject& object) {
+  for (size_t i = 0; i < siblings.size(); ++i)
+    if (siblings[i].get() == &object) return i;
+  return siblings.size();
+}
+
+size_t SiblingIndex(const SceneObject& object) {
+  if (const SceneObject* parent = object.Parent()) return IndexIn(parent->Children(), object);
+  return IndexIn(object.GetScene()->Roots(), object);
+}
+
+// Whether `a` comes before `b` in depth-first order of their scene (an object before its children).
+bool HierarchyBefore(const SceneObject* a, const SceneObject* b) {
+  int depthA = Depth(a), depthB = Depth(b);
+  const bool bDeeper = depthB > depthA;
+  for (; depthA > depthB; --depthA) a = a->Parent();
+  for (; depthB > depthA; --depthB) b = b->Parent();
+  if (a == b) return bDeeper;  // one holds the other: the holder comes first
+  while (a->Parent() != b->Parent()) {
+    a = a->Parent();
+    b = b->Parent();
+  }
+  return SiblingIndex(*a) < SiblingIndex(*b);
 }
 
 }  // namespace
@@ -68,15 +112,44 @@ void UiSystem::RemoveCanvas(Canvas& canvas) {
 }
 
 void UiSystem::Layout() {
-  if (!layoutCacheValid_ || layoutVersion_ != SceneObject::StructureVersion()) RebuildLayoutCache();
+  if (!layoutCacheValid_ || layoutVersion_ != SceneObject::StructureVersion()) {
+    RebuildLayoutCache();
+  } else if (!LayoutInputsChanged()) {
+    return;  // the pass would place everything where it is
+  }
+  ++layoutPasses_;
   for (const LayoutBlock& block : layoutBlocks_)
     if (block.canvas->Enabled() && block.canvas->Object().ActiveInHierarchy()) LayoutBlockNow(block);
+  // Read after the pass: its own moves (a root canvas over a new screen) are no change.
+  inputs_ = CurrentInputs();
+  for (LayoutBlock& block : layoutBlocks_) {
+    block.referenceSize = block.canvas->referenceSize;
+    block.scaleMode = block.canvas->scaleMode;
+    block.matchWidthOrHeight = block.canvas->matchWidthOrHeight;
+  }
+}
+
+UiSystem::LayoutInputs UiSystem::CurrentInputs() const {
+  return {SceneObject::ActivityVersion(), UiRect::LayoutInputsVersion(), Screen::Size()};
+}
+
+bool UiSystem::LayoutInputsChanged() const {
+  const LayoutInputs now = CurrentInputs();
+  if (now.activity != inputs_.activity || now.rects != inputs_.rects || now.screen != inputs_.screen) return true;
+  for (const LayoutBlock& block : layoutBlocks_) {
+    const Canvas& canvas = *block.canvas;
+    if (canvas.referenceSize != block.referenceSize || canvas.scaleMode != block.scaleMode ||
+        !(canvas.matchWidthOrHeight == block.matchWidthOrHeight))
+      return true;
+  }
+  return false;
 }
 
 void UiSystem::RebuildLayoutCache() {
   layoutBlocks_.clear();
   layoutEntries_.clear();
   layoutItems_.clear();
+  hitItems_.clear();
   // Only the trees under canvases hold rects worth laying out; nested canvases are laid out
   // with the root canvas above them.
   for (const Handle<Canvas>& handle : canvases_) {
@@ -89,23 +162,55 @@ void UiSystem::RebuildLayoutCache() {
     block.endEntry = static_cast<uint32_t>(layoutEntries_.size());
     layoutBlocks_.push_back(block);
   }
+  // Taps reach the block drawn last; blocks are independent trees, so the layout does not mind.
+  std::sort(layoutBlocks_.begin(), layoutBlocks_.end(), [](const LayoutBlock& a, const LayoutBlock& b) {
+    return HierarchyBefore(&a.canvas->Object(), &b.canvas->Object());
+  });
   layoutAreas_.resize(layoutEntries_.size());
+  hitContexts_.resize(layoutEntries_.size());
+  blocksHoldEveryCanvas_ = EveryCanvasInABlock();
   layoutVersion_ = SceneObject::StructureVersion();
   layoutCacheValid_ = true;
 }
 
+bool UiSystem::EveryCanvasInABlock() const {
+  auto isBlockRoot = [this](const SceneObject& object) {
+    for (const LayoutBlock& block : layoutBlocks_)
+      if (&block.canvas->Object() == &object) return true;
+    return false;
+  };
+  for (const Handle<Canvas>& handle : canvases_) {
+    const Canvas* canvas = handle.Get();
+    if (!canvas) continue;
+    const SceneObject* object = &canvas->Object();
+    while (object && !isBlockRoot(*object)) object = object->Parent();
+    if (!object) return false;
+  }
+  return true;
+}
+
 void UiSystem::FlattenTree(SceneObject& object, int parent) {
   const int index = static_cast<int>(layoutEntries_.size());
-  LayoutEntry entry{&object, parent, 0, static_cast<uint32_t>(layoutItems_.size()), 0, nullptr};
+  LayoutEntry entry{
+      &object, parent, 0, static_cast<uint32_t>(layoutItems_.size()), 0, static_cast<uint32_t>(hitItems_.size()),
+      0,       nullptr};
   for (const auto& c : object.Components()) {
     if (ComponentAs<Canvas>(c.get())) {
       layoutItems_.push_back({c.get(), true});
+      hitItems_.push_back({c.get(), HitKind::Canvas});
     } else if (auto* rect = ComponentAs<UiRect>(c.get())) {
       layoutItems_.push_back({c.get(), false});
+      hitItems_.push_back({c.get(), HitKind::Rect});
       if (!entry.ownRect) entry.ownRect = rect;  // as ParentRect finds it
+      object.GetTransform().WatchMoves();        // a move of it is taken over by the next pass
+    } else if (ComponentAs<UiGroup>(c.get())) {
+      hitItems_.push_back({c.get(), HitKind::Group});
+    } else if (ComponentAs<UiButton>(c.get())) {
+      hitItems_.push_back({c.get(), HitKind::Button});
     }
   }
   entry.endItem = static_cast<uint32_t>(layoutItems_.size());
+  entry.endHitItem = static_cast<uint32_t>(hitItems_.size());
   layoutEntries_.push_back(entry);
   for (const auto& child : object.Children()) FlattenTree(*child, index);
   layoutEntries_[static_cast<size_t>(index)].subtreeEnd = static_cast<uint32_t>(layoutEntries_.size());
@@ -141,18 +246,69 @@ void UiSystem::LayoutBlockNow(const LayoutBlock& block) {
 
 void UiSystem::BeginFrame() {
   Input* input = engine_.FindSystem<Input>();
-  if (!input || input->TapsThisFrame().empty()) return;
+  if (!input) return;
   // Taps are tested against the layout as it stands now, hooks and tweens of the last frame included.
-  Layout();
   for (const Vector2& tap : input->TapsThisFrame()) Tap(tap);
 }
 
 void UiSystem::Draw() { Layout(); }
 
 UiButton* UiSystem::ButtonAt(const Vector2& screenPoint) {
+  Layout();
   UiButton* found = nullptr;
-  for (const auto& root : engine_.ActiveScene().Roots()) FindTopmostButton(*root, TapContext{}, screenPoint, found);
+  if (!blocksHoldEveryCanvas_) {
+    for (const auto& root : engine_.ActiveScene().Roots()) FindTopmostButton(*root, HitContext{}, screenPoint, found);
+    return found;
+  }
+  for (const LayoutBlock& block : layoutBlocks_)
+    if (block.canvas->Enabled() && block.canvas->Object().ActiveInHierarchy())
+      FindTopmostInBlock(block, screenPoint, found);
   return found;
+}
+
+void UiSystem::FindTopmostInBlock(const LayoutBlock& block, const Vector2& point, UiButton*& found) {
+  // Groups above the canvas count too; they are above every entry of the block.
+  HitContext above;
+  above.laidOut = block.parentRect == nullptr;  // the rects above a canvas are not laid out with it
+  ApplyGroupsAbove(block.canvas->Object(), above);
+  for (uint32_t i = block.firstEntry; i < block.endEntry;) {
+    const LayoutEntry& entry = layoutEntries_[i];
+    if (!entry.object->ActiveSelf()) {  // the block's root is known active
+      i = entry.subtreeEnd;
+      continue;
+    }
+    HitContext context = entry.parent < 0 ? above : hitContexts_[static_cast<size_t>(entry.parent)];
+    UiButton* button = nullptr;
+    UiRect* rect = nullptr;
+    for (uint32_t k = entry.firstHitItem; k < entry.endHitItem; ++k) {
+      const HitItem& item = hitItems_[k];
+      if (!item.component->Enabled()) continue;
+      switch (item.kind) {
+        case HitKind::Canvas:
+          context.underCanvas = true;
+          break;
+        case HitKind::Group:
+          ApplyGroup(*static_cast<UiGroup*>(item.component), context);
+          break;
+        case HitKind::Button:
+          if (!button) button = static_cast<UiButton*>(item.component);
+          break;
+        case HitKind::Rect:
+          if (!rect) rect = static_cast<UiRect*>(item.component);
+          break;
+      }
+    }
+    // A disabled rect is not placed by the layout, but the tap test of a rect below it places it.
+    context.laidOut = context.laidOut && (!entry.ownRect || entry.ownRect->Enabled());
+    hitContexts_[i] = context;
+    if (button && rect && context.underCanvas && context.groupsAllow && context.alpha > 0 && button->interactable) {
+      const bool inside = context.laidOut && rect == entry.ownRect
+                              ? rect->ContainsScreenPointWithin(layoutAreas_[i], point)
+                              : rect->ContainsScreenPoint(point);
+      if (inside) found = button;  // later in hierarchy order is drawn on top
+    }
+    ++i;
+  }
 }
 
 UiButton* UiSystem::Tap(const Vector2& screenPoint) {

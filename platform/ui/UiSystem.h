@@ -9,12 +9,11 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiRect.h"
 
 namespace engine {
-
-class Canvas;
 
 class UiSystem : public EngineSystem {
  public:
@@ -30,12 +29,17 @@ class UiSystem : public EngineSystem {
   void Draw() override;
 
   /// Lays root canvases over the screen and moves the transforms of every active UI rect under
-  /// a canvas in line with its layout.
+  /// a canvas in line with its layout, when something the layout reads has changed since the
+  /// last pass: a tree's shape, an active or enabled flag, a rect's layout values, a UI
+  /// transform moved directly, the screen's size or a canvas's settings.
   void Layout();
+  /// Layout passes run so far (a call that finds nothing changed runs none).
+  int64_t LayoutPasses() const { return layoutPasses_; }
   /// Canvases announce themselves while enabled: the layout walks only their trees.
   void AddCanvas(Canvas& canvas);
   void RemoveCanvas(Canvas& canvas);
-  /// The button a tap at `screenPoint` (pixels, bottom-left origin) would reach, or nullptr.
+  /// The button a tap at `screenPoint` (pixels, bottom-left origin) would reach, or nullptr;
+  /// lays the canvases out first.
   UiButton* ButtonAt(const Vector2& screenPoint);
   /// Delivers one tap now: clicks the button it reaches and returns it, or records a miss.
   UiButton* Tap(const Vector2& screenPoint);
@@ -59,20 +63,47 @@ class UiSystem : public EngineSystem {
     int parent;           // entry of the parent object, -1 for a root canvas's object
     uint32_t subtreeEnd;  // one past the last entry below this one
     uint32_t firstItem, endItem;
+    uint32_t firstHitItem, endHitItem;
     UiRect* ownRect;  // the object's first rect: its children measure against it
   };
   struct LayoutItem {
     Component* component;
     bool isCanvas;  // else a UiRect
   };
+  // The components a tap search looks at, in the object's component order.
+  enum class HitKind : uint8_t { Canvas, Group, Button, Rect };
+  struct HitItem {
+    Component* component;
+    HitKind kind;
+  };
+  // What the objects above pass down to a subtree during the tap search.
+  struct HitContext {
+    bool underCanvas = false;
+    bool groupsAllow = true;
+    float alpha = 1.0f;
+    bool laidOut = true;  // every rect up the chain was placed by this pass (none disabled)
+  };
   struct LayoutBlock {
     Canvas* canvas;
     UiRect* parentRect;  // the rect of the canvas object's parent, if any
     uint32_t firstEntry, endEntry;
+    // The canvas's settings as the last pass saw them (they are plain fields).
+    Vector2 referenceSize{0, 0};
+    CanvasScaleMode scaleMode = CanvasScaleMode::MatchWidthOrHeight;
+    float matchWidthOrHeight = 0;
   };
+  // The change counters and the screen size as the last pass left them.
+  struct LayoutInputs {
+    uint64_t activity = 0, rects = 0;
+    Vector2 screen{0, 0};
+  };
+  LayoutInputs CurrentInputs() const;
+  bool LayoutInputsChanged() const;
   void RebuildLayoutCache();
   void FlattenTree(SceneObject& object, int parent);
   void LayoutBlockNow(const LayoutBlock& block);
+  bool EveryCanvasInABlock() const;
+  void FindTopmostInBlock(const LayoutBlock& block, const Vector2& point, UiButton*& found);
 
   Engine& engine_;
   std::vector<Handle<Canvas>> canvases_;  // enabled canvases, in the order they were enabled
@@ -80,7 +111,14 @@ class UiSystem : public EngineSystem {
   std::vector<LayoutEntry> layoutEntries_;
   std::vector<LayoutItem> layoutItems_;
   std::vector<RectArea> layoutAreas_;  // per entry, the rect worked out this pass
+  std::vector<HitItem> hitItems_;
+  std::vector<HitContext> hitContexts_;  // per entry, during a tap search
+  // Whether every enabled canvas lies in a block's tree, so that a tap search can walk the blocks
+  // (in hierarchy order) instead of the whole scene.
+  bool blocksHoldEveryCanvas_ = false;
   uint64_t layoutVersion_ = 0;
+  LayoutInputs inputs_;
+  int64_t layoutPasses_ = 0;
   bool layoutCacheValid_ = false;
   int64_t tapCount_ = 0;
   int64_t missedTapCount_ = 0;

@@ -174,7 +174,7 @@ TEST_F(FollowAndRotateTest, AScreenFollowerKeepsItsRectOverTheTargetFoundByItsSc
   follower.targetScenePath = "Level/Goal";
   follower.offset = {0, 1, 0};
   Frames(1);
-  EXPECT_EQ(rect.anchoredPosition, engine::Vector2(0, 0)) << "no level yet: it stays";
+  EXPECT_EQ(rect.AnchoredPosition(), engine::Vector2(0, 0)) << "no level yet: it stays";
 
   auto makeLevel = [&](Vector3 goalAt) -> engine::SceneObject& {
     engine::SceneObject& level = engine.CreateObject("Level");
@@ -186,14 +186,14 @@ TEST_F(FollowAndRotateTest, AScreenFollowerKeepsItsRectOverTheTargetFoundByItsSc
   engine::SceneObject& first = makeLevel({2, 0, 10});
   Frames(1);
   const Vector3 goal = first.GetTransform().Child(0).Position();
-  EXPECT_EQ(rect.anchoredPosition,
+  EXPECT_EQ(rect.AnchoredPosition(),
             engine::WorldPointToCentredAnchoredPosition(goal + Vector3(0, 1, 0), camera, *canvas.Rect()));
   engine.Destroy(first);
   Frames(1);
   makeLevel({-3, 0, 12});
   Frames(1);
   const Vector3 second = engine.ActiveScene().Find("Level/Goal")->GetTransform().Position();
-  EXPECT_EQ(rect.anchoredPosition,
+  EXPECT_EQ(rect.AnchoredPosition(),
             engine::WorldPointToCentredAnchoredPosition(second + Vector3(0, 1, 0), camera, *canvas.Rect()))
       << "the next level's goal is found once the first is gone";
   EXPECT_TRUE(log.Lines().empty());

@@ -32,8 +32,8 @@ const Vector2 kCounter{-300, 800};
 
 engine::UiRect& AddRect(engine::SceneObject& object, Vector2 position, Vector2 size) {
   engine::UiRect& rect = object.AddComponent<engine::UiRect>();
-  rect.anchoredPosition = position;
-  rect.sizeDelta = size;
+  rect.SetAnchoredPosition(position);
+  rect.SetSizeDelta(size);
   return rect;
 }
 
@@ -57,8 +57,8 @@ class UI_BurstControllerTest : public ::testing::Test {
     engine::SceneObject& layer = engine.CreateObject(name, &canvas->GetTransform());
     layer.SetActive(false);
     engine::UiRect& layerRect = AddRect(layer, {0, 0}, {0, 0});
-    layerRect.anchorMin = {0, 0};
-    layerRect.anchorMax = {1, 1};
+    layerRect.SetAnchorMin({0, 0});
+    layerRect.SetAnchorMax({1, 1});
     engine::UiRect& origin = AddRect(engine.CreateObject("Origin", &layer.GetTransform()), kOrigin, kOriginSize);
     UI_BurstController& burst = layer.AddComponent<UI_BurstController>();
     burst.randomData.useSeed = useSeed;
@@ -86,7 +86,7 @@ class UI_BurstControllerTest : public ::testing::Test {
   }
 
   static Vector2 Position(engine::SceneObject* image) {
-    return image->GetComponent<engine::UiRect>()->anchoredPosition;
+    return image->GetComponent<engine::UiRect>()->AnchoredPosition();
   }
 
   static int ActiveCount(const std::vector<engine::SceneObject*>& images) {

@@ -253,7 +253,7 @@ class BallLoopScene : public ::testing::Test {
   template <class Popup>
   static std::unique_ptr<SceneObject> MakePopupTemplate(const char* name) {
     auto popup = SceneObject::CreateDetached(name);
-    popup->AddComponent<engine::UiRect>().sizeDelta = {200, 80};
+    popup->AddComponent<engine::UiRect>().SetSizeDelta({200, 80});
     popup->AddComponent<engine::UiText>().text = name;
     Popup& component = popup->AddComponent<Popup>();
     if constexpr (std::is_same_v<Popup, TargetHitPopup>) {

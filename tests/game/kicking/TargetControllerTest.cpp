@@ -65,7 +65,7 @@ TEST_F(TargetControllerTest, APopupShowsATextOfTheStorageOverTheAnchor) {
   const std::string& text = shown[0]->GetComponent<engine::UiText>()->text;
   EXPECT_TRUE(text == "Nice!" || text == "Wow!" || text == "Top bin!") << text;
   const Vector3 screen = engine::Camera::Main()->WorldToScreenPoint({0, 2, 12});
-  const engine::Vector2 anchored = shown[0]->GetComponent<engine::UiRect>()->anchoredPosition;
+  const engine::Vector2 anchored = shown[0]->GetComponent<engine::UiRect>()->AnchoredPosition();
   EXPECT_NEAR(anchored.x, screen.x * 2 - 540, 0.01f);
   EXPECT_NEAR(anchored.y, screen.y * 2 - 960, 0.01f);
   EXPECT_EQ(ErrorCount(), 0) << "the storage was seeded on creation";

@@ -34,9 +34,9 @@ class GameSequenceControllerTest : public level_test::LevelScene {
     canvas.AddComponent<engine::Canvas>();
     engine::SceneObject& tapArea = canvas.CreateChild("TapArea");
     engine::UiRect& rect = tapArea.AddComponent<engine::UiRect>();
-    rect.anchorMin = {0, 0};
-    rect.anchorMax = {1, 1};
-    rect.sizeDelta = {0, 0};
+    rect.SetAnchorMin({0, 0});
+    rect.SetAnchorMax({1, 1});
+    rect.SetSizeDelta({0, 0});
     engine::UiButton& button = tapArea.AddComponent<engine::UiButton>();
 
     engine::SceneObject& object = engine.CreateObject("GameSequenceController");

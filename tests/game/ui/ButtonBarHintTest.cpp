@@ -233,9 +233,9 @@ class HintTest : public hud_test::HudScene {
   HintTest() {
     SceneObject& panel = canvasObject.CreateChild("Tutorial");
     engine::UiRect& panelRect = panel.AddComponent<engine::UiRect>();
-    panelRect.anchorMin = {0, 0};
-    panelRect.anchorMax = {1, 1};
-    panelRect.sizeDelta = {0, 0};
+    panelRect.SetAnchorMin({0, 0});
+    panelRect.SetAnchorMax({1, 1});
+    panelRect.SetSizeDelta({0, 0});
     SceneObject& handObject = panel.CreateChild("Hand");
     handObject.AddComponent<engine::UiRect>();
     handObject.AddComponent<UiImage>();
@@ -302,7 +302,7 @@ TEST_F(HintTest, PlacingTheHandSetsItsPoseAtOnceEvenWhileHidden) {
   EXPECT_EQ(HandScale(), 0.0f);
   EXPECT_NEAR(HandRoll(), kRestPose.z, 1e-3f);
   EXPECT_EQ(hand->GetTransform().LocalPosition(), Vector3(120, -300, 0));
-  EXPECT_EQ(hand->GetComponent<engine::UiRect>()->anchoredPosition, engine::Vector2(120, -300));
+  EXPECT_EQ(hand->GetComponent<engine::UiRect>()->AnchoredPosition(), engine::Vector2(120, -300));
   Frames(1);  // the layout keeps the placement
   EXPECT_EQ(hand->GetTransform().LocalPosition(), Vector3(120, -300, 0));
   hand->ResetTutorialHandPosition();

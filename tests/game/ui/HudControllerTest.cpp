@@ -92,9 +92,9 @@ class HudControllerTest : public hud_test::HudScene {
   SceneObject& Panel(const char* name) {
     SceneObject& object = canvasObject.CreateChild(name);
     UiRect& rect = object.AddComponent<UiRect>();
-    rect.anchorMin = {0, 0};
-    rect.anchorMax = {1, 1};
-    rect.sizeDelta = {0, 0};
+    rect.SetAnchorMin({0, 0});
+    rect.SetAnchorMax({1, 1});
+    rect.SetSizeDelta({0, 0});
     return object;
   }
   UiText& Text(SceneObject& parent, const char* name, Vector2 position) {
@@ -105,7 +105,7 @@ class HudControllerTest : public hud_test::HudScene {
   UpgradeButton& Button(SceneObject& parent, const char* name, GameStatType stat, Vector2 position) {
     SceneObject& object = parent.CreateChild(name);
     UiRect& rect = object.AddComponent<UiRect>();
-    rect.sizeDelta = {300, 200};
+    rect.SetSizeDelta({300, 200});
     rect.SetAnchoredPosition(position);
     object.AddComponent<engine::UiImage>();
     object.AddComponent<engine::UiButton>();
@@ -149,7 +149,7 @@ class HudControllerTest : public hud_test::HudScene {
     SceneObject& winPanel = Panel("WinPanel");
     group = &winPanel.AddComponent<engine::UiGroup>();
     SceneObject& winButtonObject = winPanel.CreateChild("NextLevel");
-    winButtonObject.AddComponent<UiRect>().sizeDelta = {400, 160};
+    winButtonObject.AddComponent<UiRect>().SetSizeDelta({400, 160});
     winButton = &winButtonObject.AddComponent<engine::UiButton>();
 
     SceneObject& tutorialPanel = Panel("TutorialPanel");

@@ -39,7 +39,7 @@ class HudScene : public ::testing::Test {
   engine::SceneObject& AddLabelObject(const char* name, engine::SceneObject* parent = nullptr) {
     engine::SceneObject& object = (parent ? *parent : canvasObject).CreateChild(name);
     engine::UiRect& rect = object.AddComponent<engine::UiRect>();
-    rect.sizeDelta = {200, 80};
+    rect.SetSizeDelta({200, 80});
     object.AddComponent<engine::UiText>().text = name;
     return object;
   }

@@ -62,10 +62,10 @@ TEST_F(PopupTest, SetPositionMapsTheCamerasPixelsOntoTheCanvasMeasuredFromItsCen
                  Case{{405, 240}, {270, -480}}}) {
     Vector3 world = camera.ScreenPointToRay(c.pixel).GetPoint(7);
     popup.SetPosition(world);
-    ExpectNear(Rect(popup).anchoredPosition, c.anchored, 2e-2f);
+    ExpectNear(Rect(popup).AnchoredPosition(), c.anchored, 2e-2f);
   }
   popup.SetPosition({0, 0, 25});  // dead ahead: the centre of the view
-  EXPECT_EQ(Rect(popup).anchoredPosition, Vector2(0, 0));
+  EXPECT_EQ(Rect(popup).AnchoredPosition(), Vector2(0, 0));
 }
 
 TEST_F(PopupTest, APopupMadeBeforeTheCameraFindsItWhenPlaced) {
@@ -74,12 +74,12 @@ TEST_F(PopupTest, APopupMadeBeforeTheCameraFindsItWhenPlaced) {
   MoneyPopup& popup = MakeMoneyPopup();
   Rect(popup).SetAnchoredPosition({12, 34});
   popup.SetPosition({0, 0, 10});
-  EXPECT_EQ(Rect(popup).anchoredPosition, Vector2(12, 34));
+  EXPECT_EQ(Rect(popup).AnchoredPosition(), Vector2(12, 34));
   EXPECT_EQ(log.Count(engine::LogLevel::Error, "MoneyPopup on \"Canvas/MoneyPopup\": SetPosition needs a main camera"),
             1);
   AddCamera();
   popup.SetPosition({0, 5.7735027f, 10});  // the top edge of the view
-  ExpectNear(Rect(popup).anchoredPosition, {0, 960}, 2e-2f);
+  ExpectNear(Rect(popup).AnchoredPosition(), {0, 960}, 2e-2f);
 }
 
 TEST_F(PopupTest, TextValues) {
@@ -117,13 +117,13 @@ TEST_F(PopupTest, AMoneyPopupMovesAndFadesAndIsGivenBackAfterTheLongerTween) {
   EXPECT_NEAR(Label(popup).Alpha(), 0.125f, 1e-4f);
   RunUntil(0.5);
   EXPECT_EQ(Label(popup).Alpha(), 0.0f);
-  EXPECT_GT(Rect(popup).anchoredPosition.y, 200);
-  EXPECT_LT(Rect(popup).anchoredPosition.y, 350);
+  EXPECT_GT(Rect(popup).AnchoredPosition().y, 200);
+  EXPECT_LT(Rect(popup).AnchoredPosition().y, 350);
   RunUntil(0.95);
   EXPECT_TRUE(popup.Object().ActiveSelf());
   RunUntil(1.0);
   EXPECT_FALSE(popup.Object().ActiveSelf());
-  EXPECT_EQ(Rect(popup).anchoredPosition, Vector2(100, 350));
+  EXPECT_EQ(Rect(popup).AnchoredPosition(), Vector2(100, 350));
 }
 
 TEST_F(PopupTest, AMissPopupMovesAndFadesLikeTheGoldPopup) {
@@ -135,7 +135,7 @@ TEST_F(PopupTest, AMissPopupMovesAndFadesLikeTheGoldPopup) {
   popup.ResetPopupState();
   popup.Launch();
   RunUntil(0.4);
-  EXPECT_EQ(Rect(popup).anchoredPosition, Vector2(-40, 60));
+  EXPECT_EQ(Rect(popup).AnchoredPosition(), Vector2(-40, 60));
   EXPECT_TRUE(popup.Object().ActiveSelf());
   RunUntil(0.8);
   EXPECT_EQ(Label(popup).Alpha(), 0.25f);

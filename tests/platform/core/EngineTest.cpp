@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/TestLog.h"
@@ -209,6 +212,55 @@ TEST_F(EngineTest, TransformsComposeThroughTheHierarchy) {
   child.GetTransform().SetParent(nullptr);
   EXPECT_TRUE(ApproximatelyEqual(child.GetTransform().Position(), Vector3(1, 2, 5)));
   EXPECT_TRUE(ApproximatelyEqual(child.GetTransform().LossyScale(), Vector3(2, 2, 2)));
+}
+
+TEST_F(EngineTest, WorldMatricesEqualTheFullProductOfTheLocalOnes) {
+  struct Pose {
+    Vector3 position, euler, scale;
+  };
+  const Pose poses[] = {
+      {{0, 0, 0}, {0, 0, 0}, {1, 1, 1}},
+      {{1.5f, -2.25f, 3.1f}, {0, 0, 0}, {1, 1, 1}},
+      {{0.3f, 7, -1}, {10, 20, 30}, {1, 1, 1}},
+      {{-4, 0.5f, 2}, {-45, 170, 3}, {0.5f, 2, 3.3f}},
+      {{1e3f, -1e-3f, 0}, {90, 0, -90}, {-1, 1, 0}},
+      {{2, 2, 2}, {33, -71, 12}, {1e-3f, 1e3f, 0.7f}},
+  };
+  auto full = [](const Pose& p) {
+    return glm::translate(glm::mat4(1.0f), p.position) * glm::mat4_cast(FromEuler(p.euler)) *
+           glm::scale(glm::mat4(1.0f), p.scale);
+  };
+  for (const Pose& outer : poses) {
+    for (const Pose& inner : poses) {
+      SceneObject& parent = engine.CreateObject("P");
+      SceneObject& child = parent.CreateChild("C");
+      for (auto [object, pose] : {std::pair{&parent, outer}, std::pair{&child, inner}}) {
+        object->GetTransform().SetLocalPosition(pose.position);
+        object->GetTransform().SetLocalEulerAngles(pose.euler);
+        object->GetTransform().SetLocalScale(pose.scale);
+      }
+      // Exact: gameplay reads these values and must see the same bits as the plain product.
+      EXPECT_EQ(parent.GetTransform().LocalToWorld(), full(outer));
+      EXPECT_EQ(child.GetTransform().LocalToWorld(), full(outer) * full(inner));
+      engine.DestroyImmediate(parent);
+    }
+  }
+}
+
+TEST_F(EngineTest, EachCopyMapsOnlyTheTreeItCopies) {
+  // The second template refers into the first; copies of the first must not capture that reference.
+  auto first = MakeTree();
+  auto second = MakeTree();
+  Linker& link = second->AddComponent<Linker>();
+  link.inside = second->Children()[0]->GetHandle();
+  link.outside = first->Children()[0]->GetHandle();
+  for (int i = 0; i < 3; ++i) {
+    engine.Instantiate(*first);
+    SceneObject& copy = engine.Instantiate(*second);
+    const Linker* copied = copy.GetComponent<Linker>();
+    EXPECT_EQ(copied->inside.Get(), copy.Children()[0].get()) << "copy " << i;
+    EXPECT_EQ(copied->outside.Get(), first->Children()[0].get()) << "copy " << i;
+  }
 }
 
 TEST_F(EngineTest, DisablingAComponentRunsItsHooks) {

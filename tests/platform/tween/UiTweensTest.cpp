@@ -30,17 +30,17 @@ TEST_F(UiTweenTest, MoveJoinedWithAFadeEndsWithTheLongerAndGivesThePopupBack) {
   // A money popup: a 1 s move up by 100 with a 0.5 s out-cubic fade to 0 joined to it.
   rect.SetAnchoredPosition({10, 20});
   TweenSequence seq = tweens.Sequence();
-  seq.Append(TweenAnchoredPosition(rect, rect.anchoredPosition + Vector2(0, 100), 1).SetEase(Ease::Linear));
+  seq.Append(TweenAnchoredPosition(rect, rect.AnchoredPosition() + Vector2(0, 100), 1).SetEase(Ease::Linear));
   seq.Join(TweenAlpha(label, 0, 0.5f).SetEase(Ease::OutCubic));
   seq.OnComplete([this] { popup.SetActive(false); });
   Frames(1);
-  EXPECT_EQ(rect.anchoredPosition, Vector2(10, 45));
+  EXPECT_EQ(rect.AnchoredPosition(), Vector2(10, 45));
   EXPECT_FLOAT_EQ(label.Alpha(), 0.125f);  // out-cubic at 1/2: 1 - 0.875
   Frames(1);
   EXPECT_EQ(label.Alpha(), 0.0f);
   EXPECT_TRUE(popup.ActiveSelf());
   Frames(2);
-  EXPECT_EQ(rect.anchoredPosition, Vector2(10, 120));
+  EXPECT_EQ(rect.AnchoredPosition(), Vector2(10, 120));
   EXPECT_FALSE(popup.ActiveSelf());
 }
 

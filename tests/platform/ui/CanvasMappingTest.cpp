@@ -31,8 +31,8 @@ TEST_F(CanvasMappingTest, ScreenPointsMapOntoACanvasOfTwiceThePixelSize) {
 TEST_F(CanvasMappingTest, TheShiftUsesTheRectsStoredSizeNotItsWidth) {
   // A stretched rect is as wide as the canvas but stores no size of its own: no shift.
   UiRect& stretched = AddRect(canvasObject, "Stretched", {0, 0}, {0, 0});
-  stretched.anchorMin = {0, 0};
-  stretched.anchorMax = {1, 1};
+  stretched.SetAnchorMin({0, 0});
+  stretched.SetAnchorMax({1, 1});
   EXPECT_EQ(ScreenPointToCentredAnchoredPosition({270, 480}, stretched, 540, 960), Vector2(540, 960));
 }
 

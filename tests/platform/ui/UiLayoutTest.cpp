@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "platform/camera/Screen.h"
@@ -29,7 +30,7 @@ TEST_F(UiLayoutTest, RootCanvasCoversTheScreenAtTheReferenceScale) {
   EXPECT_FLOAT_EQ(canvas->ScaleFactor(), 0.5f);
   UiRect& rect = *canvas->Rect();
   EXPECT_EQ(rect.Size(), Vector2(1080, 1920));
-  EXPECT_EQ(rect.sizeDelta, Vector2(1080, 1920)) << "a root canvas's stored size is its size";
+  EXPECT_EQ(rect.SizeDelta(), Vector2(1080, 1920)) << "a root canvas's stored size is its size";
   ExpectRect(rect.ScreenRect(), {0, 0}, {540, 960}, "canvas on screen");
 }
 
@@ -55,10 +56,10 @@ TEST_F(UiLayoutTest, RectsLandWhereAnchorsPivotAndPositionPutThem) {
   for (const Case& c : cases) {
     SceneObject& object = canvasObject.CreateChild(c.what);
     UiRect& rect = object.AddComponent<UiRect>();
-    rect.anchorMin = c.anchorMin;
-    rect.anchorMax = c.anchorMax;
-    rect.pivot = c.pivot;
-    rect.sizeDelta = c.sizeDelta;
+    rect.SetAnchorMin(c.anchorMin);
+    rect.SetAnchorMax(c.anchorMax);
+    rect.SetPivot(c.pivot);
+    rect.SetSizeDelta(c.sizeDelta);
     rect.SetAnchoredPosition(c.anchoredPosition);
     ExpectRect(rect.ScreenRect(), c.screenMin, c.screenSize, c.what);
   }
@@ -68,9 +69,9 @@ TEST_F(UiLayoutTest, ChildrenNestInsideTheirParentsRectAndScale) {
   UiRect& panel = AddRect(canvasObject, "Panel", {0, 0}, {400, 400});
   panel.GetTransform().SetLocalScale({0.5f, 0.5f, 1});
   UiRect& child = AddRect(panel.Object(), "Child", {0, 0}, {0, 0});
-  child.anchorMin = {0, 0};
-  child.anchorMax = {0.5f, 1};
-  child.pivot = {0, 0};
+  child.SetAnchorMin({0, 0});
+  child.SetAnchorMax({0.5f, 1});
+  child.SetPivot({0, 0});
   child.SetAnchoredPosition({0, 0});
   EXPECT_EQ(child.Size(), Vector2(200, 400));
   // Panel: 400 units scaled by 0.5 = 100 pixels, centred on (270, 480); the child is its left half.
@@ -114,27 +115,30 @@ TEST_F(UiLayoutTest, ExpandKeepsTheWholeReferenceAreaOnScreenAndShrinkFillsIt) {
 
 TEST_F(UiLayoutTest, AScreenResizeKeepsAnchoredPositionsAndMovesTheRects) {
   UiRect& corner = AddRect(canvasObject, "Corner", {0, 0}, {100, 100});
-  corner.anchorMin = corner.anchorMax = corner.pivot = {1, 1};
+  corner.SetAnchorMin({1, 1});
+  corner.SetAnchorMax({1, 1});
+  corner.SetPivot({1, 1});
   corner.SetAnchoredPosition({-10, -10});
   ASSERT_TRUE(Screen::SetSize(1080, 1920));
   engine.Tick(0.02f);
-  EXPECT_EQ(corner.anchoredPosition, Vector2(-10, -10));
+  EXPECT_EQ(corner.AnchoredPosition(), Vector2(-10, -10));
   ExpectRect(corner.ScreenRect(), {970, 1810}, {100, 100}, "one pixel per unit now");
 }
 
 TEST_F(UiLayoutTest, MovingTheTransformDirectlyBecomesTheAnchoredPosition) {
   UiRect& hand = AddRect(canvasObject, "Hand", {0, 0}, {100, 100});
-  hand.anchorMin = hand.anchorMax = {1, 1};
+  hand.SetAnchorMin({1, 1});
+  hand.SetAnchorMax({1, 1});
   hand.SetAnchoredPosition({-50, -50});
   hand.GetTransform().SetLocalPosition({0, 0, 0});  // the canvas centre
   engine.Tick(0.02f);
-  EXPECT_EQ(hand.anchoredPosition, Vector2(-540, -960)) << "measured from the top-right anchor";
+  EXPECT_EQ(hand.AnchoredPosition(), Vector2(-540, -960)) << "measured from the top-right anchor";
   EXPECT_EQ(hand.GetTransform().LocalPosition(), Vector3(0, 0, 0)) << "the placement stays exact";
   EXPECT_NEAR(hand.GetTransform().Position().x, 270, 1e-3f);
 
   // When both changed since the last layout, the field wins.
   hand.GetTransform().SetLocalPosition({5, 5, 0});
-  hand.anchoredPosition = {-100, -100};
+  hand.SetAnchoredPosition({-100, -100});
   engine.Tick(0.02f);
   EXPECT_EQ(hand.GetTransform().LocalPosition(), Vector3(440, 860, 0));
 }
@@ -142,13 +146,14 @@ TEST_F(UiLayoutTest, MovingTheTransformDirectlyBecomesTheAnchoredPosition) {
 TEST_F(UiLayoutTest, AnInstantiatedTemplateIsLaidOutBeforeInstantiateReturns) {
   auto popup = SceneObject::CreateDetached("Popup");
   UiRect& rect = popup->AddComponent<UiRect>();
-  rect.anchorMin = rect.anchorMax = {0, 0};
-  rect.anchoredPosition = {100, 200};
+  rect.SetAnchorMin({0, 0});
+  rect.SetAnchorMax({0, 0});
+  rect.SetAnchoredPosition({100, 200});
   SceneObject& copy = engine.Instantiate(*popup, &canvasObject.GetTransform());
   // Bottom-left anchor of the canvas: (100, 200) units from the corner, half a pixel per unit.
   EXPECT_NEAR(copy.GetTransform().Position().x, 50, 1e-3f);
   EXPECT_NEAR(copy.GetTransform().Position().y, 100, 1e-3f);
-  EXPECT_EQ(copy.GetComponent<UiRect>()->anchoredPosition, Vector2(100, 200));
+  EXPECT_EQ(copy.GetComponent<UiRect>()->AnchoredPosition(), Vector2(100, 200));
 }
 
 TEST_F(UiLayoutTest, ContainsFollowsRotationAndASquashedRectContainsNothing) {
@@ -207,11 +212,11 @@ TEST_F(UiLayoutTest, GroupAlphaMultipliesDownTheTree) {
 TEST_F(UiLayoutTest, CopiesTakeTheAuthoredLayoutAndLook) {
   auto tmpl = SceneObject::CreateDetached("Label");
   UiRect& rect = tmpl->AddComponent<UiRect>();
-  rect.anchorMin = {0.1f, 0.2f};
-  rect.anchorMax = {0.3f, 0.4f};
-  rect.pivot = {0, 1};
-  rect.anchoredPosition = {5, 6};
-  rect.sizeDelta = {7, 8};
+  rect.SetAnchorMin({0.1f, 0.2f});
+  rect.SetAnchorMax({0.3f, 0.4f});
+  rect.SetPivot({0, 1});
+  rect.SetAnchoredPosition({5, 6});
+  rect.SetSizeDelta({7, 8});
   UiImage& image = tmpl->AddComponent<UiImage>();
   image.SetFillAmount(0.3f);
   image.fillMethod = FillMethod::Radial360;
@@ -219,11 +224,11 @@ TEST_F(UiLayoutTest, CopiesTakeTheAuthoredLayoutAndLook) {
   tmpl->AddComponent<UiText>().text = "+5$";
   SceneObject& copy = engine.Instantiate(*tmpl, &canvasObject.GetTransform());
   const UiRect& copied = *copy.GetComponent<UiRect>();
-  EXPECT_EQ(copied.anchorMin, rect.anchorMin);
-  EXPECT_EQ(copied.anchorMax, rect.anchorMax);
-  EXPECT_EQ(copied.pivot, rect.pivot);
-  EXPECT_EQ(copied.anchoredPosition, rect.anchoredPosition);
-  EXPECT_EQ(copied.sizeDelta, rect.sizeDelta);
+  EXPECT_EQ(copied.AnchorMin(), rect.AnchorMin());
+  EXPECT_EQ(copied.AnchorMax(), rect.AnchorMax());
+  EXPECT_EQ(copied.Pivot(), rect.Pivot());
+  EXPECT_EQ(copied.AnchoredPosition(), rect.AnchoredPosition());
+  EXPECT_EQ(copied.SizeDelta(), rect.SizeDelta());
   EXPECT_EQ(copy.GetComponent<UiImage>()->FillAmount(), 0.3f);
   EXPECT_EQ(copy.GetComponent<UiImage>()->fillMethod, FillMethod::Radial360);
   EXPECT_EQ(copy.GetComponent<UiImage>()->sprite, image.sprite) << "the picture is shared, like every asset";
@@ -244,7 +249,8 @@ TEST_F(UiLayoutTest, TheLayoutPassFollowsTheTreeAsItChangesShape) {
   // centre; the parents' sizes are changed as fields, so only the layout pass moves the corner.
   auto addCorner = [&](SceneObject& parent, const char* name) -> UiRect& {
     UiRect& corner = AddRect(parent, name, {0, 0}, {10, 10});
-    corner.anchorMin = corner.anchorMax = {1, 1};
+    corner.SetAnchorMin({1, 1});
+    corner.SetAnchorMax({1, 1});
     return corner;
   };
   auto localXY = [](const UiRect& rect) {
@@ -256,17 +262,17 @@ TEST_F(UiLayoutTest, TheLayoutPassFollowsTheTreeAsItChangesShape) {
   Ui().Layout();
 
   UiRect& corner = addCorner(left.Object(), "Corner");  // added after a pass
-  left.sizeDelta = {600, 600};
+  left.SetSizeDelta({600, 600});
   Ui().Layout();
   EXPECT_EQ(localXY(corner), Vector2(300, 300)) << "a rect added after a pass";
 
   corner.GetTransform().SetParent(&right.GetTransform(), false);
-  right.sizeDelta = {300, 100};
+  right.SetSizeDelta({300, 100});
   Ui().Layout();
   EXPECT_EQ(localXY(corner), Vector2(150, 50)) << "a rect moved to another parent";
 
   right.Object().SetActive(false);
-  right.sizeDelta = {100, 100};
+  right.SetSizeDelta({100, 100});
   Ui().Layout();
   EXPECT_EQ(localXY(corner), Vector2(150, 50)) << "an inactive subtree is left alone";
   right.Object().SetActive(true);
@@ -275,7 +281,77 @@ TEST_F(UiLayoutTest, TheLayoutPassFollowsTheTreeAsItChangesShape) {
 
   engine.DestroyImmediate(right.Object());  // the corner goes with it
   UiRect& second = addCorner(left.Object(), "Second");
-  left.sizeDelta = {100, 200};
+  left.SetSizeDelta({100, 200});
   Ui().Layout();
   EXPECT_EQ(localXY(second), Vector2(50, 100)) << "after a subtree was destroyed";
+}
+
+TEST_F(UiLayoutTest, EveryValueTheLayoutReadsBringsTheNextPass) {
+  // A child at its parent's top-right corner, the parent stretched over the canvas: wherever a
+  // change moves the corner, the next frame's pass must follow it.
+  struct Case {
+    const char* what;
+    std::function<void(UiRect& parent, UiRect& child)> change;
+  };
+  const Case cases[] = {
+      {"the parent's size",
+       [](UiRect& parent, UiRect&) {
+         parent.SetSizeDelta({-200, -100});
+       }},
+      {"the parent's anchors",
+       [](UiRect& parent, UiRect&) {
+         parent.SetAnchorMin({0.25f, 0});
+       }},
+      {"the parent's pivot",
+       [](UiRect& parent, UiRect&) {
+         parent.SetPivot({0, 0});
+       }},
+      {"the child shown again after its parent changed",
+       [this](UiRect& parent, UiRect& child) {
+         child.Object().SetActive(false);
+         parent.SetAnchorMax({0.5f, 1});
+         engine.Tick(0.02f);
+         child.Object().SetActive(true);
+       }},
+      {"the child's rect enabled again after its parent changed",
+       [this](UiRect& parent, UiRect& child) {
+         child.SetEnabled(false);
+         parent.SetAnchorMax({0.5f, 0.5f});
+         engine.Tick(0.02f);
+         child.SetEnabled(true);
+       }},
+      {"the screen's size", [](UiRect&, UiRect&) { Screen::SetSize(800, 600); }},
+      {"the canvas's reference size",
+       [this](UiRect&, UiRect&) {
+         canvas->referenceSize = {2000, 1000};
+       }},
+      {"the child's transform moved directly",
+       [](UiRect&, UiRect& child) {
+         child.GetTransform().SetLocalPosition({-30, 40, 0});
+       }},
+  };
+  for (const Case& c : cases) {
+    Screen::SetSize(Screen::kHeadlessWidth, Screen::kHeadlessHeight);
+    canvas->referenceSize = {1080, 1920};
+    UiRect& parent = AddRect(canvasObject, c.what, {0, 0}, {0, 0});
+    parent.SetAnchorMin({0, 0});
+    parent.SetAnchorMax({1, 1});
+    UiRect& child = AddRect(parent.Object(), "Child", {-10, -20}, {50, 50});
+    child.SetAnchorMin({1, 1});
+    child.SetAnchorMax({1, 1});
+    engine.Tick(0.02f);
+    const int64_t passes = Ui().LayoutPasses();
+    engine.Tick(0.02f);
+    EXPECT_EQ(Ui().LayoutPasses(), passes) << c.what << ": a frame in which nothing changes runs no pass";
+    c.change(parent, child);
+    engine.Tick(0.02f);
+    const Vector2 placed = child.AnchorReference() + child.AnchoredPosition();
+    const Vector3 local = child.GetTransform().LocalPosition();
+    EXPECT_EQ(Vector2(local.x, local.y), placed) << c.what;
+    EXPECT_EQ(canvas->Rect()->Size(), canvas->Size()) << c.what;
+    const int64_t afterChange = Ui().LayoutPasses();
+    engine.Tick(0.02f);
+    EXPECT_EQ(Ui().LayoutPasses(), afterChange) << c.what << ": once followed, the layout rests";
+    parent.Object().SetActive(false);  // out of the way of the next case
+  }
 }

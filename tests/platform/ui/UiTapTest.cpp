@@ -87,7 +87,7 @@ TEST_F(UiTapTest, ATapReachesTheTopmostButtonThatAcceptsIt) {
   };
   for (const Case& c : cases) {
     SceneObject& layer = canvasObject.CreateChild(c.what);
-    layer.AddComponent<UiRect>().sizeDelta = {1080, 1920};
+    layer.AddComponent<UiRect>().SetSizeDelta({1080, 1920});
     Pair pair = AddPair(layer);
     c.change(*pair.top, layer);
     hits.clear();
@@ -115,10 +115,63 @@ TEST_F(UiTapTest, ALaterCanvasIsOnTopAndButtonsOutsideCanvasesTakeNoTaps) {
   EXPECT_EQ(Ui().Tap({270 + 40, 480}), first.top) << "beyond the cover's 50 pixels";
 
   SceneObject& loose = engine.CreateObject("Loose");
-  loose.AddComponent<UiRect>().sizeDelta = {5000, 5000};
+  loose.AddComponent<UiRect>().SetSizeDelta({5000, 5000});
   loose.AddComponent<UiButton>();
   overlay.SetActive(false);
   EXPECT_EQ(Ui().Tap(kCentre), first.top) << "a button under no canvas is not drawn, so not tapped";
+}
+
+TEST_F(UiTapTest, CanvasesStackInHierarchyOrderWithTheGroupsAboveThem) {
+  struct Case {
+    const char* what;
+    // Builds a covering button over the fixture's pair under a second canvas; returns what a
+    // tap at the centre reaches, given the pair's top button.
+    std::function<UiButton*(SceneObject& overlay, UiButton& cover, UiButton& pairTop)> arrange;
+  };
+  const Case cases[] = {
+      {"a later root canvas covers the earlier one", [](SceneObject&, UiButton& cover, UiButton&) { return &cover; }},
+      {"enabled again, the earlier root canvas stays below",
+       [this](SceneObject&, UiButton& cover, UiButton&) {
+         canvas->SetEnabled(false);
+         canvas->SetEnabled(true);
+         return &cover;
+       }},
+      {"a locked group above the covering canvas lets taps through",
+       [](SceneObject& overlay, UiButton&, UiButton& pairTop) {
+         overlay.Parent()->AddComponent<UiGroup>().interactable = false;
+         return &pairTop;
+       }},
+      {"a transparent group above the covering canvas lets taps through",
+       [](SceneObject& overlay, UiButton&, UiButton& pairTop) {
+         overlay.Parent()->AddComponent<UiGroup>().alpha = 0;
+         return &pairTop;
+       }},
+      {"a canvas inside a disabled one still covers",
+       [](SceneObject& overlay, UiButton& cover, UiButton&) {
+         // No longer a root canvas and in no laid-out tree, the overlay stays where it is put.
+         SceneObject& holder = *overlay.Parent();
+         holder.AddComponent<Canvas>().SetEnabled(false);
+         holder.GetTransform().SetLocalPosition({kCentre.x, kCentre.y, 0});
+         holder.GetTransform().SetLocalScale({0.5f, 0.5f, 1});
+         overlay.GetTransform().SetLocalPosition({0, 0, 0});
+         overlay.GetTransform().SetLocalScale({1, 1, 1});
+         return &cover;
+       }},
+  };
+  for (const Case& c : cases) {
+    SceneObject& layer = canvasObject.CreateChild(c.what);
+    layer.AddComponent<UiRect>().SetSizeDelta({1080, 1920});
+    Pair pair = AddPair(layer);
+    SceneObject& holder = engine.CreateObject(std::string("Holder of ") + c.what);
+    SceneObject& overlay = holder.CreateChild("Overlay");
+    overlay.AddComponent<Canvas>();
+    UiButton& cover = AddButton("Cover", {0, 0}, {100, 100}, &overlay);
+    UiButton* expected = c.arrange(overlay, cover, *pair.top);
+    EXPECT_EQ(Ui().ButtonAt(kCentre), expected) << c.what;
+    EXPECT_EQ(Ui().ButtonAt({270 + 40, 480}), pair.top) << c.what << ": beyond the cover's 50 pixels";
+    layer.SetActive(false);  // out of the way of the next case
+    holder.SetActive(false);
+  }
 }
 
 TEST_F(UiTapTest, TapsThatReachNoButtonAreRecorded) {

@@ -21,7 +21,7 @@ class UiScene : public ::testing::Test {
                           engine::Vector2 size) {
     engine::SceneObject& object = parent.CreateChild(name);
     engine::UiRect& rect = object.AddComponent<engine::UiRect>();
-    rect.sizeDelta = size;
+    rect.SetSizeDelta(size);
     rect.SetAnchoredPosition(position);
     return rect;
   }
