@@ -15,6 +15,7 @@
 #include "game/level/LevelController.h"
 #include "game/progress/GameStatsController.h"
 #include "game/ui/UIController.h"
+#include "platform/camera/Screen.h"
 #include "platform/content/ContentSource.h"
 #include "platform/ui/UiSystem.h"
 #include "tests/support/ShippedContentFixture.h"
@@ -122,4 +123,26 @@ TEST_F(AutoPlayerTest, TheHabitsSetThePace) {
   PlayUntil(engine.GameTime() + 3 * kFrame, &quick);  // as soon as the panel takes taps
   EXPECT_EQ(quick.NextLevelTaps(), 1);
   EXPECT_EQ(LevelController::Instance()->LevelIndex(), 1);
+}
+
+TEST_F(AutoPlayerTest, AimsWhereTheButtonsStandAfterTheScreenChangesShape) {
+  PlayUntil(2.5);
+  // Each upgrade bought once at the first size: the player has aimed at every button.
+  ASSERT_TRUE(Stats().TryChangeGoldCount(8));
+  PlayUntil(2.55);
+  ASSERT_TRUE(Stats().TryChangeGoldCount(8));
+  PlayUntil(3.05);
+  ASSERT_TRUE(Stats().TryChangeGoldCount(12));
+  PlayUntil(3.55);
+  ASSERT_EQ(Stats().GetStatLevel(GameStatType::Force), 1);
+  ASSERT_EQ(Stats().GetStatLevel(GameStatType::Accuracy), 1);
+  ASSERT_EQ(Stats().GetStatLevel(GameStatType::Partner), 1);
+  // Turned to landscape: the layout places the buttons elsewhere, and a finger aimed where they
+  // stood before would reach none of them.
+  ASSERT_TRUE(engine::Screen::SetSize(engine, 1280, 720));
+  ASSERT_TRUE(Stats().TryChangeGoldCount(15));  // force and accuracy at 15: a tie goes to force
+  const int64_t missed = Ui().MissedTapCount();
+  PlayUntil(4.1);
+  EXPECT_EQ(Stats().GetStatLevel(GameStatType::Force), 2);
+  EXPECT_EQ(Ui().MissedTapCount(), missed);
 }
