@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/content/ContentOverride.h"
 #include "platform/content/DesignerCall.h"
 #include "platform/input/Key.h"
 
@@ -47,6 +48,8 @@ inline constexpr const char* kMainSceneName = "main";
 
 struct RunOptions {
   std::string contentDir = "content";
+  /// Authored values replaced for this run (--set), checked like the content.
+  std::vector<engine::ContentOverride> overrides;
   /// The scene played: scenes/<scene>.json under the content folder.
   std::string scene = kMainSceneName;
   std::string prefsFile;  ///< empty: the user's data directory

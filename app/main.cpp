@@ -16,6 +16,7 @@
 #include "app/ValidateCommand.h"
 #include "app/balance/BalanceCommand.h"
 #include "app/window/RunWindow.h"
+#include "platform/content/ContentOverride.h"
 #include "platform/content/detail/ContentText.h"
 #include "platform/core/Format.h"
 
@@ -153,6 +154,28 @@ void AddBalanceOptions(CLI::App& balance, app::balance::BalanceOptions& options,
   AddPlayerOptions(balance, options.play, player);
 }
 
+// `--set FILE#/json/pointer=VALUE`, repeatable: one authored value replaced for this command.
+void AddSetOption(CLI::App& command, std::vector<std::string>& sets) {
+  command.add_option("--set", sets,
+                     "replace one authored value: FILE#/json/pointer=VALUE, VALUE as JSON, such as "
+                     "assets/force.json#/elements/4/price=30 (repeatable)");
+}
+
+// The --set arguments of `command` parsed; false after printing the first refusal.
+bool ParseOverrides(const char* command, const std::vector<std::string>& sets,
+                    std::vector<engine::ContentOverride>& overrides) {
+  for (const std::string& text : sets) {
+    engine::ContentOverride override;
+    std::string error;
+    if (!engine::ParseContentOverride(text, override, error)) {
+      std::fprintf(stderr, "kickchain %s: %s\n", command, error.c_str());
+      return false;
+    }
+    overrides.push_back(std::move(override));
+  }
+  return true;
+}
+
 // Refuses a first word that names none of `cli`'s commands, naming the closest command and all of
 // them (CLI11 would only say that a command is needed); true when it refused.
 bool RefuseUnknownCommand(const CLI::App& cli, int argc, char** argv) {
@@ -184,6 +207,8 @@ int main(int argc, char** argv) {
   std::string player = "auto";
   CLI::App* run = cli.add_subcommand("run", "play the content headless and print a summary");
   AddRunOptions(*run, runOptions, calls, keys, player);
+  std::vector<std::string> runSets, playSets, validateSets, balanceSets;
+  AddSetOption(*run, runSets);
 
   std::string playContent = "content", playPrefs;
   app::WindowOptions windowOptions;
@@ -199,17 +224,20 @@ int main(int argc, char** argv) {
       ->transform(WholeNumber(1, INT32_MAX));
   play->add_option("--screenshot", windowOptions.screenshotFile, "write a PNG of the last frame (needs --frames)");
   std::string playSize;
+  AddSetOption(*play, playSets);
   play->add_option("--size", playSize, "window size in pixels, WIDTHxHEIGHT (default 540x960; the screenshot's size)");
 
   std::string validateContent = "content";
   CLI::App* validate = cli.add_subcommand("validate", "check the content and print what it holds");
   validate->add_option("--content", validateContent, "content folder")->capture_default_str();
+  AddSetOption(*validate, validateSets);
 
   app::balance::BalanceOptions balanceOptions;
   std::string balancePlayer = "auto";
   CLI::App* balance =
       cli.add_subcommand("balance", "many seeded plays from empty stores: CSV tables, summary.json, report.html");
   AddBalanceOptions(*balance, balanceOptions, balancePlayer);
+  AddSetOption(*balance, balanceSets);
   std::vector<std::string> mergeShards;
   std::string mergeOut;
   CLI::App* merge = balance->add_subcommand("merge", "merge the outputs of shards of one sweep into one report");
@@ -236,6 +264,7 @@ int main(int argc, char** argv) {
   }
 
   if (*run) {
+    if (!ParseOverrides("run", runSets, runOptions.overrides)) return kExitBadInput;
     runOptions.player = player == "idle" ? app::PlayerKind::Idle : app::PlayerKind::Auto;
     for (const std::string& text : calls) {
       app::TimedCall call;
@@ -258,6 +287,7 @@ int main(int argc, char** argv) {
     return app::RunHeadless(runOptions);
   }
   if (*play) {
+    if (!ParseOverrides("play", playSets, windowOptions.overrides)) return kExitBadInput;
     std::string error;
     if (!playSize.empty() && !app::ParseWindowSize(playSize, windowOptions.width, windowOptions.height, error)) {
       std::fprintf(stderr, "kickchain play: %s\n", error.c_str());
@@ -286,10 +316,15 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "kickchain balance: --out DIR is required\n");
       return kExitBadInput;
     }
+    if (!ParseOverrides("balance", balanceSets, balanceOptions.play.overrides)) return kExitBadInput;
     balanceOptions.play.player = balancePlayer == "idle" ? app::PlayerKind::Idle : app::PlayerKind::Auto;
     return app::balance::RunBalance(balanceOptions);
   }
-  if (*validate) return app::ValidateContentFolder(validateContent);
+  if (*validate) {
+    std::vector<engine::ContentOverride> overrides;
+    if (!ParseOverrides("validate", validateSets, overrides)) return kExitBadInput;
+    return app::ValidateContentFolder(validateContent, overrides);
+  }
   if (*types) return app::PrintTypes();
   if (*schema) return app::WriteSchemas(schemaOut);
   return kExitBadInput;

@@ -53,7 +53,7 @@ int RunWindow(const std::string& contentDir, const std::string& prefsFile, const
       return kExitBadInput;
     }
     RegisterContentTypes(types);
-    loader = std::make_unique<engine::ContentLoader>(types, std::filesystem::path(contentDir));
+    loader = std::make_unique<engine::ContentLoader>(types, ContentOf(contentDir, options.overrides));
     std::unique_ptr<engine::Scene> scene = LoadPlayableScene(types, *loader, contentDir, scenePath, error);
     if (!scene) {
       std::fprintf(stderr, "kickchain play: %s\n", error.c_str());

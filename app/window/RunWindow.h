@@ -3,6 +3,9 @@
 // headers, so the command line can include it whether or not the window is built.
 
 #include <string>
+#include <vector>
+
+#include "platform/content/ContentOverride.h"
 
 namespace app {
 
@@ -23,6 +26,8 @@ struct WindowOptions {
   /// The window's size in pixels; the screenshot has this size too.
   int width = 540;
   int height = 960;
+  /// Authored values replaced (--set), checked like the content.
+  std::vector<engine::ContentOverride> overrides;
 };
 
 /// Opens the window on the scene `options.scene` of the content in `contentDir` with the preference file
