@@ -9,6 +9,7 @@
 
 #include "app/balance/BalanceCommand.h"
 #include "app/balance/BalanceSummary.h"
+#include "app/balance/ReportPage.h"
 
 namespace {
 
@@ -130,6 +131,8 @@ TEST(BalanceSummary, FiguresPerLevelFromRows) {
   records.levels = {won, lost};
   records.shots = {{1, 1, 0, 2, 6, 0}, {1, 1, 1, 3, 2, 0}, {2, 1, 0, 3, 7, 2}};
   records.purchases = {{1, 1, 10, "force", 1, 10}, {1, 1, 20, "force", 2, 20}, {2, 1, 30, "accuracy", 1, 10}};
+  records.levels[0].goldEarned = 30, records.levels[0].goldSpent = 30, records.levels[1].goldEarned = 20;
+  records.levels[0].templateIndex = records.levels[1].templateIndex = 2;
 
   const app::balance::SweepSummary summary = app::balance::Summarise(records);
   ASSERT_EQ(summary.levels.size(), 1u);
@@ -144,6 +147,54 @@ TEST(BalanceSummary, FiguresPerLevelFromRows) {
   EXPECT_DOUBLE_EQ(level.purchasesPerRun.at("force"), 1);
   EXPECT_DOUBLE_EQ(level.purchasesPerRun.at("accuracy"), 0.5);
   EXPECT_DOUBLE_EQ(level.force.median, 2);
+  EXPECT_EQ(level.templateIndex, 2);
+  EXPECT_DOUBLE_EQ(level.goldEarnedPerRun, 25);
+  EXPECT_DOUBLE_EQ(level.goldSpentPerRun, 15);
+  // Each step bought, with when, stat by stat.
+  ASSERT_EQ(level.purchaseSteps.size(), 3u);
+  EXPECT_EQ(level.purchaseSteps[0].stat, "accuracy");
+  EXPECT_DOUBLE_EQ(level.purchaseSteps[0].time.median, 30);
+  EXPECT_EQ(level.purchaseSteps[2].stat, "force");
+  EXPECT_EQ(level.purchaseSteps[2].upgradeLevel, 2);
+  EXPECT_EQ(level.purchaseSteps[2].time.count, 1);
+  EXPECT_DOUBLE_EQ(level.purchaseSteps[2].time.median, 20);
+}
+
+// The page of a sweep with more levels than the chart has fixed colours, one of them won in some
+// runs only and one in none: every level has its line, its template and its share of wins.
+TEST(BalanceReport, EveryLevelIsDrawnNamedAndItsWinsCounted) {
+  constexpr int kLevels = 9;
+  app::balance::SweepRecords records;
+  records.runs = {{1, 900, kLevels - 1}, {2, 900, 1}};
+  for (uint32_t seed : {1u, 2u}) {
+    for (int32_t level = 1; level <= kLevels; ++level) {
+      if (seed == 2 && level > 2) break;
+      app::balance::LevelRow row;
+      row.seed = seed, row.level = level, row.templateIndex = (level - 1) % 4, row.timeToWin = 30.0 + level;
+      row.won = level < kLevels && !(seed == 2 && level >= 2);
+      records.levels.push_back(row);
+      records.shots.push_back({seed, level, 0, 1, 3, 0});
+      records.shots.push_back({seed, level, 1, 2, 2, 0});
+    }
+  }
+  records.purchases = {{1, 1, 10, "force", 1, 8}};
+  const std::string page = app::balance::ReportPage(app::balance::Summarise(records));
+  auto count = [&page](const std::string& text) {
+    int n = 0;
+    for (size_t at = page.find(text); at != std::string::npos; at = page.find(text, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("<polyline class=\"series\""), kLevels + 1);  // a goal-rate line per level, and the gold line
+  EXPECT_EQ(count("class=\"box partial\""), 1);                 // level 2: won in 1 of 2
+  EXPECT_EQ(count("class=\"box\""), kLevels - 2);
+  EXPECT_NE(page.find("level 2 (template 2): median 32.0 s, won in 1 of 2 runs"), std::string::npos);
+  EXPECT_NE(page.find(">0 of 1</text>"), std::string::npos);  // level 9, never won
+  EXPECT_NE(page.find(">level 9 t1</text>"), std::string::npos);
+  // Accuracy levels as the HUD numbers them: 0 and 1 in the rows are Level 1 and Level 2.
+  EXPECT_NE(page.find("level 1 (template 1), Accuracy Level 2: 4 of 8"), std::string::npos);
+  EXPECT_NE(page.find("Force Level 2 in level 1 (template 1): median 10.0 s, bought in 1 of 2 runs"),
+            std::string::npos);
+  EXPECT_NE(page.find("<svg id=\"gold-per-level\""), std::string::npos);
 }
 
 }  // namespace
