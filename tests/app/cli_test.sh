@@ -204,7 +204,8 @@ expect_output "^kickchain play: no display to open a window on" "$WORK/err" "the
 expect_output "SDL_VIDEODRIVER=offscreen play --frames N --screenshot FILE draws without one" "$WORK/err" \
   "the offscreen driver is named"
 checks=$((checks + 1))
-if [ "$(wc -l <"$WORK/err")" -ne 1 ]; then echo "FAIL: play without a display printed more than one line"; failures=$((failures + 1)); fi
+# The content's own warnings (steps a level cannot pay for, until the tables are retuned) aside.
+if [ "$(grep -vc ": warning: " "$WORK/err")" -ne 1 ]; then echo "FAIL: play without a display printed more than one line"; failures=$((failures + 1)); fi
 
 # --trace follows each ball: kicks by kicker and kind, misses, and the upgrade bought.
 expect_exit 0 "traced play" "$KICKCHAIN" run --content "$SOURCE_DIR/content" --fresh --seconds 40 --trace --quiet
