@@ -1,5 +1,6 @@
 #include "app/window/RunWindow.h"
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 
@@ -8,6 +9,8 @@
 #include "app/PlayableContent.h"
 #include "app/RunCommand.h"
 #include "app/RunOptions.h"
+#include "app/window/ContentWatch.h"
+#include "app/window/LivePlay.h"
 #include "app/window/Window.h"
 #include "platform/content/ContentLoader.h"
 #include "platform/content/TypeRegistry.h"
@@ -32,6 +35,17 @@ constexpr const char* kDemoScene = "prototype";
 
 }  // namespace
 
+void ReloadContent(LivePlay& live, Window& window) {
+  if (live.Reload()) {
+    std::fprintf(stderr, "kickchain play: content reloaded (%d)\n", live.Reloads());
+    window.SetNotice("");
+    return;
+  }
+  std::fprintf(stderr, "kickchain play: the changed content cannot be played; the last good content plays on:\n%s\n",
+               live.Errors().c_str());
+  window.SetNotice(live.Errors() + "\nThe last good content plays on until this is fixed.");
+}
+
 int RunWindow(const std::string& contentDir, const std::string& prefsFile, const WindowOptions& options) {
   if (!options.screenshotFile.empty() && options.frames <= 0) {
     std::fprintf(stderr, "kickchain play: --screenshot needs --frames N (the frame to save)\n");
@@ -40,23 +54,17 @@ int RunWindow(const std::string& contentDir, const std::string& prefsFile, const
   engine::Log::SetEchoToStderr(true);
 
   int code = kExitDone;
-  std::unique_ptr<engine::PreferenceStore> prefs;  // outlives the engine, which may save as it ends
+  std::unique_ptr<engine::PreferenceStore> prefs;  // outlives the engines, which may save as they end
   {
-    // Declared so that the engine goes first, then the content its objects were made from.
-    engine::TypeRegistry types;  // the loader and the inspector read the registered fields
-    std::unique_ptr<engine::ContentLoader> loader;
-    engine::Engine engine;
     // Content is checked before any store is opened: refused content leaves every file as it was.
     std::string scenePath, error;
     if (!FindScene(contentDir, options.demo ? kDemoScene : options.scene, scenePath, error)) {
       std::fprintf(stderr, "kickchain play: %s\n", error.c_str());
       return kExitBadInput;
     }
-    RegisterContentTypes(types);
-    loader = std::make_unique<engine::ContentLoader>(types, ContentOf(contentDir, options.overrides));
-    std::unique_ptr<engine::Scene> scene = LoadPlayableScene(types, *loader, contentDir, scenePath, error);
-    if (!scene) {
-      std::fprintf(stderr, "kickchain play: %s\n", error.c_str());
+    LivePlay live(contentDir, scenePath, options.overrides);
+    if (!live.Load()) {
+      std::fprintf(stderr, "kickchain play: %s\n", live.Errors().c_str());
       return kExitBadInput;
     }
 
@@ -72,13 +80,21 @@ int RunWindow(const std::string& contentDir, const std::string& prefsFile, const
     // The demo starts from nothing and leaves no save behind; so does --fresh.
     prefs = OpenPreferences(prefsFile, options.fresh || options.demo);
     engine::PreferenceStore::SetActive(prefs.get());
-    engine.System<engine::UiSystem>();  // clicks reach the tap area through the UI
-    engine.LoadScene(std::move(scene));
+    live.Start();
+    // Saved content is checked and, when it plays, rebuilt at the same level with the same save.
+    ContentWatch watch;
+    const bool watching = watch.Start(contentDir, error);
+    if (!watching) std::fprintf(stderr, "kickchain play: %s; the window plays on without reloading\n", error.c_str());
     FrameSettings frames;
     frames.frames = options.frames;
     frames.screenshotFile = options.screenshotFile;
     frames.fixedDelta = options.frames > 0 ? kCountedFrameDelta : 0;
-    if (!window.Run(engine, frames, error)) {
+    frames.nextEngine = [&]() {
+      const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+      if (watching && watch.Settled(now)) ReloadContent(live, window);
+      return live.Current();
+    };
+    if (!window.Run(*live.Current(), frames, error)) {
       std::fprintf(stderr, "kickchain play: %s\n", error.c_str());
       code = kExitFailure;
     }

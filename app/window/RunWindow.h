@@ -9,6 +9,9 @@
 
 namespace app {
 
+class LivePlay;
+class Window;
+
 /// What `kickchain play` was asked to do besides its content and preference file.
 struct WindowOptions {
   /// The scene played: the name of a file under scenes/ ("main", "prototype").
@@ -34,5 +37,9 @@ struct WindowOptions {
 /// `prefsFile` (empty: the user's data directory) and plays until it closes. Returns the exit
 /// code: 0 done, 2 bad options or content, 1 when no window can be opened or the screenshot fails.
 int RunWindow(const std::string& contentDir, const std::string& prefsFile, const WindowOptions& options = {});
+
+/// Rebuilds `live` from its content after a change; content that does not play leaves the game
+/// running and its errors shown over it in `window` until a later change plays.
+void ReloadContent(LivePlay& live, Window& window);
 
 }  // namespace app

@@ -4,6 +4,7 @@
 // through the main camera, the UI canvas over them, a flash on each haptic pulse and the
 // inspector (F1), and turns mouse clicks and keys into the engine's pointer taps and key events.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -36,6 +37,9 @@ struct FrameSettings {
   /// The longest real frame time passed to the engine (a stall or a dragged window would
   /// otherwise make one huge step).
   float maxDelta = 0.1f;
+  /// Asked before each frame which engine the frame runs (the one given to Run at first): a
+  /// different one replaces it from that frame on; nullptr ends the run. Unset: always the same.
+  std::function<engine::Engine*()> nextEngine;
 };
 
 class Window {
@@ -59,6 +63,8 @@ class Window {
   void SimulateKeyPress(engine::Key key);
   /// Whether the inspector panel shows.
   bool InspectorOpen() const;
+  /// Text shown over the game, one line a '\n', until replaced; empty shows nothing.
+  void SetNotice(std::string text);
 
   /// Draws the current state of `engine`'s scene into the frame being made (the engine's
   /// drawing stage calls it).
@@ -69,6 +75,7 @@ class Window {
   bool PumpEvents(engine::Engine& engine);
   void HandleKey(engine::Engine& engine, int32_t keycode, bool down, bool repeat);
   void DrawOverlay(engine::Engine& engine, int width, int height);
+  void DrawNotice(int width, int height);
 
   std::unique_ptr<State> state_;
 };
