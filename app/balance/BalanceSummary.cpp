@@ -88,6 +88,11 @@ SweepSummary Summarise(const SweepRecords& records) {
     FiguresOf(levels, row.level).purchasesPerRun[row.stat] += 1;
     stepTimes[{row.level, row.stat, row.upgradeLevel}].push_back(row.time);
   }
+  for (const SeenRow& row : records.seen) {
+    Share& share = FiguresOf(levels, row.level).seen[row.what];
+    share.of += 1;
+    share.runs += row.seen ? 1 : 0;
+  }
   for (auto& [key, values] : stepTimes)
     levels[std::get<0>(key)].purchaseSteps.push_back({std::get<1>(key), std::get<2>(key), SpreadOf(values)});
 
@@ -143,7 +148,14 @@ std::string SummaryJson(const SweepSummary& s) {
               "\", \"upgrade_level\": " + std::to_string(step.upgradeLevel) + ", \"time\": " + SpreadJson(step.time) +
               "}";
     }
-    json += "]}";
+    json += "],\n     \"seen\": {";
+    bool firstSeen = true;
+    for (const auto& [what, share] : l.seen) {
+      json += (firstSeen ? "\"" : ", \"") + what + "\": {\"runs\": " + std::to_string(share.runs) +
+              ", \"of\": " + std::to_string(share.of) + ", \"share\": " + Fixed(share.Rate()) + "}";
+      firstSeen = false;
+    }
+    json += "}}";
   }
   json += "\n  ]\n}\n";
   return json;

@@ -26,6 +26,12 @@ struct GoalRate {
   double Rate() const { return shots > 0 ? static_cast<double>(goals) / shots : 0; }
 };
 
+/// The runs in which something showed, of the runs that could have seen it.
+struct Share {
+  int32_t runs = 0, of = 0;
+  double Rate() const { return of > 0 ? static_cast<double>(runs) / of : 0; }
+};
+
 /// When one upgrade step was bought in one level, over the runs that bought it.
 struct PurchaseStep {
   std::string stat;          ///< force, accuracy or partner
@@ -46,6 +52,8 @@ struct LevelFigures {
   double goldEarnedPerRun = 0, goldSpentPerRun = 0;
   /// Every step bought in this level by some run, stat by stat, in upgrade order.
   std::vector<PurchaseStep> purchaseSteps;
+  /// Each thing the level holds (SeenRow's names) and the runs that saw it of those that had it.
+  std::map<std::string, Share> seen;
 };
 
 /// Gold held at one sampled game time, over the runs that lasted that long.

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <tuple>
 #include <vector>
 
 namespace app::balance {
@@ -305,6 +309,65 @@ std::string PurchaseTimeline(const SweepSummary& s) {
   return chart.Svg();
 }
 
+// How the report names a thing players may see: upgrade steps as the HUD numbers them.
+std::string SeenLabel(const std::string& what) {
+  for (const char* stat : {"force ", "accuracy ", "partner "}) {
+    const std::string prefix = stat;
+    if (what.rfind(prefix, 0) != 0) continue;
+    std::string name = prefix.substr(0, prefix.size() - 1);
+    name[0] = static_cast<char>(name[0] - 'a' + 'A');
+    return name + " L" + HudLevel(std::atof(what.c_str() + prefix.size()));
+  }
+  return what;
+}
+
+// The order of the columns: upgrade steps stat by stat and step by step, then the rest by name.
+int SeenOrder(const std::string& what, int& step) {
+  const char* stats[] = {"force ", "accuracy ", "partner "};
+  for (int i = 0; i < 3; ++i)
+    if (what.rfind(stats[i], 0) == 0) {
+      step = std::atoi(what.c_str() + std::strlen(stats[i]));
+      return i;
+    }
+  step = 0;
+  return what.rfind("trail ", 0) == 0 ? 3 : what.rfind("target ", 0) == 0 ? 5 : 4;
+}
+
+// A level a row, a thing a column: the share of the runs that saw it, from red (never) to green
+// (every run); blank where the level does not hold it.
+std::string SeenTable(const SweepSummary& s) {
+  std::vector<std::string> columns;
+  for (const LevelFigures& l : s.levels)
+    for (const auto& [what, share] : l.seen)
+      if (std::find(columns.begin(), columns.end(), what) == columns.end()) columns.push_back(what);
+  std::stable_sort(columns.begin(), columns.end(), [](const std::string& a, const std::string& b) {
+    int stepA = 0, stepB = 0;
+    const int kindA = SeenOrder(a, stepA), kindB = SeenOrder(b, stepB);
+    return std::tie(kindA, stepA, a) < std::tie(kindB, stepB, b);
+  });
+  std::string html = "<table id=\"seen\">\n<thead><tr><th>level</th>";
+  for (const std::string& what : columns) html += "<th>" + SeenLabel(what) + "</th>";
+  html += "</tr></thead>\n<tbody>\n";
+  for (const LevelFigures& l : s.levels) {
+    html += "<tr><td>" + std::to_string(l.level) + " t" + std::to_string(l.templateIndex + 1) + "</td>";
+    for (const std::string& what : columns) {
+      auto it = l.seen.find(what);
+      if (it == l.seen.end()) {
+        html += "<td></td>";
+        continue;
+      }
+      const double rate = it->second.Rate();
+      char colour[40];
+      std::snprintf(colour, sizeof colour, "hsl(%d,70%%,%d%%)", static_cast<int>(rate * 120), rate > 0 ? 80 : 72);
+      html += std::string("<td class=\"") + (rate == 0 ? "never" : "share") + "\" style=\"background:" + colour +
+              "\" title=\"" + SeenLabel(what) + " in " + LevelName(l) + ": " + std::to_string(it->second.runs) +
+              " of " + std::to_string(it->second.of) + " runs\">" + Num(rate * 100, 0) + "%</td>";
+    }
+    html += "</tr>\n";
+  }
+  return html + "</tbody></table>\n";
+}
+
 std::string FiguresTable(const SweepSummary& s) {
   std::string html =
       "<table id=\"figures\">\n<thead><tr><th>level</th><th>template</th><th>played</th><th>won</th>"
@@ -355,6 +418,11 @@ std::string ReportPage(const SweepSummary& s) {
           "any purchase).</p>\n";
   page += TimeToWinChart(s) + GoalRateChart(s) + UpgradeChart(s) + PurchaseTimeline(s) + GoldPerLevelChart(s) +
           GoldChart(s);
+  page +=
+      "<h2>What players saw</h2>\n<p>The share of the runs that saw each thing a level holds before "
+      "winning it: an upgrade step bought (numbered as the HUD shows it), a ball trail look, an opponent's "
+      "reaction, a target's popup. Blank: the level does not hold it.</p>\n" +
+      SeenTable(s);
   page += "<h2>Figures per level</h2>\n" + FiguresTable(s);
   return page + "</body></html>\n";
 }

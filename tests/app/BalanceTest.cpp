@@ -5,7 +5,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
+#include <tuple>
 
 #include "app/balance/BalanceCommand.h"
 #include "app/balance/BalanceSummary.h"
@@ -43,8 +46,8 @@ class BalanceSweep : public testing::Test {
   }
 
   void ExpectSameFiles(const std::string& a, const std::string& b) const {
-    for (const char* file :
-         {"runs.csv", "levels.csv", "purchases.csv", "shots.csv", "gold.csv", "summary.json", "report.html"}) {
+    for (const char* file : {"runs.csv", "levels.csv", "purchases.csv", "shots.csv", "gold.csv", "seen.csv",
+                             "summary.json", "report.html"}) {
       const std::string left = ReadFile(root_ / a / file);
       EXPECT_FALSE(left.empty()) << file;
       EXPECT_EQ(left, ReadFile(root_ / b / file)) << file << " differs between " << a << " and " << b;
@@ -72,6 +75,35 @@ TEST_F(BalanceSweep, WorkersAndShardsGiveTheSameBytes) {
   for (uint32_t seed = 3; seed <= 8; ++seed)
     EXPECT_NE(levels.find("\n" + std::to_string(seed) + ",1,0,1,"), std::string::npos) << "seed " << seed;
   EXPECT_NE(ReadFile(root_ / "one" / "purchases.csv").find(",force,1,"), std::string::npos);
+
+  // What players saw agrees with what they bought: a step is seen in a level exactly when a
+  // purchase before that level's win reached it.
+  app::balance::SweepRecords records;
+  for (const char* table : {"levels", "purchases", "seen"}) {
+    std::istringstream rows(ReadFile(root_ / "one" / (std::string(table) + ".csv")));
+    std::string line, error;
+    std::getline(rows, line);  // the header
+    while (std::getline(rows, line)) ASSERT_TRUE(app::balance::ParseCsvRow(table, line, records, error)) << error;
+  }
+  std::set<std::tuple<uint32_t, int32_t, std::string>> bought, seen, listed;
+  for (const app::balance::PurchaseRow& p : records.purchases)
+    bought.insert({p.seed, p.level, p.stat + " " + std::to_string(p.upgradeLevel)});
+  for (const app::balance::SeenRow& row : records.seen) {
+    listed.insert({row.seed, row.level, row.what});
+    if (row.seen && row.what.find(' ') != std::string::npos && row.what.rfind("t", 0) != 0)
+      seen.insert({row.seed, row.level, row.what});
+  }
+  int steps = 0;
+  for (const auto& step : bought) {
+    EXPECT_TRUE(listed.count(step)) << std::get<2>(step) << " bought but not listed, seed " << std::get<0>(step);
+    steps += 1;
+  }
+  // The win hides the upgrade buttons, so no purchase falls after it: both sets match.
+  EXPECT_EQ(seen, bought);
+  EXPECT_GT(steps, 6);
+  for (uint32_t seed = 3; seed <= 8; ++seed)
+    for (const char* what : {"force 1", "accuracy 1", "partner 1", "trail smoke", "trail fire", "stagger"})
+      EXPECT_TRUE(listed.count({seed, 1, what})) << what << " not listed for seed " << seed;
 }
 
 TEST_F(BalanceSweep, BadOutputsAndShardsAreRefusedBeforeAnythingRuns) {
@@ -178,6 +210,8 @@ TEST(BalanceReport, EveryLevelIsDrawnNamedAndItsWinsCounted) {
     }
   }
   records.purchases = {{1, 1, 10, "force", 1, 8}};
+  records.seen = {
+      {1, 1, "force 1", true}, {2, 1, "force 1", false}, {1, 1, "trail fire", false}, {2, 1, "trail fire", false}};
   const std::string page = app::balance::ReportPage(app::balance::Summarise(records));
   auto count = [&page](const std::string& text) {
     int n = 0;
@@ -195,6 +229,10 @@ TEST(BalanceReport, EveryLevelIsDrawnNamedAndItsWinsCounted) {
   EXPECT_NE(page.find("Force Level 2 in level 1 (template 1): median 10.0 s, bought in 1 of 2 runs"),
             std::string::npos);
   EXPECT_NE(page.find("<svg id=\"gold-per-level\""), std::string::npos);
+  // What players saw: the first Force step bought in one run of two, the fire trail in none.
+  EXPECT_NE(page.find("title=\"Force L2 in level 1 (template 1): 1 of 2 runs\">50%</td>"), std::string::npos);
+  EXPECT_NE(page.find("<td class=\"never\""), std::string::npos);
+  EXPECT_NE(page.find("title=\"trail fire in level 1 (template 1): 0 of 2 runs\">0%</td>"), std::string::npos);
 }
 
 }  // namespace
