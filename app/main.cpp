@@ -15,6 +15,7 @@
 #include "app/SchemaCommand.h"
 #include "app/ValidateCommand.h"
 #include "app/balance/BalanceCommand.h"
+#include "app/balance/Comparison.h"
 #include "app/window/RunWindow.h"
 #include "platform/content/ContentOverride.h"
 #include "platform/content/detail/ContentText.h"
@@ -244,6 +245,20 @@ int main(int argc, char** argv) {
   // Both named by the command's own message when missing, with an example.
   merge->add_option("shards", mergeShards, "output folders of the shards")->check(CLI::ExistingDirectory);
   merge->add_option("--out", mergeOut, "folder for the merged output");
+  std::string vary;
+  balance->add_option("--vary", vary,
+                      "play each value of one authored value on the same seeds: FILE#/json/pointer=V1,V2,... "
+                      "(writes vary.html and a folder per value under --out)");
+  app::balance::BalanceOptions compareOptions;
+  std::string comparePlayer = "auto";
+  std::vector<std::string> compareSides, compareSets;
+  CLI::App* compare = balance->add_subcommand(
+      "compare", "play two content folders on the same seeds (or read two balance outputs) and set them side by side");
+  compare->add_option("versions", compareSides, "A and B: two content folders, or two folders of balance output")
+      ->expected(2)
+      ->check(CLI::ExistingDirectory);
+  AddBalanceOptions(*compare, compareOptions, comparePlayer);
+  AddSetOption(*compare, compareSets);
   CLI::App* types =
       cli.add_subcommand("types", "print every component and asset type content may use: fields, operations, buttons");
   std::string schemaOut;
@@ -311,6 +326,17 @@ int main(int argc, char** argv) {
     }
     return app::balance::MergeBalance(mergeShards, mergeOut);
   }
+  if (*compare) {
+    if (compareSides.size() != 2 || compareOptions.outDir.empty()) {
+      std::fprintf(stderr,
+                   "kickchain balance compare: needs two folders and --out DIR, such as: kickchain balance compare "
+                   "content tuned-content --runs 32 --seconds 900 --out compared\n");
+      return kExitBadInput;
+    }
+    if (!ParseOverrides("balance compare", compareSets, compareOptions.play.overrides)) return kExitBadInput;
+    compareOptions.play.player = comparePlayer == "idle" ? app::PlayerKind::Idle : app::PlayerKind::Auto;
+    return app::balance::CompareBalance(compareOptions, compareSides[0], compareSides[1]);
+  }
   if (*balance) {
     if (balanceOptions.outDir.empty()) {
       std::fprintf(stderr, "kickchain balance: --out DIR is required\n");
@@ -318,6 +344,7 @@ int main(int argc, char** argv) {
     }
     if (!ParseOverrides("balance", balanceSets, balanceOptions.play.overrides)) return kExitBadInput;
     balanceOptions.play.player = balancePlayer == "idle" ? app::PlayerKind::Idle : app::PlayerKind::Auto;
+    if (!vary.empty()) return app::balance::VaryBalance(balanceOptions, vary);
     return app::balance::RunBalance(balanceOptions);
   }
   if (*validate) {

@@ -291,7 +291,9 @@ bool WriteOutputs(SweepRecords records, const std::string& dir) {
   return ok;
 }
 
-bool ReadShard(const std::string& dir, SweepRecords& records, std::string& error) {
+}  // namespace
+
+bool ReadSweep(const std::string& dir, SweepRecords& records, std::string& error) {
   for (const char* table : kTableNames) {
     const fs::path path = fs::path(dir) / (std::string(table) + ".csv");
     std::ifstream in(path);
@@ -315,6 +317,8 @@ bool ReadShard(const std::string& dir, SweepRecords& records, std::string& error
   }
   return true;
 }
+
+namespace {
 
 // Loads the content once before any worker starts, so that content no play could use is refused
 // up front, as `run` refuses it.
@@ -370,7 +374,7 @@ int MergeBalance(const std::vector<std::string>& shardDirs, const std::string& o
   SweepRecords records;
   for (const std::string& dir : shardDirs) {
     std::string error;
-    if (!ReadShard(dir, records, error)) {
+    if (!ReadSweep(dir, records, error)) {
       std::fprintf(stderr, "kickchain balance merge: %s\n", error.c_str());
       return kExitBadInput;
     }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -396,20 +397,253 @@ std::string FiguresTable(const SweepSummary& s) {
   return html + "</tbody></table>\n";
 }
 
+// The pages' style.
+const char* const kPageStyle =
+    "body{font:14px sans-serif;margin:24px;color:#222;max-width:1400px}\n"
+    "figure{margin:18px 0}figcaption{font-weight:bold;margin-bottom:4px}\n"
+    "svg text{font:11px sans-serif;fill:#333}\n"
+    "table{border-collapse:collapse;margin-top:12px}td,th{border:1px solid #bbb;padding:3px 7px;text-align:right}\n"
+    "th{background:#eee}tr.partial td{background:#feedde}tr.unwon td{background:#fcbba1}\n"
+    "svg text.partial,svg text.unwon{font-weight:bold;fill:#a63603}svg text.step{font-size:9px}\n"
+    "td.left{text-align:left}td.changed{background:#fff3b0}.sides{display:flex;gap:16px}.sides>div{flex:1}\n";
+
+// The page's head and style, up to its first heading.
+std::string PageHead(const std::string& title) {
+  return "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n"
+         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+         "<title>" +
+         title + "</title>\n<style>\n" + kPageStyle + "</style></head><body>\n<h1>" + title + "</h1>\n";
+}
+
+// `text` with the characters HTML gives a meaning escaped.
+std::string Html(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else if (c == '&')
+      out += "&amp;";
+    else if (c == '"')
+      out += "&quot;";
+    else
+      out += c;
+  }
+  return out;
+}
+
+// `text` as a JSON string.
+std::string JsonText(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    if (static_cast<unsigned char>(c) < 0x20) continue;
+    out += c;
+  }
+  return out + "\"";
+}
+
+// The chart `svg` with its ids prefixed, so that two versions' charts share one page.
+std::string Prefixed(std::string svg, const std::string& prefix) {
+  const std::string id = "<svg id=\"";
+  for (size_t at = svg.find(id); at != std::string::npos; at = svg.find(id, at + 1)) svg.insert(at + id.size(), prefix);
+  return svg;
+}
+
+const LevelFigures* FindLevel(const SweepSummary& s, int32_t level) {
+  for (const LevelFigures& l : s.levels)
+    if (l.level == level) return &l;
+  return nullptr;
+}
+
+std::string WonText(const LevelFigures* l) {
+  if (!l) return "not played";
+  if (l->won == 0) return "not won (0 of " + std::to_string(l->played) + ")";
+  return Num(l->timeToWin.median) + " s (won " + std::to_string(l->won) + " of " + std::to_string(l->played) + ")";
+}
+
+std::string AboutSweep(const std::string& name, const SweepSummary& s) {
+  return "<b>" + Html(name) + "</b>: " + std::to_string(s.runs) + " runs, seeds " + std::to_string(s.firstSeed) +
+         " to " + std::to_string(s.lastSeed) + ", " + Num(s.gameSeconds, 0) + " game seconds";
+}
+
+// The goal rate of a level over every shot at every accuracy level.
+Share GoalShare(const LevelFigures& l) {
+  Share share;
+  for (const auto& [accuracy, rate] : l.goalRateByAccuracy) share.runs += rate.goals, share.of += rate.shots;
+  return share;
+}
+
 }  // namespace
 
+std::string ComparePage(const SweepComparison& c) {
+  std::string page = PageHead("kickchain balance: A against B");
+  page += "<p>A: " + AboutSweep(c.nameA, c.a) + ".<br>B: " + AboutSweep(c.nameB, c.b) + ".</p>\n";
+  if (c.a.firstSeed != c.b.firstSeed || c.a.lastSeed != c.b.lastSeed || c.a.runs != c.b.runs)
+    page += "<p class=\"warning\"><b>The two were not played on the same seeds.</b></p>\n";
+  page +=
+      "<h2>Time to win</h2>\n<p>Median over the runs that won the level; B &minus; A with its bootstrap 95% "
+      "interval (2,000 draws, a fixed seed per level). Marked: the interval leaves out 0.</p>\n"
+      "<table id=\"time-to-win\"><thead><tr><th>level</th><th>A</th><th>B</th><th>B &minus; A</th><th>95% "
+      "interval</th></tr></thead>\n<tbody>\n";
+  for (const LevelComparison& level : c.levels) {
+    const LevelFigures* a = FindLevel(c.a, level.level);
+    const LevelFigures* b = FindLevel(c.b, level.level);
+    const bool clear = level.interval.valid && (level.interval.low > 0 || level.interval.high < 0);
+    page += std::string("<tr") + (clear ? " class=\"partial\"" : "") + "><td>" + std::to_string(level.level) +
+            (a ? " t" + std::to_string(a->templateIndex + 1) : "") + "</td><td>" + WonText(a) + "</td><td>" +
+            WonText(b) + "</td><td>" + (level.interval.valid ? Num(level.difference) + " s" : "-") + "</td><td>" +
+            (level.interval.valid ? Num(level.interval.low) + " to " + Num(level.interval.high) + " s" : "-") +
+            "</td></tr>\n";
+  }
+  page +=
+      "</tbody></table>\n<h2>Goal rate</h2>\n<table id=\"goal-rates\"><thead><tr><th>level</th><th>A</th>"
+      "<th>B</th><th>A by Accuracy level (HUD)</th><th>B by Accuracy level (HUD)</th></tr></thead>\n<tbody>\n";
+  auto byAccuracy = [](const LevelFigures* l) {
+    std::string rates;
+    if (!l) return rates;
+    for (const auto& [accuracy, rate] : l->goalRateByAccuracy)
+      rates += (rates.empty() ? "" : ", ") + HudLevel(accuracy) + ": " + Num(rate.Rate() * 100, 0) + "%";
+    return rates;
+  };
+  for (const LevelComparison& level : c.levels) {
+    const LevelFigures* a = FindLevel(c.a, level.level);
+    const LevelFigures* b = FindLevel(c.b, level.level);
+    page += "<tr><td>" + std::to_string(level.level) + "</td><td>" +
+            (a ? Num(GoalShare(*a).Rate() * 100, 0) + "%" : "-") + "</td><td>" +
+            (b ? Num(GoalShare(*b).Rate() * 100, 0) + "%" : "-") + "</td><td class=\"left\">" + byAccuracy(a) +
+            "</td><td class=\"left\">" + byAccuracy(b) + "</td></tr>\n";
+  }
+  page +=
+      "</tbody></table>\n<h2>What players saw, where A and B differ</h2>\n<table id=\"seen\"><thead><tr>"
+      "<th>level</th><th>thing</th><th>A</th><th>B</th></tr></thead>\n<tbody>\n";
+  int seenRows = 0;
+  for (const LevelComparison& level : c.levels) {
+    const LevelFigures* a = FindLevel(c.a, level.level);
+    const LevelFigures* b = FindLevel(c.b, level.level);
+    std::map<std::string, std::pair<const Share*, const Share*>> things;
+    if (a)
+      for (const auto& [what, share] : a->seen) things[what].first = &share;
+    if (b)
+      for (const auto& [what, share] : b->seen) things[what].second = &share;
+    for (const auto& [what, shares] : things) {
+      auto text = [](const Share* share) { return share ? Num(share->Rate() * 100, 0) + "%" : std::string("-"); };
+      if (text(shares.first) == text(shares.second)) continue;
+      ++seenRows;
+      page += "<tr><td>" + std::to_string(level.level) + "</td><td class=\"left\">" + SeenLabel(what) + "</td><td>" +
+              text(shares.first) + "</td><td class=\"changed\">" + text(shares.second) + "</td></tr>\n";
+    }
+  }
+  if (seenRows == 0) page += "<tr><td colspan=\"4\" class=\"left\">the same in both</td></tr>\n";
+  page += "</tbody></table>\n<h2>Authored values that differ</h2>\n";
+  if (!c.contentCompared) {
+    page += "<p>Not known: A and B were given as balance output, not as content folders.</p>\n";
+  } else {
+    page +=
+        "<table id=\"differences\"><thead><tr><th>file</th><th>JSON pointer</th><th>A</th><th>B</th></tr>"
+        "</thead>\n<tbody>\n";
+    for (const engine::ContentDifference& d : c.differences)
+      page += "<tr><td class=\"left\">" + Html(d.file) + "</td><td class=\"left\">" + Html(d.pointer) +
+              "</td><td class=\"left\">" + Html(d.before.empty() ? "(none)" : d.before) +
+              "</td><td class=\"left changed\">" + Html(d.after.empty() ? "(none)" : d.after) + "</td></tr>\n";
+    if (c.differences.empty()) page += "<tr><td colspan=\"4\" class=\"left\">none</td></tr>\n";
+    page += "</tbody></table>\n";
+  }
+  page += "<h2>Side by side</h2>\n<div class=\"sides\"><div><h3>A</h3>" + Prefixed(TimeToWinChart(c.a), "a-") +
+          Prefixed(GoalRateChart(c.a), "a-") + "</div><div><h3>B</h3>" + Prefixed(TimeToWinChart(c.b), "b-") +
+          Prefixed(GoalRateChart(c.b), "b-") + "</div></div>\n";
+  return page + "</body></html>\n";
+}
+
+std::string CompareJson(const SweepComparison& c) {
+  auto side = [](const LevelFigures* l) {
+    if (!l) return std::string("null");
+    return "{\"played\": " + std::to_string(l->played) + ", \"won\": " + std::to_string(l->won) +
+           ", \"median_time_to_win\": " + Num(l->timeToWin.median, 3) +
+           ", \"goal_rate\": " + Num(GoalShare(*l).Rate(), 3) + "}";
+  };
+  std::string json = "{\n  \"a\": " + JsonText(c.nameA) + ",\n  \"b\": " + JsonText(c.nameB) + ",\n  \"levels\": [";
+  for (size_t i = 0; i < c.levels.size(); ++i) {
+    const LevelComparison& level = c.levels[i];
+    json += std::string(i == 0 ? "\n" : ",\n") + "    {\"level\": " + std::to_string(level.level) +
+            ", \"a\": " + side(FindLevel(c.a, level.level)) + ", \"b\": " + side(FindLevel(c.b, level.level));
+    if (level.interval.valid)
+      json += ", \"difference\": " + Num(level.difference, 3) + ", \"interval_95\": [" + Num(level.interval.low, 3) +
+              ", " + Num(level.interval.high, 3) + "]";
+    json += "}";
+  }
+  json += "\n  ],\n  \"authored_differences\": [";
+  for (size_t i = 0; i < c.differences.size(); ++i) {
+    const engine::ContentDifference& d = c.differences[i];
+    json += std::string(i == 0 ? "\n" : ",\n") + "    {\"file\": " + JsonText(d.file) +
+            ", \"pointer\": " + JsonText(d.pointer) + ", \"a\": " + JsonText(d.before) +
+            ", \"b\": " + JsonText(d.after) + "}";
+  }
+  return json + "\n  ]\n}\n";
+}
+
+std::string VaryPage(const std::string& target, const std::vector<VaryPoint>& points) {
+  std::string page = PageHead("kickchain balance: " + Html(target));
+  page += "<p>Each value of <code>" + Html(target) + "</code> played on the same seeds (" +
+          (points.empty() ? std::string() : AboutSweep("each", points.front().summary)) + ").</p>\n";
+  std::map<int32_t, int> levels;  // level number -> series index
+  for (const VaryPoint& point : points)
+    for (const LevelFigures& l : point.summary.levels) levels.emplace(l.level, 0);
+  int index = 0;
+  for (auto& [level, series] : levels) series = index++;
+  double top = 1;
+  for (const VaryPoint& point : points)
+    for (const LevelFigures& l : point.summary.levels)
+      if (l.won > 0) top = std::max(top, l.timeToWin.median);
+  const double last = static_cast<double>(points.size()) - 0.5;
+  SvgChart times("vary-time-to-win",
+                 "Median time to win against the value (one line per level; only the runs that won it)", "value",
+                 "game seconds", -0.5, last, top);
+  SvgChart rates("vary-goal-rate", "Goal rate against the value (one line per level; every shot of the level)", "value",
+                 "goals per shot", -0.5, last, 1.0);
+  for (size_t i = 0; i < points.size(); ++i) {
+    times.XTick(static_cast<double>(i), Html(points[i].value));
+    rates.XTick(static_cast<double>(i), Html(points[i].value));
+  }
+  for (const auto& [level, series] : levels) {
+    const std::string colour = SeriesColour(static_cast<size_t>(series));
+    std::vector<std::pair<double, double>> timeLine, rateLine;
+    for (size_t i = 0; i < points.size(); ++i) {
+      const LevelFigures* l = FindLevel(points[i].summary, level);
+      if (!l) continue;
+      const double x = static_cast<double>(i);
+      if (l->won > 0) {
+        timeLine.emplace_back(x, l->timeToWin.median);
+        times.Dot(x, l->timeToWin.median, colour,
+                  "level " + std::to_string(level) + " at " + Html(points[i].value) + ": " + WonText(l));
+      }
+      const Share goals = GoalShare(*l);
+      if (goals.of > 0) {
+        rateLine.emplace_back(x, goals.Rate());
+        rates.Dot(x, goals.Rate(), colour,
+                  "level " + std::to_string(level) + " at " + Html(points[i].value) + ": " +
+                      std::to_string(goals.runs) + " of " + std::to_string(goals.of));
+      }
+    }
+    times.Polyline(timeLine, colour, "series");
+    rates.Polyline(rateLine, colour, "series");
+    times.Legend(series, "level " + std::to_string(level), colour);
+    rates.Legend(series, "level " + std::to_string(level), colour);
+  }
+  page += times.Svg() + rates.Svg();
+  page +=
+      "<h2>Per value</h2>\n<table id=\"values\"><thead><tr><th>value</th><th>level</th><th>time to win</th>"
+      "<th>goal rate</th></tr></thead>\n<tbody>\n";
+  for (size_t i = 0; i < points.size(); ++i)
+    for (const LevelFigures& l : points[i].summary.levels)
+      page += "<tr><td>" + Html(points[i].value) + "</td><td>" + std::to_string(l.level) + "</td><td>" + WonText(&l) +
+              "</td><td>" + Num(GoalShare(l).Rate() * 100, 0) + "%</td></tr>\n";
+  return page + "</tbody></table>\n</body></html>\n";
+}
+
 std::string ReportPage(const SweepSummary& s) {
-  std::string page =
-      "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n"
-      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-      "<title>kickchain balance report</title>\n<style>\n"
-      "body{font:14px sans-serif;margin:24px;color:#222;max-width:1400px}\n"
-      "figure{margin:18px 0}figcaption{font-weight:bold;margin-bottom:4px}\n"
-      "svg text{font:11px sans-serif;fill:#333}\n"
-      "table{border-collapse:collapse;margin-top:12px}td,th{border:1px solid #bbb;padding:3px 7px;text-align:right}\n"
-      "th{background:#eee}tr.partial td{background:#feedde}tr.unwon td{background:#fcbba1}\n"
-      "svg text.partial,svg text.unwon{font-weight:bold;fill:#a63603}svg "
-      "text.step{font-size:9px}\n</style></head><body>\n<h1>kickchain balance report</h1>\n";
+  std::string page = PageHead("kickchain balance report");
   page += "<p id=\"about\">" + std::to_string(s.runs) + " runs, seeds " + std::to_string(s.firstSeed) + " to " +
           std::to_string(s.lastSeed) + ", " + Num(s.gameSeconds, 0) +
           " game seconds each; every run starts from an empty store. Time to win counts from the level's "

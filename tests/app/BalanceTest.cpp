@@ -12,7 +12,9 @@
 
 #include "app/balance/BalanceCommand.h"
 #include "app/balance/BalanceSummary.h"
+#include "app/balance/Comparison.h"
 #include "app/balance/ReportPage.h"
+#include "tests/support/RefusedContent.h"
 
 namespace {
 
@@ -233,6 +235,91 @@ TEST(BalanceReport, EveryLevelIsDrawnNamedAndItsWinsCounted) {
   EXPECT_NE(page.find("title=\"Force L2 in level 1 (template 1): 1 of 2 runs\">50%</td>"), std::string::npos);
   EXPECT_NE(page.find("<td class=\"never\""), std::string::npos);
   EXPECT_NE(page.find("title=\"trail fire in level 1 (template 1): 0 of 2 runs\">0%</td>"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BalanceCompare, TheBootstrapIntervalIsFixedBySeedAndHoldsTheDifference) {
+  const std::vector<double> before = {40, 42, 45, 47, 50, 52, 55, 61, 63, 70};
+  const std::vector<double> after = {30, 31, 33, 36, 37, 41, 44, 45, 48, 52};
+  double difference = 0, again = 0;
+  const app::balance::Interval interval = app::balance::BootstrapMedianDifference(before, after, difference, 7);
+  const app::balance::Interval same = app::balance::BootstrapMedianDifference(before, after, again, 7);
+  ASSERT_TRUE(interval.valid);
+  EXPECT_DOUBLE_EQ(difference, 39 - 51);
+  EXPECT_EQ(interval.low, same.low);
+  EXPECT_EQ(interval.high, same.high);
+  EXPECT_LT(interval.low, difference);
+  EXPECT_GT(interval.high, difference);
+  EXPECT_LT(interval.high, 0);  // every draw of the later sample is the faster
+  const app::balance::Interval none = app::balance::BootstrapMedianDifference({}, after, difference);
+  EXPECT_FALSE(none.valid);
+  EXPECT_EQ(app::balance::SplitValues("1,[2, 3],\"a,b\",{\"k\": [4,5]}"),
+            (std::vector<std::string>{"1", "[2, 3]", "\"a,b\"", "{\"k\": [4,5]}"}));
+}
+
+class BalanceCompareSweep : public testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("kc_compare_" + std::to_string(getpid()));
+    fs::remove_all(root_);
+    testing_support::WriteShippedWith(root_ / "a", {});
+    testing_support::WriteShippedWith(root_ / "b", {{"assets/upgrades/level1_force.json", R"({"data": 0, "price": 8})",
+                                                     R"({"data": 0, "price": 3})"}});
+  }
+  void TearDown() override { fs::remove_all(root_); }
+  app::balance::BalanceOptions Options(const std::string& out) const {
+    app::balance::BalanceOptions options;
+    options.play.seconds = 120;
+    options.runs = 3;
+    options.jobs = 3;
+    options.outDir = (root_ / out).string();
+    return options;
+  }
+  fs::path root_;
+};
+
+TEST_F(BalanceCompareSweep, TwoContentsOnTheSameSeedsSideBySideWithWhatDiffers) {
+  ASSERT_EQ(app::balance::CompareBalance(Options("one"), (root_ / "a").string(), (root_ / "b").string()), 0);
+  const std::string json = ReadFile(root_ / "one" / "compare.json");
+  EXPECT_NE(json.find("{\"file\": \"assets/upgrades/level1_force.json\", \"pointer\": \"/elements/0/price\", "
+                      "\"a\": \"8\", \"b\": \"3\"}"),
+            std::string::npos)
+      << json;
+  EXPECT_EQ(json.find("\"pointer\"", json.find("\"pointer\"") + 1), std::string::npos) << "one difference only";
+  EXPECT_NE(json.find("\"level\": 1, \"a\": {\"played\": 3, \"won\": 3"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"interval_95\": ["), std::string::npos) << json;
+  // The same again, and from the two outputs it played: the same figures.
+  ASSERT_EQ(app::balance::CompareBalance(Options("two"), (root_ / "a").string(), (root_ / "b").string()), 0);
+  EXPECT_EQ(ReadFile(root_ / "two" / "compare.html"), ReadFile(root_ / "one" / "compare.html"));
+  ASSERT_EQ(
+      app::balance::CompareBalance(Options("outputs"), (root_ / "one" / "A").string(), (root_ / "one" / "B").string()),
+      0);
+  const std::string fromOutputs = ReadFile(root_ / "outputs" / "compare.json");
+  EXPECT_EQ(fromOutputs.substr(fromOutputs.find("\"levels\"")).substr(0, 400),
+            json.substr(json.find("\"levels\"")).substr(0, 400));
+  EXPECT_NE(ReadFile(root_ / "outputs" / "compare.html").find("Not known: A and B were given as balance output"),
+            std::string::npos);
+  EXPECT_EQ(app::balance::CompareBalance(Options("bad"), (root_ / "a" / "assets").string(), (root_ / "b").string()), 2);
+}
+
+TEST_F(BalanceCompareSweep, AVariedValueIsPlayedOncePerValueOnTheSameSeeds) {
+  app::balance::BalanceOptions options = Options("vary");
+  options.play.contentDir = (root_ / "a").string();
+  const std::string target = "assets/upgrades/level1_force.json#/elements/0/price";
+  ASSERT_EQ(app::balance::VaryBalance(options, target + "=3,8"), 0);
+  // The value 8 is the authored one: its sweep is the plain sweep's, byte for byte.
+  options.outDir = (root_ / "plain").string();
+  ASSERT_EQ(app::balance::RunBalance(options), 0);
+  EXPECT_EQ(ReadFile(root_ / "vary" / "value-2" / "levels.csv"), ReadFile(root_ / "plain" / "levels.csv"));
+  EXPECT_NE(ReadFile(root_ / "vary" / "value-1" / "purchases.csv"), ReadFile(root_ / "plain" / "purchases.csv"));
+  const std::string page = ReadFile(root_ / "vary" / "vary.html");
+  EXPECT_NE(page.find("<svg id=\"vary-time-to-win\""), std::string::npos);
+  EXPECT_NE(page.find("level 1 at 3: "), std::string::npos);
+  for (const std::string& bad : {target + "=3", target + "=3,cheap", std::string("assets/none#/x=1,2")})
+    EXPECT_EQ(app::balance::VaryBalance(options, bad), 2) << bad;
 }
 
 }  // namespace
