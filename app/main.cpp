@@ -84,8 +84,11 @@ CLI::Validator GameSeconds(bool fromZero) {
 
 // The automatic player's kind and habits, shared by run and balance.
 void AddPlayerOptions(CLI::App& command, app::RunOptions& options, std::string& player) {
-  command.add_option("--player", player, "automatic player: auto (taps, buys upgrades) or idle")
-      ->check(CLI::IsMember({"auto", "idle"}))
+  command
+      .add_option("--player", player,
+                  "automatic player: auto (taps, buys upgrades) or idle; for balance also both (the idle "
+                  "player's sweep on the same page)")
+      ->check(CLI::IsMember({"auto", "idle", "both"}))
       ->capture_default_str();
   command
       .add_option("--player-tap-interval", options.habits.pitchTapInterval,
@@ -280,6 +283,10 @@ int main(int argc, char** argv) {
 
   if (*run) {
     if (!ParseOverrides("run", runSets, runOptions.overrides)) return kExitBadInput;
+    if (player == "both") {
+      std::fprintf(stderr, "kickchain run: --player both is for balance: a run has one player, auto or idle\n");
+      return kExitBadInput;
+    }
     runOptions.player = player == "idle" ? app::PlayerKind::Idle : app::PlayerKind::Auto;
     for (const std::string& text : calls) {
       app::TimedCall call;
@@ -335,6 +342,7 @@ int main(int argc, char** argv) {
     }
     if (!ParseOverrides("balance compare", compareSets, compareOptions.play.overrides)) return kExitBadInput;
     compareOptions.play.player = comparePlayer == "idle" ? app::PlayerKind::Idle : app::PlayerKind::Auto;
+    compareOptions.alsoIdle = comparePlayer == "both";
     return app::balance::CompareBalance(compareOptions, compareSides[0], compareSides[1]);
   }
   if (*balance) {
@@ -344,6 +352,7 @@ int main(int argc, char** argv) {
     }
     if (!ParseOverrides("balance", balanceSets, balanceOptions.play.overrides)) return kExitBadInput;
     balanceOptions.play.player = balancePlayer == "idle" ? app::PlayerKind::Idle : app::PlayerKind::Auto;
+    balanceOptions.alsoIdle = balancePlayer == "both";
     if (!vary.empty()) return app::balance::VaryBalance(balanceOptions, vary);
     return app::balance::RunBalance(balanceOptions);
   }

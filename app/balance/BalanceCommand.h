@@ -22,6 +22,8 @@ struct BalanceOptions {
   std::string outDir;
   /// Game seconds between two samples of the gold held.
   double goldSampleInterval = 5;
+  /// Plays the same seeds with the idle player too (into outDir/idle), on the same page.
+  bool alsoIdle = false;
 };
 
 /// Runs the sweep and writes its files. Returns the exit code: 0, 2 on bad input (checked before

@@ -642,7 +642,7 @@ std::string VaryPage(const std::string& target, const std::vector<VaryPoint>& po
   return page + "</tbody></table>\n</body></html>\n";
 }
 
-std::string ReportPage(const SweepSummary& s) {
+std::string ReportPage(const SweepSummary& s, const SweepSummary* idle) {
   std::string page = PageHead("kickchain balance report");
   page += "<p id=\"about\">" + std::to_string(s.runs) + " runs, seeds " + std::to_string(s.firstSeed) + " to " +
           std::to_string(s.lastSeed) + ", " + Num(s.gameSeconds, 0) +
@@ -658,6 +658,13 @@ std::string ReportPage(const SweepSummary& s) {
       "reaction, a target's popup. Blank: the level does not hold it.</p>\n" +
       SeenTable(s);
   page += "<h2>Figures per level</h2>\n" + FiguresTable(s);
+  if (idle) {
+    page +=
+        "<h2 id=\"idle\">The idle player, on the same seeds</h2>\n<p>No taps and no purchases: what the "
+        "levels give a player who only watches (its own files are in idle/).</p>\n" +
+        Prefixed(TimeToWinChart(*idle), "idle-") + Prefixed(GoalRateChart(*idle), "idle-") +
+        "<h3>What the idle player saw</h3>\n" + SeenTable(*idle) + "<h3>Figures per level</h3>\n" + FiguresTable(*idle);
+  }
   return page + "</body></html>\n";
 }
 

@@ -11,8 +11,9 @@
 
 namespace app::balance {
 
-/// The whole page for `summary`.
-std::string ReportPage(const SweepSummary& summary);
+/// The whole page for `summary`; with `idle`, the same seeds played by the idle player follow
+/// on the same page.
+std::string ReportPage(const SweepSummary& summary, const SweepSummary* idle = nullptr);
 
 /// compare.html: two versions side by side, their differences in time to win with intervals,
 /// goal rates, what players saw and the authored values that differ.

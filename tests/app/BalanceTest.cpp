@@ -108,6 +108,24 @@ TEST_F(BalanceSweep, WorkersAndShardsGiveTheSameBytes) {
       EXPECT_TRUE(listed.count({seed, 1, what})) << what << " not listed for seed " << seed;
 }
 
+// Both players on the same seeds: the idle sweep is the one `--player idle` writes, and the
+// automatic player's page shows it after its own.
+TEST_F(BalanceSweep, BothPlayersShareOnePage) {
+  BalanceOptions both = Sweep("both", 3, 1, 3);
+  both.alsoIdle = true;
+  ASSERT_EQ(app::balance::RunBalance(both), 0);
+  BalanceOptions idle = Sweep("idle", 3, 1, 3);
+  idle.play.player = app::PlayerKind::Idle;
+  ASSERT_EQ(app::balance::RunBalance(idle), 0);
+  ASSERT_EQ(app::balance::RunBalance(Sweep("auto", 3, 1, 3)), 0);
+  ExpectSameFiles("both/idle", "idle");
+  EXPECT_EQ(ReadFile(root_ / "both" / "levels.csv"), ReadFile(root_ / "auto" / "levels.csv"));
+  const std::string page = ReadFile(root_ / "both" / "report.html");
+  EXPECT_NE(page.find("<h2 id=\"idle\">The idle player, on the same seeds</h2>"), std::string::npos);
+  EXPECT_NE(page.find("<svg id=\"idle-time-to-win\""), std::string::npos);
+  EXPECT_EQ(ReadFile(root_ / "auto" / "report.html").find("id=\"idle\""), std::string::npos);
+}
+
 TEST_F(BalanceSweep, BadOutputsAndShardsAreRefusedBeforeAnythingRuns) {
   fs::create_directories(root_);
   std::ofstream(root_ / "file") << "not a folder";
