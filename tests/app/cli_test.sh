@@ -42,6 +42,13 @@ expect_output "^kickchain: unknown command \"rn\" \(did you mean \"run\"\?\); th
 expect_exit 2 "bad fps" "$KICKCHAIN" run --fps 0
 expect_exit 2 "bad seconds" "$KICKCHAIN" run --seconds -3
 expect_exit 2 "bad player" "$KICKCHAIN" run --player robot
+expect_exit 2 "both players in one run" "$KICKCHAIN" run --player both
+expect_output "^kickchain run: --player both is for balance" "$WORK/err" "both players are refused for a run"
+expect_exit 2 "compare without --out" "$KICKCHAIN" balance compare "$SOURCE_DIR/content" "$SOURCE_DIR/content"
+expect_output "^kickchain balance compare: needs two folders and --out DIR" "$WORK/err" "compare says what it needs"
+expect_exit 2 "a sweep of one value" "$KICKCHAIN" balance --content "$SOURCE_DIR/content" --out "$WORK/vary" \
+  --vary 'assets/upgrades/level1_force.json#/elements/0/price=3'
+expect_output "with two values or more" "$WORK/err" "a sweep needs two values"
 expect_exit 2 "negative player habit" "$KICKCHAIN" run --player-tap-interval -1
 expect_exit 2 "player habit that is not a number" "$KICKCHAIN" run --player-reaction nan
 expect_output "player-reaction: expected a number of seconds from 0 to 1000000000, got \"nan\"" "$WORK/err" "the bad habit is named"
