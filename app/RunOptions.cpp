@@ -96,6 +96,9 @@ bool FindScene(const std::string& contentDir, const std::string& scene, std::str
   namespace fs = std::filesystem;
   std::error_code ec;
   if (!fs::is_directory(contentDir, ec) || fs::is_regular_file(fs::path(contentDir) / path, ec)) return true;
+  // The main scene missing is the content's fault, not the option's: the loader names it as
+  // validate does ("content/scenes/main.json: no such file in content").
+  if (path == "scenes/" + std::string(kMainSceneName) + ".json") return true;
   std::vector<std::string> scenes;
   for (fs::directory_iterator it(fs::path(contentDir) / "scenes", ec), end; !ec && it != end; it.increment(ec))
     if (it->path().extension() == ".json" && it->is_regular_file(ec)) scenes.push_back(it->path().stem().string());

@@ -90,7 +90,7 @@ bool ScenePath(const std::string& scene, std::string& path, std::string& error);
 
 /// ScenePath, and the scene's file checked to be in `contentDir`: a scene that is not there is
 /// refused naming the closest scene there is and every one there is. A content folder that is not
-/// there is left to the content loader's own error.
+/// there, or that has no main scene, is left to the content loader's own error, as validate gives it.
 bool FindScene(const std::string& contentDir, const std::string& scene, std::string& path, std::string& error);
 
 }  // namespace app
