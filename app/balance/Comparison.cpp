@@ -52,19 +52,17 @@ bool IsContent(const fs::path& dir) {
 }
 
 // The records of `side`: read from a sweep's output, or played from a content folder into `out`.
-bool RecordsOf(BalanceOptions options, const std::string& side, const fs::path& out, SweepRecords& records) {
+// Returns the exit code: content that cannot be played is bad input, as for `balance`.
+int RecordsOf(BalanceOptions options, const std::string& side, const fs::path& out, SweepRecords& records) {
   std::string error;
-  if (IsSweepOutput(side)) {
-    if (ReadSweep(side, records, error)) return true;
-    std::fprintf(stderr, "kickchain balance: %s\n", error.c_str());
-    return false;
+  if (!IsSweepOutput(side)) {
+    options.play.contentDir = side;
+    options.outDir = out.string();
+    if (const int code = RunBalance(options); code != kExitDone) return code;
   }
-  options.play.contentDir = side;
-  options.outDir = out.string();
-  if (RunBalance(options) != kExitDone) return false;
-  if (ReadSweep(options.outDir, records, error)) return true;
+  if (ReadSweep(IsSweepOutput(side) ? side : options.outDir, records, error)) return kExitDone;
   std::fprintf(stderr, "kickchain balance: %s\n", error.c_str());
-  return false;
+  return kExitBadInput;
 }
 
 bool WriteText(const fs::path& path, const std::string& text) {
@@ -156,7 +154,8 @@ int CompareBalance(BalanceOptions options, const std::string& a, const std::stri
       return kExitBadInput;
     }
   SweepRecords recordsA, recordsB;
-  if (!RecordsOf(options, a, out / "A", recordsA) || !RecordsOf(options, b, out / "B", recordsB)) return kExitFailed;
+  if (const int code = RecordsOf(options, a, out / "A", recordsA); code != kExitDone) return code;
+  if (const int code = RecordsOf(options, b, out / "B", recordsB); code != kExitDone) return code;
   SweepComparison comparison = CompareSweeps(recordsA, recordsB);
   comparison.nameA = a;
   comparison.nameB = b;
