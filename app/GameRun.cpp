@@ -238,7 +238,7 @@ GameRun::GameRun(const RunOptions& options)
   std::stable_sort(keys_.begin(), keys_.end(), [](const TimedKey& a, const TimedKey& b) { return a.time < b.time; });
   held_.reserve(keys_.size());
   RegisterContentTypes(types_);
-  loader_ = std::make_unique<engine::ContentLoader>(types_, std::filesystem::path(options.contentDir));
+  loader_ = std::make_unique<engine::ContentLoader>(types_, ContentOf(options.contentDir, options.overrides));
   tracer_ = std::make_unique<Tracer>(engine_, options.trace, !options.quiet);
   if (options.player == PlayerKind::Auto) player_ = std::make_unique<AutoPlayer>(engine_, options.habits);
 }

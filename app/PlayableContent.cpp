@@ -7,6 +7,11 @@
 
 namespace app {
 
+std::shared_ptr<const engine::ContentSource> ContentOf(const std::string& contentDir,
+                                                       const std::vector<engine::ContentOverride>& overrides) {
+  return engine::WithOverrides(std::make_shared<engine::DirectorySource>(contentDir), overrides);
+}
+
 std::unique_ptr<engine::Scene> LoadPlayableScene(const engine::TypeRegistry& types, engine::ContentLoader& loader,
                                                  const std::string& contentDir, std::string_view scenePath,
                                                  std::string& error, bool printWarnings) {

@@ -5,12 +5,18 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/content/ContentLoader.h"
+#include "platform/content/ContentOverride.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Scene.h"
 
 namespace app {
+
+/// The content folder `contentDir` with `overrides` (--set) written in: what every command reads.
+std::shared_ptr<const engine::ContentSource> ContentOf(const std::string& contentDir,
+                                                       const std::vector<engine::ContentOverride>& overrides);
 
 /// Builds the scene at `scenePath` of the loader's content (named `contentDir` in messages) and
 /// reviews it. Warnings go to stderr at once with `printWarnings`, whatever else is printed or

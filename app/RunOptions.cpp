@@ -96,7 +96,8 @@ bool FindScene(const std::string& contentDir, const std::string& scene, std::str
   namespace fs = std::filesystem;
   std::error_code ec;
   if (!fs::is_directory(contentDir, ec) || fs::is_regular_file(fs::path(contentDir) / path, ec)) return true;
-  // Content without its main scene is refused by the content check, in the words validate uses.
+  // The main scene missing is the content's fault, not the option's: the loader names it as
+  // validate does ("content/scenes/main.json: no such file in content").
   if (path == "scenes/" + std::string(kMainSceneName) + ".json") return true;
   std::vector<std::string> scenes;
   for (fs::directory_iterator it(fs::path(contentDir) / "scenes", ec), end; !ec && it != end; it.increment(ec))

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/content/ContentOverride.h"
 #include "platform/content/DesignerCall.h"
 #include "platform/input/Key.h"
 
@@ -47,6 +48,8 @@ inline constexpr const char* kMainSceneName = "main";
 
 struct RunOptions {
   std::string contentDir = "content";
+  /// Authored values replaced for this run (--set), checked like the content.
+  std::vector<engine::ContentOverride> overrides;
   /// The scene played: scenes/<scene>.json under the content folder.
   std::string scene = kMainSceneName;
   std::string prefsFile;  ///< empty: the user's data directory
@@ -93,7 +96,7 @@ bool ScenePath(const std::string& scene, std::string& path, std::string& error);
 
 /// ScenePath, and the scene's file checked to be in `contentDir`: a scene that is not there is
 /// refused naming the closest scene there is and every one there is. A content folder that is not
-/// there is left to the content loader's own error.
+/// there, or that has no main scene, is left to the content loader's own error, as validate gives it.
 bool FindScene(const std::string& contentDir, const std::string& scene, std::string& path, std::string& error);
 
 }  // namespace app

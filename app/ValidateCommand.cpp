@@ -4,13 +4,14 @@
 #include <filesystem>
 
 #include "app/GameRun.h"
+#include "app/PlayableContent.h"
 #include "platform/content/ContentValidation.h"
 #include "platform/content/TypeReference.h"
 #include "platform/content/TypeRegistry.h"
 
 namespace app {
 
-int ValidateContentFolder(const std::string& contentDir) {
+int ValidateContentFolder(const std::string& contentDir, const std::vector<engine::ContentOverride>& overrides) {
   constexpr int kExitOk = 0;
   constexpr int kExitBadContent = 2;
   std::error_code ec;
@@ -21,7 +22,7 @@ int ValidateContentFolder(const std::string& contentDir) {
   engine::TypeRegistry types;
   RegisterContentTypes(types);
   // The scene run and play load unless told otherwise: its absence refuses the content here too.
-  engine::ValidationReport report = engine::ValidateContent(types, std::filesystem::path(contentDir), kMainScenePath);
+  engine::ValidationReport report = engine::ValidateContent(types, *ContentOf(contentDir, overrides), kMainScenePath);
   std::fputs(report.WarningText().c_str(), stderr);
   std::string text = report.Text();
   if (!text.empty() && text.back() != '\n') text += '\n';

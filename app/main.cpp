@@ -16,7 +16,9 @@
 #include "app/SchemaCommand.h"
 #include "app/ValidateCommand.h"
 #include "app/balance/BalanceCommand.h"
+#include "app/balance/Comparison.h"
 #include "app/window/RunWindow.h"
+#include "platform/content/ContentOverride.h"
 #include "platform/content/detail/ContentText.h"
 #include "platform/core/Format.h"
 
@@ -90,8 +92,11 @@ const CLI::Validator kFileName(
 
 // The automatic player's kind and habits, shared by run and balance.
 void AddPlayerOptions(CLI::App& command, app::RunOptions& options, std::string& player) {
-  command.add_option("--player", player, "automatic player: auto (taps, buys upgrades) or idle")
-      ->check(CLI::IsMember({"auto", "idle"}))
+  command
+      .add_option("--player", player,
+                  "automatic player: auto (taps, buys upgrades) or idle; for balance also both (the idle "
+                  "player's sweep on the same page)")
+      ->check(CLI::IsMember({"auto", "idle", "both"}))
       ->capture_default_str();
   command
       .add_option("--player-tap-interval", options.habits.pitchTapInterval,
@@ -156,6 +161,10 @@ void AddRunOptions(CLI::App& run, app::RunOptions& options, GameArguments& argum
 
 // Turns the arguments CLI11 left as text into `options`; false after printing what is wrong.
 bool FinishGameOptions(const char* command, const GameArguments& arguments, app::RunOptions& options) {
+  if (arguments.player == "both") {
+    std::fprintf(stderr, "kickchain %s: --player both is for balance: a game has one player, auto or idle\n", command);
+    return false;
+  }
   options.player = arguments.player == "idle" ? app::PlayerKind::Idle : app::PlayerKind::Auto;
   std::string error;
   for (const std::string& text : arguments.calls) {
@@ -196,6 +205,28 @@ void AddBalanceOptions(CLI::App& balance, app::balance::BalanceOptions& options,
   AddPlayerOptions(balance, options.play, player);
 }
 
+// `--set FILE#/json/pointer=VALUE`, repeatable: one authored value replaced for this command.
+void AddSetOption(CLI::App& command, std::vector<std::string>& sets) {
+  command.add_option("--set", sets,
+                     "replace one authored value: FILE#/json/pointer=VALUE, VALUE as JSON, such as "
+                     "assets/force.json#/elements/4/price=30 (repeatable)");
+}
+
+// The --set arguments of `command` parsed; false after printing the first refusal.
+bool ParseOverrides(const char* command, const std::vector<std::string>& sets,
+                    std::vector<engine::ContentOverride>& overrides) {
+  for (const std::string& text : sets) {
+    engine::ContentOverride override;
+    std::string error;
+    if (!engine::ParseContentOverride(text, override, error)) {
+      std::fprintf(stderr, "kickchain %s: %s\n", command, error.c_str());
+      return false;
+    }
+    overrides.push_back(std::move(override));
+  }
+  return true;
+}
+
 // Refuses a first word that names none of `cli`'s commands, naming the closest command and all of
 // them (CLI11 would only say that a command is needed); true when it refused.
 bool RefuseUnknownCommand(const CLI::App& cli, int argc, char** argv) {
@@ -225,6 +256,8 @@ int main(int argc, char** argv) {
   GameArguments runArguments{{}, {}, "auto"};
   CLI::App* run = cli.add_subcommand("run", "play the content headless and print a summary");
   AddRunOptions(*run, runOptions, runArguments);
+  std::vector<std::string> runSets, playSets, validateSets, balanceSets;
+  AddSetOption(*run, runSets);
 
   // The window takes run's game options; a person plays it unless --player auto is asked for.
   app::RunOptions playOptions;
@@ -238,6 +271,7 @@ int main(int argc, char** argv) {
       ->transform(WholeNumber(1, INT32_MAX));
   play->add_option("--screenshot", windowOptions.screenshotFile, "write a PNG of the last frame (needs --frames)");
   std::string playSize;
+  AddSetOption(*play, playSets);
   play->add_option("--size", playSize, "window size in pixels, WIDTHxHEIGHT (default 540x960; the screenshot's size)");
 
   app::ReplayOptions replayOptions;
@@ -250,18 +284,34 @@ int main(int argc, char** argv) {
   std::string validateContent = "content";
   CLI::App* validate = cli.add_subcommand("validate", "check the content and print what it holds");
   validate->add_option("--content", validateContent, "content folder")->capture_default_str();
+  AddSetOption(*validate, validateSets);
 
   app::balance::BalanceOptions balanceOptions;
   std::string balancePlayer = "auto";
   CLI::App* balance =
       cli.add_subcommand("balance", "many seeded plays from empty stores: CSV tables, summary.json, report.html");
   AddBalanceOptions(*balance, balanceOptions, balancePlayer);
+  AddSetOption(*balance, balanceSets);
   std::vector<std::string> mergeShards;
   std::string mergeOut;
   CLI::App* merge = balance->add_subcommand("merge", "merge the outputs of shards of one sweep into one report");
   // Both named by the command's own message when missing, with an example.
   merge->add_option("shards", mergeShards, "output folders of the shards")->check(CLI::ExistingDirectory);
   merge->add_option("--out", mergeOut, "folder for the merged output");
+  std::string vary;
+  balance->add_option("--vary", vary,
+                      "play each value of one authored value on the same seeds: FILE#/json/pointer=V1,V2,... "
+                      "(writes vary.html and a folder per value under --out)");
+  app::balance::BalanceOptions compareOptions;
+  std::string comparePlayer = "auto";
+  std::vector<std::string> compareSides, compareSets;
+  CLI::App* compare = balance->add_subcommand(
+      "compare", "play two content folders on the same seeds (or read two balance outputs) and set them side by side");
+  compare->add_option("versions", compareSides, "A and B: two content folders, or two folders of balance output")
+      ->expected(2)
+      ->check(CLI::ExistingDirectory);
+  AddBalanceOptions(*compare, compareOptions, comparePlayer);
+  AddSetOption(*compare, compareSets);
   CLI::App* types =
       cli.add_subcommand("types", "print every component and asset type content may use: fields, operations, buttons");
   std::string schemaOut;
@@ -282,10 +332,12 @@ int main(int argc, char** argv) {
   }
 
   if (*run) {
+    if (!ParseOverrides("run", runSets, runOptions.overrides)) return kExitBadInput;
     if (!FinishGameOptions("run", runArguments, runOptions)) return kExitBadInput;
     return app::RunHeadless(runOptions);
   }
   if (*play) {
+    if (!ParseOverrides("play", playSets, playOptions.overrides)) return kExitBadInput;
     std::string error;
     if (!FinishGameOptions("play", playArguments, playOptions)) return kExitBadInput;
     if (!playSize.empty() && !app::ParseWindowSize(playSize, windowOptions.width, windowOptions.height, error)) {
@@ -311,15 +363,34 @@ int main(int argc, char** argv) {
     }
     return app::balance::MergeBalance(mergeShards, mergeOut);
   }
+  if (*compare) {
+    if (compareSides.size() != 2 || compareOptions.outDir.empty()) {
+      std::fprintf(stderr,
+                   "kickchain balance compare: needs two folders and --out DIR, such as: kickchain balance compare "
+                   "content tuned-content --runs 32 --seconds 900 --out compared\n");
+      return kExitBadInput;
+    }
+    if (!ParseOverrides("balance compare", compareSets, compareOptions.play.overrides)) return kExitBadInput;
+    compareOptions.play.player = comparePlayer == "idle" ? app::PlayerKind::Idle : app::PlayerKind::Auto;
+    compareOptions.alsoIdle = comparePlayer == "both";
+    return app::balance::CompareBalance(compareOptions, compareSides[0], compareSides[1]);
+  }
   if (*balance) {
     if (balanceOptions.outDir.empty()) {
       std::fprintf(stderr, "kickchain balance: --out DIR is required\n");
       return kExitBadInput;
     }
+    if (!ParseOverrides("balance", balanceSets, balanceOptions.play.overrides)) return kExitBadInput;
     balanceOptions.play.player = balancePlayer == "idle" ? app::PlayerKind::Idle : app::PlayerKind::Auto;
+    balanceOptions.alsoIdle = balancePlayer == "both";
+    if (!vary.empty()) return app::balance::VaryBalance(balanceOptions, vary);
     return app::balance::RunBalance(balanceOptions);
   }
-  if (*validate) return app::ValidateContentFolder(validateContent);
+  if (*validate) {
+    std::vector<engine::ContentOverride> overrides;
+    if (!ParseOverrides("validate", validateSets, overrides)) return kExitBadInput;
+    return app::ValidateContentFolder(validateContent, overrides);
+  }
   if (*types) return app::PrintTypes();
   if (*schema) return app::WriteSchemas(schemaOut);
   return kExitBadInput;

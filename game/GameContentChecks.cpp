@@ -11,8 +11,10 @@
 #include "game/kicking/BallKickTrigger.h"
 #include "game/kicking/BallTrailController.h"
 #include "game/kicking/LevelKickController.h"
+#include "game/kicking/ScoreTrigger.h"
 #include "game/level/Level.h"
 #include "game/level/LevelController.h"
+#include "game/opponents/EnemyRagdollController.h"
 #include "game/opponents/GoalkeeperMovementController.h"
 #include "game/progress/GameStatsController.h"
 #include "game/progress/UpgradeValueStorage.h"
@@ -326,6 +328,89 @@ void CheckTrailLevels(ContentReview& review) {
   });
 }
 
+/// The most gold a level template pays that can still be spent in it: every goal before the
+/// winning one at the largest goal reward of the template (the winning goal's gold is taken back
+/// by the win's reset). -1 when the template scores nothing.
+int64_t SpendableGold(const engine::SceneObject& root, int64_t& goals, int64_t& reward) {
+  const Level* level = root.GetComponentInChildren<Level>(true);
+  std::vector<ScoreTrigger*> goalsOf;
+  root.GetComponentsInChildren(goalsOf, true);
+  if (!level || goalsOf.empty()) return -1;
+  reward = 0;
+  for (const ScoreTrigger* goal : goalsOf) reward = std::max<int64_t>(reward, goal->goldReward);
+  goals = std::max<int64_t>(0, level->scoreRequirement - 1);
+  return goals * reward;
+}
+
+/// The gold that buys upgrade level `step` of `table` from level 0: the prices of the rows below it.
+double CostOfStep(const UpgradeValueStorage& table, int64_t step) {
+  double cost = 0;
+  for (int64_t row = 0; row < step && row < static_cast<int64_t>(table.elements.size()); ++row)
+    cost += table.elements[static_cast<size_t>(row)].price;
+  return cost;
+}
+
+/// A warning, per level template, for each authored step that the gold the level pays before its
+/// win cannot buy even when all of it goes to that one stat: the first unbought step of each
+/// upgrade table, the ball trails and the opponents' knock-down thresholds.
+void CheckReach(ContentReview& review) {
+  ForEachLevelSetup(review, [&](const LevelController& levels, const GameStatsController& stats) {
+    const std::vector<TableList> lists = TableLists(stats);
+    for (size_t i = 0; i < levels.levelPrefabs.size(); ++i) {
+      const engine::SceneObject* root = levels.levelPrefabs[i].Get();
+      int64_t goals = 0, reward = 0;
+      const int64_t pays = root ? SpendableGold(*root, goals, reward) : -1;
+      if (pays < 0) continue;
+      const std::string level = NameTemplate(review, levels, i);
+      const std::string paid = engine::Format(
+          "{0} pays at most {1} gold before its win ({2} goals before the "
+          "winning one at {3} gold)",
+          level, pays, goals, reward);
+      for (const TableList& list : lists) {
+        const UpgradeValueStorage* table = i < list.tables.size() ? list.tables[i].get() : nullptr;
+        if (!table) continue;
+        for (int64_t step = 1; step < static_cast<int64_t>(table->elements.size()); ++step) {
+          const double cost = CostOfStep(*table, step);
+          if (cost <= static_cast<double>(pays)) continue;
+          review.Warning(
+              *table, "elements/" + std::to_string(step - 1) + "/price",
+              engine::Format("{0} level {1} costs {2} gold from level 0, but {3}", list.stat, step, cost, paid));
+          break;
+        }
+      }
+      const UpgradeValueStorage* force =
+          i < stats.forceUpgradeValueStorages.size() ? stats.forceUpgradeValueStorages[i].get() : nullptr;
+      if (!force || force->elements.empty()) continue;
+      const int64_t top = static_cast<int64_t>(force->elements.size()) - 1;
+      // What needs a Force level: beyond the table's top it is never reached at all (the trail
+      // check says so for trails); within it, it must be paid for.
+      auto needsForce = [&](const engine::Component& where, const char* field, const std::string& what,
+                            int64_t forceLevel) {
+        if (forceLevel > top || forceLevel < 1) return;
+        const double cost = CostOfStep(*force, forceLevel);
+        if (cost > static_cast<double>(pays))
+          review.Warning(where, field,
+                         engine::Format("{0} needs Force level {1}, which costs {2} gold from level 0 in {3}, but {4}",
+                                        what, forceLevel, cost, review.FileOf(*force), paid));
+      };
+      for (const BallTrailController* trail : review.Components<BallTrailController>()) {
+        needsForce(*trail, "smokeTrailLevelRequirement", "the smoke trail", trail->smokeTrailLevelRequirement);
+        needsForce(*trail, "fireTrailLevelRequirement", "the fire trail",
+                   std::max(trail->smokeTrailLevelRequirement, trail->fireTrailLevelRequirement));
+      }
+      std::vector<GoalkeeperMovementController*> keepers;
+      root->GetComponentsInChildren(keepers, true);
+      for (const GoalkeeperMovementController* keeper : keepers)
+        needsForce(*keeper, "fallContactLevel", "knocking the goalkeeper down", keeper->fallContactLevel);
+      std::vector<EnemyRagdollController*> ragdolls;
+      root->GetComponentsInChildren(ragdolls, true);
+      for (const EnemyRagdollController* ragdoll : ragdolls)
+        needsForce(*ragdoll, "ragdollEnableContactLevel", "knocking a defender over",
+                   ragdoll->ragdollEnableContactLevel);
+    }
+  });
+}
+
 /// How far `point` lies from the line through `origin` along the unit `axis`.
 float DistanceFromLine(const engine::Vector3& point, const engine::Vector3& origin, const engine::Vector3& axis) {
   const engine::Vector3 offset = point - origin;
@@ -377,4 +462,5 @@ void RegisterGameContentChecks(engine::TypeRegistry& types) {
   types.AddContentCheck("balls stay in play until they reach a kicker", &CheckBallReturnDelays);
   types.AddContentCheck("goalkeepers' patrols reach their bounds", &CheckGoalkeeperPatrols);
   types.AddContentCheck("ball trails are reachable by each level's force table (warning)", &CheckTrailLevels);
+  types.AddContentCheck("what each level pays before its win buys every authored step (warning)", &CheckReach);
 }

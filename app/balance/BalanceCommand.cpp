@@ -279,19 +279,21 @@ bool WriteFile(const fs::path& path, const std::string& text) {
   return !out.fail();
 }
 
-bool WriteOutputs(SweepRecords records, const std::string& dir) {
+bool WriteOutputs(SweepRecords records, const std::string& dir, const SweepSummary* idle = nullptr) {
   records.Sort();
   bool ok = true;
   for (const char* table : kTableNames)
     ok = WriteFile(fs::path(dir) / (std::string(table) + ".csv"), CsvHeader(table) + CsvRows(records, table)) && ok;
   const SweepSummary summary = Summarise(records);
   ok = WriteFile(fs::path(dir) / "summary.json", SummaryJson(summary)) && ok;
-  ok = WriteFile(fs::path(dir) / "report.html", ReportPage(summary)) && ok;
+  ok = WriteFile(fs::path(dir) / "report.html", ReportPage(summary, idle)) && ok;
   if (ok) std::fprintf(stderr, "balance: wrote %s/report.html\n", dir.c_str());
   return ok;
 }
 
-bool ReadShard(const std::string& dir, SweepRecords& records, std::string& error) {
+}  // namespace
+
+bool ReadSweep(const std::string& dir, SweepRecords& records, std::string& error) {
   for (const char* table : kTableNames) {
     const fs::path path = fs::path(dir) / (std::string(table) + ".csv");
     std::ifstream in(path);
@@ -315,6 +317,8 @@ bool ReadShard(const std::string& dir, SweepRecords& records, std::string& error
   }
   return true;
 }
+
+namespace {
 
 // Loads the content once before any worker starts, so that content no play could use is refused
 // up front, as `run` refuses it.
@@ -352,9 +356,24 @@ int RunBalance(const BalanceOptions& options) {
   const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   const int jobs = options.jobs > 0 ? options.jobs : cores;
 
+  SweepSummary idleSummary;
+  if (options.alsoIdle) {
+    BalanceOptions idle = options;
+    idle.alsoIdle = false;
+    idle.play.player = PlayerKind::Idle;
+    idle.outDir = (fs::path(options.outDir) / "idle").string();
+    const int code = RunBalance(idle);
+    if (code != kExitDone) return code;
+    SweepRecords idleRecords;
+    if (!ReadSweep(idle.outDir, idleRecords, error)) {
+      std::fprintf(stderr, "kickchain balance: %s\n", error.c_str());
+      return kExitFailed;
+    }
+    idleSummary = Summarise(idleRecords);
+  }
   std::vector<uint32_t> failed;
   SweepRecords records = PlayAll(options, std::min(jobs, std::max(1, options.runs)), failed);
-  const bool written = WriteOutputs(std::move(records), options.outDir);
+  const bool written = WriteOutputs(std::move(records), options.outDir, options.alsoIdle ? &idleSummary : nullptr);
   if (!failed.empty()) {
     std::sort(failed.begin(), failed.end());
     std::string seeds;
@@ -370,7 +389,7 @@ int MergeBalance(const std::vector<std::string>& shardDirs, const std::string& o
   SweepRecords records;
   for (const std::string& dir : shardDirs) {
     std::string error;
-    if (!ReadShard(dir, records, error)) {
+    if (!ReadSweep(dir, records, error)) {
       std::fprintf(stderr, "kickchain balance merge: %s\n", error.c_str());
       return kExitBadInput;
     }

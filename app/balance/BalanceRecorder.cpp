@@ -2,8 +2,15 @@
 
 #include "framework/core/SingletonRegistry.h"
 #include "framework/core/events/EventController.h"
+#include "game/kicking/BallTrailController.h"
+#include "game/kicking/TargetController.h"
+#include "game/level/Level.h"
 #include "game/level/LevelController.h"
 #include "game/level/LevelEventData.h"
+#include "game/opponents/EnemyDefenderController.h"
+#include "game/opponents/EnemyRagdollController.h"
+#include "game/opponents/GoalkeeperMovementController.h"
+#include "game/opponents/OpponentActions.h"
 #include "game/progress/GameStatsController.h"
 
 namespace app::balance {
@@ -34,6 +41,12 @@ BalanceRecorder::BalanceRecorder(engine::Engine& engine, uint32_t seed, double g
   stats_->OnAccuracyValueChanged.Subscribe(StatHandler::Bind<&BalanceRecorder::OnAccuracy>(*this));
   stats_->OnPartnerValueChanged.Subscribe(StatHandler::Bind<&BalanceRecorder::OnPartner>(*this));
   SyncWithStats();
+  std::vector<BallTrailController*> trails;  // the pooled balls share one look
+  engine_.ActiveScene().FindAll(trails);
+  if (!trails.empty()) {
+    smokeLevel_ = trails.front()->smokeTrailLevelRequirement;
+    fireLevel_ = std::max(smokeLevel_, trails.front()->fireTrailLevelRequirement);
+  }
 }
 
 BalanceRecorder::~BalanceRecorder() {
@@ -108,6 +121,7 @@ void BalanceRecorder::OnGold(int32_t count) {
 void BalanceRecorder::OnStat(const char* stat, int32_t& tracked, int32_t level) {
   // A purchase takes the gold, then announces every stat again; only the bought one moved up.
   if (level == tracked + 1 && levelOpen_) {
+    See(std::string(stat) + " " + std::to_string(level));
     PurchaseRow purchase;
     purchase.seed = seed_;
     purchase.level = level_.row.level;
@@ -142,8 +156,84 @@ void BalanceRecorder::TakeBallOutcomes() {
   shots.saves += saves;
 }
 
+void BalanceRecorder::See(const std::string& what) {
+  if (!levelOpen_ || level_.row.won) return;  // after the win the economy starts over
+  auto it = level_.seen.find(what);
+  if (it != level_.seen.end()) it->second = true;
+}
+
+// Lists what the level holds once it exists: the steps of its upgrade tables, the ball's trail
+// looks, its opponents' reactions and its targets.
+void BalanceRecorder::LookAroundLevel() {
+  const LevelController* levels = SingletonRegistry<LevelController>::Registered();
+  const Level* level = levels ? levels->CurrentLevel() : nullptr;
+  if (!level) return;
+  level_.lookedAround = true;
+  const size_t index = static_cast<size_t>(std::max(0, level_.row.templateIndex));
+  if (stats_) {
+    const std::pair<const char*, const std::vector<std::shared_ptr<UpgradeValueStorage>>*> tables[] = {
+        {"force", &stats_->forceUpgradeValueStorages},
+        {"accuracy", &stats_->accuracyUpgradeValueStorages},
+        {"partner", &stats_->partnerUpgradeValueStorages}};
+    for (const auto& [stat, list] : tables)
+      if (index < list->size() && (*list)[index])
+        for (size_t step = 1; step < (*list)[index]->elements.size(); ++step)
+          level_.seen[std::string(stat) + " " + std::to_string(step)] = false;
+  }
+  if (smokeLevel_ >= 0) level_.seen["trail smoke"] = level_.seen["trail fire"] = false;
+  const engine::SceneObject& root = level->Object();
+  std::vector<GoalkeeperMovementController*> keepers;
+  std::vector<EnemyDefenderController*> defenders;
+  std::vector<EnemyRagdollController*> ragdolls;
+  std::vector<TargetController*> targets;
+  root.GetComponentsInChildren(keepers, true);
+  root.GetComponentsInChildren(defenders, true);
+  root.GetComponentsInChildren(ragdolls, true);
+  root.GetComponentsInChildren(targets, true);
+  if (!keepers.empty()) level_.seen["knock-down"] = false;
+  if (!defenders.empty()) level_.seen["stagger"] = false;
+  if (!ragdolls.empty()) level_.seen["ragdoll"] = false;
+  targets_.clear();
+  std::map<std::string, int> names;
+  for (const TargetController* target : targets) {
+    const std::string& name = target->Object().Name();
+    const int n = ++names[name];
+    std::string what = "target " + name + (n > 1 ? " " + std::to_string(n) : "");
+    for (char& c : what)
+      if (c == ',') c = ' ';  // a CSV field
+    level_.seen[what] = false;
+    targets_.push_back({engine::Handle<TargetController>(target), what, target->LastPopupTime()});
+  }
+  const OpponentActions& actions = OpponentActions::Current();
+  lastKnocks_ = actions.knockDowns, lastStaggers_ = actions.staggers, lastRagdolls_ = actions.ragdolls;
+}
+
+void BalanceRecorder::TakeWhatShowed(int32_t newBalls) {
+  if (!levelOpen_) return;
+  if (!level_.lookedAround) LookAroundLevel();
+  if (!level_.lookedAround || level_.row.won) return;
+  if (newBalls > 0 && smokeLevel_ >= 0) {  // each new ball shows the look of the Force level it got
+    if (forceLevel_ >= smokeLevel_) See("trail smoke");
+    if (forceLevel_ >= fireLevel_) See("trail fire");
+  }
+  const OpponentActions& actions = OpponentActions::Current();
+  if (actions.knockDowns != lastKnocks_) See("knock-down");
+  if (actions.staggers != lastStaggers_) See("stagger");
+  if (actions.ragdolls != lastRagdolls_) See("ragdoll");
+  lastKnocks_ = actions.knockDowns, lastStaggers_ = actions.staggers, lastRagdolls_ = actions.ragdolls;
+  for (WatchedTarget& watched : targets_) {
+    const TargetController* target = watched.target.Get();
+    if (!target) continue;
+    const float time = target->LastPopupTime();
+    if (time != watched.lastPopupTime) See(watched.what);
+    watched.lastPopupTime = time;
+  }
+}
+
 void BalanceRecorder::AfterFrame() {
+  const int32_t ballsBefore = lastCounts_.balls;
   TakeBallOutcomes();
+  TakeWhatShowed(lastCounts_.balls - ballsBefore);
   while (engine_.GameTime() + 1e-6 >= nextGoldSample_) {
     out_.gold.push_back({seed_, nextGoldSample_, stats_ ? stats_->State().goldCount : 0});
     nextGoldSample_ += goldSampleInterval_;
@@ -160,7 +250,9 @@ void BalanceRecorder::CloseLevel() {
     shots.accuracy = accuracy;
     out_.shots.push_back(shots);
   }
+  for (const auto& [what, seen] : level_.seen) out_.seen.push_back({seed_, level_.row.level, what, seen});
   levelOpen_ = false;
+  targets_.clear();  // they go with the level
 }
 
 void BalanceRecorder::Finish() {

@@ -5,14 +5,19 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "app/balance/BalanceRecords.h"
 #include "framework/core/events/EventPayload.h"
 #include "game/kicking/BallLoopCounts.h"
+#include "game/kicking/TargetController.h"
 #include "game/progress/UpgradeValueStorage.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Handle.h"
 
 class GameStatsController;
+class TargetController;
 
 namespace app::balance {
 
@@ -35,6 +40,15 @@ class BalanceRecorder {
     LevelRow row;
     double announcedAt = 0;
     std::map<int32_t, ShotRow> shotsByAccuracy;
+    /// What the level holds and whether it showed yet (SeenRow's names).
+    std::map<std::string, bool> seen;
+    bool lookedAround = false;  ///< whether `seen` lists the level's things yet
+  };
+  /// A target of the level and the cooldown end it had last (a popup moves it on).
+  struct WatchedTarget {
+    engine::Handle<TargetController> target;
+    std::string what;
+    float lastPopupTime = 0;
   };
 
   void OnLevelInitialized(const D_Framework::Events::EventPayload& payload);
@@ -50,6 +64,9 @@ class BalanceRecorder {
   void TakeBallOutcomes();
   void SyncWithStats();
   void SnapshotUpgradeLevels();
+  void LookAroundLevel();
+  void TakeWhatShowed(int32_t newBalls);
+  void See(const std::string& what);
 
   engine::Engine& engine_;
   GameStatsController* stats_;
@@ -65,6 +82,9 @@ class BalanceRecorder {
   int32_t lastGold_ = 0;
   int32_t lastGoldDelta_ = 0;
   int32_t forceLevel_ = 0, accuracyLevel_ = 0, partnerLevel_ = 0;
+  int32_t smokeLevel_ = -1, fireLevel_ = -1;  ///< the ball trail's Force levels; -1: no trail
+  std::vector<WatchedTarget> targets_;
+  int32_t lastKnocks_ = 0, lastStaggers_ = 0, lastRagdolls_ = 0;
 };
 
 }  // namespace app::balance

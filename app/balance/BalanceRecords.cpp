@@ -132,6 +132,7 @@ void SweepRecords::Append(const SweepRecords& other) {
   AppendAll(purchases, other.purchases);
   AppendAll(shots, other.shots);
   AppendAll(gold, other.gold);
+  AppendAll(seen, other.seen);
 }
 
 void SweepRecords::Sort() {
@@ -149,6 +150,9 @@ void SweepRecords::Sort() {
   std::stable_sort(gold.begin(), gold.end(), [](const GoldSample& a, const GoldSample& b) {
     return std::tie(a.seed, a.time) < std::tie(b.seed, b.time);
   });
+  std::stable_sort(seen.begin(), seen.end(), [](const SeenRow& a, const SeenRow& b) {
+    return std::tie(a.seed, a.level) < std::tie(b.seed, b.level);
+  });
 }
 
 std::string CsvHeader(const std::string& name) {
@@ -159,6 +163,7 @@ std::string CsvHeader(const std::string& name) {
   if (name == "purchases") return "seed,level,game_time,stat,upgrade_level,price\n";
   if (name == "shots") return "seed,level,accuracy_level,goals,misses,saves\n";
   if (name == "gold") return "seed,game_time,gold\n";
+  if (name == "seen") return "seed,level,what,seen\n";
   return "";
 }
 
@@ -180,6 +185,8 @@ std::string CsvRows(const SweepRecords& r, const std::string& name) {
       out += Join({Str(row.seed), Str(row.level), Str(row.accuracy), Str(row.goals), Str(row.misses), Str(row.saves)});
   if (name == "gold")
     for (const GoldSample& row : r.gold) out += Join({Str(row.seed), Seconds(row.time), Str(row.gold)});
+  if (name == "seen")
+    for (const SeenRow& row : r.seen) out += Join({Str(row.seed), Str(row.level), row.what, Str(row.seen ? 1 : 0)});
   return out;
 }
 
@@ -235,6 +242,14 @@ bool ParseCsvRow(const std::string& name, const std::string& line, SweepRecords&
     in.Seed(row.seed).Real(row.time).Int(row.gold);
     if (!in.Done(error)) return false;
     records.gold.push_back(row);
+    return true;
+  }
+  if (name == "seen") {
+    SeenRow row;
+    if (!in.HasCount(4, error)) return false;
+    in.Seed(row.seed).Int(row.level).Text(row.what).Flag(row.seen);
+    if (!in.Done(error)) return false;
+    records.seen.push_back(row);
     return true;
   }
   error = "no table \"" + name + "\"";

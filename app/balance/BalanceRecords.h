@@ -45,6 +45,17 @@ struct GoldSample {
   int32_t gold = 0;
 };
 
+/// Whether one authored thing showed in one level of one run: an upgrade step reached
+/// ("force 2", upgrade levels from 1), a trail look ("trail smoke", "trail fire"), an opponent
+/// reaction ("knock-down", "stagger", "ragdoll") or a target's popup ("target NAME"). Every thing
+/// the level holds gets a row, seen or not.
+struct SeenRow {
+  uint32_t seed = 0;
+  int32_t level = 0;
+  std::string what;  ///< no commas
+  bool seen = false;
+};
+
 /// One run as a whole.
 struct RunRow {
   uint32_t seed = 0;
@@ -59,6 +70,7 @@ struct SweepRecords {
   std::vector<PurchaseRow> purchases;
   std::vector<ShotRow> shots;
   std::vector<GoldSample> gold;
+  std::vector<SeenRow> seen;
 
   /// Adds every row of `other`.
   void Append(const SweepRecords& other);
@@ -68,7 +80,7 @@ struct SweepRecords {
 };
 
 /// The CSV tables a sweep writes, in file order; each name is also the file's stem.
-inline constexpr const char* kTableNames[] = {"runs", "levels", "purchases", "shots", "gold"};
+inline constexpr const char* kTableNames[] = {"runs", "levels", "purchases", "shots", "gold", "seen"};
 
 /// The header line of table `name`.
 std::string CsvHeader(const std::string& name);

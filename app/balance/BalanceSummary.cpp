@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <tuple>
 
 namespace app::balance {
 namespace {
@@ -64,6 +65,9 @@ SweepSummary Summarise(const SweepRecords& records) {
   for (const LevelRow& row : records.levels) {
     LevelFigures& figures = FiguresOf(levels, row.level);
     ++figures.played;
+    figures.templateIndex = row.templateIndex;
+    figures.goldEarnedPerRun += row.goldEarned;
+    figures.goldSpentPerRun += row.goldSpent;
     figures.goalsPerRun += row.goals;
     figures.missesPerRun += row.misses;
     figures.savesPerRun += row.saves;
@@ -79,7 +83,18 @@ SweepSummary Summarise(const SweepRecords& records) {
     rate.goals += row.goals;
     rate.shots += row.goals + row.misses + row.saves;
   }
-  for (const PurchaseRow& row : records.purchases) FiguresOf(levels, row.level).purchasesPerRun[row.stat] += 1;
+  std::map<std::tuple<int32_t, std::string, int32_t>, std::vector<double>> stepTimes;
+  for (const PurchaseRow& row : records.purchases) {
+    FiguresOf(levels, row.level).purchasesPerRun[row.stat] += 1;
+    stepTimes[{row.level, row.stat, row.upgradeLevel}].push_back(row.time);
+  }
+  for (const SeenRow& row : records.seen) {
+    Share& share = FiguresOf(levels, row.level).seen[row.what];
+    share.of += 1;
+    share.runs += row.seen ? 1 : 0;
+  }
+  for (auto& [key, values] : stepTimes)
+    levels[std::get<0>(key)].purchaseSteps.push_back({std::get<1>(key), std::get<2>(key), SpreadOf(values)});
 
   for (auto& [level, figures] : levels) {
     figures.timeToWin = SpreadOf(times[level]);
@@ -90,6 +105,8 @@ SweepSummary Summarise(const SweepRecords& records) {
     figures.goalsPerRun /= played;
     figures.missesPerRun /= played;
     figures.savesPerRun /= played;
+    figures.goldEarnedPerRun /= played;
+    figures.goldSpentPerRun /= played;
     for (const char* stat : {"force", "accuracy", "partner"}) figures.purchasesPerRun[stat] /= played;
     summary.levels.push_back(figures);
   }
@@ -122,7 +139,23 @@ std::string SummaryJson(const SweepSummary& s) {
             ",\n     \"upgrade_levels_at_win\": {\"force\": " + SpreadJson(l.force) +
             ", \"accuracy\": " + SpreadJson(l.accuracy) + ", \"partner\": " + SpreadJson(l.partner) + "}" +
             ",\n     \"per_run\": {\"goals\": " + Fixed(l.goalsPerRun) + ", \"misses\": " + Fixed(l.missesPerRun) +
-            ", \"saves\": " + Fixed(l.savesPerRun) + "}}";
+            ", \"saves\": " + Fixed(l.savesPerRun) + ", \"gold_earned\": " + Fixed(l.goldEarnedPerRun) +
+            ", \"gold_spent\": " + Fixed(l.goldSpentPerRun) +
+            "},\n     \"template_index\": " + std::to_string(l.templateIndex) + ",\n     \"purchase_times\": [";
+    for (size_t k = 0; k < l.purchaseSteps.size(); ++k) {
+      const PurchaseStep& step = l.purchaseSteps[k];
+      json += (k == 0 ? "{\"stat\": \"" : ", {\"stat\": \"") + step.stat +
+              "\", \"upgrade_level\": " + std::to_string(step.upgradeLevel) + ", \"time\": " + SpreadJson(step.time) +
+              "}";
+    }
+    json += "],\n     \"seen\": {";
+    bool firstSeen = true;
+    for (const auto& [what, share] : l.seen) {
+      json += (firstSeen ? "\"" : ", \"") + what + "\": {\"runs\": " + std::to_string(share.runs) +
+              ", \"of\": " + std::to_string(share.of) + ", \"share\": " + Fixed(share.Rate()) + "}";
+      firstSeen = false;
+    }
+    json += "}}";
   }
   json += "\n  ]\n}\n";
   return json;

@@ -26,15 +26,34 @@ struct GoalRate {
   double Rate() const { return shots > 0 ? static_cast<double>(goals) / shots : 0; }
 };
 
+/// The runs in which something showed, of the runs that could have seen it.
+struct Share {
+  int32_t runs = 0, of = 0;
+  double Rate() const { return of > 0 ? static_cast<double>(runs) / of : 0; }
+};
+
+/// When one upgrade step was bought in one level, over the runs that bought it.
+struct PurchaseStep {
+  std::string stat;          ///< force, accuracy or partner
+  int32_t upgradeLevel = 0;  ///< the upgrade level bought (1 for the first purchase)
+  Spread time;               ///< game seconds of the run when it was bought
+};
+
 struct LevelFigures {
   int32_t level = 0;
-  int32_t played = 0;  ///< runs that reached this level
-  int32_t won = 0;     ///< runs that won it
-  Spread timeToWin;    ///< over the runs that won it
+  int32_t templateIndex = 0;  ///< the entry of the level list it was made from
+  int32_t played = 0;         ///< runs that reached this level
+  int32_t won = 0;            ///< runs that won it
+  Spread timeToWin;           ///< over the runs that won it
   std::map<int32_t, GoalRate> goalRateByAccuracy;
   std::map<std::string, double> purchasesPerRun;  ///< mean purchases of each stat while playing it
   Spread force, accuracy, partner;                ///< upgrade levels at the win
   double goalsPerRun = 0, missesPerRun = 0, savesPerRun = 0;
+  double goldEarnedPerRun = 0, goldSpentPerRun = 0;
+  /// Every step bought in this level by some run, stat by stat, in upgrade order.
+  std::vector<PurchaseStep> purchaseSteps;
+  /// Each thing the level holds (SeenRow's names) and the runs that saw it of those that had it.
+  std::map<std::string, Share> seen;
 };
 
 /// Gold held at one sampled game time, over the runs that lasted that long.

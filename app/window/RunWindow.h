@@ -8,6 +8,9 @@
 
 namespace app {
 
+class LivePlay;
+class Window;
+
 /// What `kickchain play` was asked to do besides the game (RunOptions).
 struct WindowOptions {
   /// Plays the content's prototype scene from an empty preference store kept in memory.
@@ -23,10 +26,17 @@ struct WindowOptions {
   int height = 960;
 };
 
-/// Opens the window on the game `game` describes (its content, scene, store, seed, player, timed
-/// inputs and recording; its frame rate is the window's 60 frames a second) and plays until it
-/// closes, stepping the game exactly as `kickchain run` does. Returns the exit code: 0 done, 2 bad
-/// options or content, 1 when no window can be opened or the screenshot or recording fails.
+/// Opens the window on the game `game` describes (its content, overrides, scene, store, seed,
+/// player, timed inputs and recording; its frame rate is the window's 60 frames a second) and
+/// plays until it closes, stepping the game exactly as `kickchain run` does. Saved changes of the
+/// content are checked and, when they play, rebuild the game at the same level with the same save
+/// (not while recording: a recording keeps to the content it began with). Returns the exit code:
+/// 0 done, 2 bad options or content, 1 when no window can be opened or the screenshot or
+/// recording fails.
 int RunWindow(const RunOptions& game, const WindowOptions& options = {});
+
+/// Rebuilds `live` from its content after a change; content that does not play leaves the game
+/// running and its errors shown over it in `window` until a later change plays.
+void ReloadContent(LivePlay& live, Window& window);
 
 }  // namespace app

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include <GL/glew.h>
@@ -33,6 +34,9 @@ namespace app {
 namespace {
 
 constexpr engine::Color kPulseFlash{1.0f, 0.75f, 0.1f, 0.9f};
+// Content errors over the game: dark red under white text.
+constexpr engine::Color kNoticeBackground{0.45f, 0.05f, 0.05f, 0.92f};
+constexpr engine::Color kNoticeText{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr float kPulseFlashSeconds = 0.2f;
 
 // The engine's drawing stage hands the frame to the window. Made after the UI system, so the
@@ -62,6 +66,7 @@ struct Window::State {
   Inspector inspector;
   std::array<bool, engine::kKeyCount> keysDown{};
   int refreshRate = 60;
+  std::vector<std::string> noticeLines;  // wrapped to the window's width when drawn
 };
 
 Window::Window() : state_(std::make_unique<State>()) {}
@@ -151,11 +156,15 @@ bool Window::Open(const WindowSettings& settings, std::string& error) {
   return true;
 }
 
-bool Window::Run(engine::Engine& engine, const FrameSettings& frames, std::string& error) {
+bool Window::Run(engine::Engine& first, const FrameSettings& frames, std::string& error) {
   State& s = *state_;
-  engine.System<engine::UiSystem>();  // before the drawing stage: layout first
-  WindowDrawStage& stage = engine.System<WindowDrawStage>();
-  stage.window = this;
+  engine::Engine* current = &first;
+  GameRun* game = frames.game;
+  auto attach = [this](engine::Engine& engine) {
+    engine.System<engine::UiSystem>();  // before the drawing stage: layout first
+    engine.System<WindowDrawStage>().window = this;
+  };
+  attach(first);
   // Counted runs go as fast as they can; open-ended ones keep to the display.
   SDL_GL_SetSwapInterval(frames.frames > 0 ? 0 : 1);
   const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -165,9 +174,21 @@ bool Window::Run(engine::Engine& engine, const FrameSettings& frames, std::strin
   double owed = 0;  // real time not yet ticked
   bool ok = true;
   for (int frame = 0; frames.frames <= 0 || frame < frames.frames;) {
+    if (frames.nextGame) {
+      GameRun* next = frames.nextGame();
+      if (!next) break;
+      if (next != game) {  // the one before may be gone already: nothing of it is touched
+        s.inspector.Hide();
+        s.keysDown.fill(false);
+        game = next;
+        current = &next->Engine();
+        attach(*current);
+      }
+    }
+    engine::Engine& engine = *current;
     if (!PumpEvents(engine)) break;
-    s.inspector.ApplyPending([&frames](engine::Component& component, const engine::DesignerButton& button) {
-      if (frames.game) frames.game->NoteDesignerCall(component.Object().Path(), button.componentType, button.name);
+    s.inspector.ApplyPending([&game](engine::Component& component, const engine::DesignerButton& button) {
+      if (game) game->NoteDesignerCall(component.Object().Path(), button.componentType, button.name);
     });
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(s.window, &width, &height);
@@ -186,8 +207,8 @@ bool Window::Run(engine::Engine& engine, const FrameSettings& frames, std::strin
       owed -= ticks * step;
     }
     for (int tick = 0; tick < ticks; ++tick, ++frame) {
-      if (frames.game)
-        frames.game->Frame(frames.fixedDelta);
+      if (game)
+        game->Frame(frames.fixedDelta);
       else
         engine.Tick(frames.fixedDelta);
     }
@@ -203,7 +224,7 @@ bool Window::Run(engine::Engine& engine, const FrameSettings& frames, std::strin
     }
     if (!ok) break;
   }
-  stage.window = nullptr;
+  current->System<WindowDrawStage>().window = nullptr;
   return ok;
 }
 
@@ -318,6 +339,19 @@ void Window::SimulateKeyPress(engine::Key key) {
 
 bool Window::InspectorOpen() const { return state_->inspectorOpen; }
 
+void Window::SetNotice(std::string text) {
+  std::vector<std::string>& lines = state_->noticeLines;
+  lines.clear();
+  size_t start = 0;
+  while (!text.empty() && start <= text.size()) {
+    const size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+}
+
 void Window::Render(engine::Engine& engine) {
   State& s = *state_;
   int width = 0, height = 0;
@@ -348,6 +382,39 @@ void Window::DrawOverlay(engine::Engine& engine, int width, int height) {
     s.scene->Ui().AddRect({0, h - edge}, {w, h}, kPulseFlash);
     s.scene->Ui().AddRect({0, 0}, {edge, h}, kPulseFlash);
     s.scene->Ui().AddRect({w - edge, 0}, {w, h}, kPulseFlash);
+  }
+  DrawNotice(width, height);
+}
+
+void Window::DrawNotice(int width, int height) {
+  State& s = *state_;
+  if (s.noticeLines.empty()) return;
+  UiRenderer& ui = s.scene->Ui();
+  const float w = static_cast<float>(width), h = static_cast<float>(height);
+  const float size = std::max(11.0f, std::min(16.0f, w / 40.0f));
+  const float margin = size * 0.6f, lineHeight = ui.Font().LineHeight(size);
+  // Lines wider than the window break at the last space that fits (or anywhere in a long path).
+  std::vector<std::string> wrapped;
+  for (const std::string& line : s.noticeLines) {
+    std::string rest = line;
+    while (ui.Font().LineWidth(rest, size) > w - 2 * margin && rest.size() > 1) {
+      size_t cut = rest.size() - 1;
+      while (cut > 1 && ui.Font().LineWidth(std::string_view(rest).substr(0, cut), size) > w - 2 * margin) --cut;
+      const size_t space = rest.rfind(' ', cut);
+      if (space != std::string::npos && space > cut / 2) cut = space;
+      wrapped.push_back(rest.substr(0, cut));
+      rest = "  " + rest.substr(rest[cut] == ' ' ? cut + 1 : cut);
+    }
+    wrapped.push_back(rest);
+  }
+  const float top = h, bottom = std::max(0.0f, h - (static_cast<float>(wrapped.size()) * lineHeight + 2 * margin));
+  ui.AddRect({0, bottom}, {w, top}, kNoticeBackground);
+  float y = top - margin;
+  for (const std::string& line : wrapped) {
+    const float x1 = margin + ui.Font().LineWidth(line, size);
+    ui.AddText(line, size, {engine::Vector2(margin, y - lineHeight), {x1, y - lineHeight}, {x1, y}, {margin, y}},
+               kNoticeText);
+    y -= lineHeight;
   }
 }
 

@@ -4,6 +4,7 @@
 // through the main camera, the UI canvas over them, a flash on each haptic pulse and the
 // inspector (F1), and turns mouse clicks and keys into the engine's pointer taps and key events.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -42,6 +43,10 @@ struct FrameSettings {
   /// The game whose frames run (its inputs, automatic player and recording); none ticks the
   /// engine alone.
   GameRun* game = nullptr;
+  /// Asked before each frame which game the frame runs (`game` at first): a different one replaces
+  /// it from that frame on (the one before may be gone already); nullptr ends the run. Unset:
+  /// always `game`.
+  std::function<GameRun*()> nextGame;
 };
 
 class Window {
@@ -65,6 +70,8 @@ class Window {
   void SimulateKeyPress(engine::Key key);
   /// Whether the inspector panel shows.
   bool InspectorOpen() const;
+  /// Text shown over the game, one line a '\n', until replaced; empty shows nothing.
+  void SetNotice(std::string text);
 
   /// Draws the current state of `engine`'s scene into the frame being made (the engine's
   /// drawing stage calls it).
@@ -75,6 +82,7 @@ class Window {
   bool PumpEvents(engine::Engine& engine);
   void HandleKey(engine::Engine& engine, int32_t keycode, bool down, bool repeat);
   void DrawOverlay(engine::Engine& engine, int width, int height);
+  void DrawNotice(int width, int height);
 
   std::unique_ptr<State> state_;
 };

@@ -46,6 +46,7 @@ ContentErrors ContentLoader::Load(std::string_view path, std::string_view folder
   ContentErrors errors;
   for (const std::string& problem : state_->registry.Problems())
     errors.push_back({"", 0, 0, "", "type registry: " + problem});
+  for (ContentError& problem : state_->source->Problems()) errors.push_back(std::move(problem));
   if (!errors.empty()) return errors;
   if (path.rfind(std::string(folder) + "/", 0) != 0) {
     errors.push_back({std::string(path), 0, 0, "", "expected a path under " + std::string(folder) + "/"});

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/content/ContentError.h"
+
 namespace engine {
 
 class ContentSource {
@@ -22,6 +24,8 @@ class ContentSource {
   virtual bool Exists() const { return true; }
   /// How messages name the content ("content" for a folder).
   virtual std::string Describe() const = 0;
+  /// What the source itself finds wrong (an override that leads nowhere); loads report it.
+  virtual ContentErrors Problems() const { return {}; }
 };
 
 /// Content files in a folder on disk.

@@ -72,6 +72,7 @@ ValidationReport ValidateContent(const TypeRegistry& registry, const ContentSour
   content_detail::SessionCounts counts = session.Counts();
   report.counts = {counts.scenes, counts.templates, counts.assets, counts.objects, counts.components};
   report.errors.insert(report.errors.end(), session.Errors().begin(), session.Errors().end());
+  for (ContentError& problem : source.Problems()) report.errors.push_back(std::move(problem));
   SortByPlace(report.errors);
   if (report.Ok()) ReviewScenes(registry, source, report);
   return report;

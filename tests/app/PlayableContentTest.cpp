@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -33,10 +35,71 @@ class PlayableContentTest : public ::testing::Test {
   engine::TypeRegistry types;
 };
 
-TEST_F(PlayableContentTest, TheShippedContentPlaysWithoutErrorOrWarning) {
+/// Whether `warning` is one of the reach check's: a step that a level's gold cannot buy.
+bool IsReachWarning(const engine::ContentError& warning) {
+  return warning.message.find(" pays at most ") != std::string::npos;
+}
+
+// The shipped tables are not yet tuned to what the levels pay: their reach warnings are expected
+// (and checked below); any other warning is not.
+TEST_F(PlayableContentTest, TheShippedContentPlaysWithoutErrorAndWarnsOnlyOfUnpaidSteps) {
   engine::ValidationReport report = Validate({});
   EXPECT_TRUE(report.Ok()) << report.Text();
-  EXPECT_TRUE(report.warnings.empty()) << report.WarningText();
+  for (const engine::ContentError& warning : report.warnings)
+    EXPECT_TRUE(IsReachWarning(warning)) << warning.ToString();
+}
+
+TEST_F(PlayableContentTest, AStepTheLevelsGoldCannotBuyIsAWarningNamingItsCostAndThePay) {
+  const std::string level1 =
+      "level template 0 (templates/level_1.json) pays at most 60 gold before its win (6 goals "
+      "before the winning one at 10 gold)";
+  const std::string level3 =
+      "level template 2 (templates/level_3.json) pays at most 160 gold before its win (16 "
+      "goals before the winning one at 10 gold)";
+  struct Case {
+    const char* what;
+    std::vector<testing_support::ContentEdit> edits;
+    std::vector<std::string> present, absent;
+  };
+  const std::vector<Case> cases = {
+      {"shipped",
+       {},
+       {"assets/upgrades/level1_force.json /elements/3/price: force level 4 costs 88 gold from level 0, but " + level1,
+        "templates/kicking/ball.json /components/5/fireTrailLevelRequirement: the fire trail needs Force level 5, "
+        "which costs 148 gold from level 0 in assets/upgrades/level1_force.json, but " +
+            level1},
+       // Opponents fall from Force level 2, which every level pays for.
+       {"knocking a defender over", "knocking the goalkeeper down"}},
+      {"level 1 asks for more goals, so pays for every step",
+       {{"templates/level_1.json", R"("scoreRequirement": 7)", R"("scoreRequirement": 30)"}},
+       {"templates/kicking/ball.json /components/5/fireTrailLevelRequirement: the fire trail needs Force level 5, "
+        "which costs 168 gold from level 0 in assets/upgrades/level3_force.json, but " +
+        level3},
+       {"templates/level_1.json"}},
+      {"defenders fall over from Force level 5 only",
+       {{"templates/opponents/defender.json", R"("ragdollEnableContactLevel": 2)",
+         R"("ragdollEnableContactLevel": 5)"}},
+       {"templates/opponents/defender.json /components/2/ragdollEnableContactLevel: knocking a defender over needs "
+        "Force level 5, "
+        "which costs 148 gold from level 0 in assets/upgrades/level1_force.json, but " +
+            level1,
+        "templates/opponents/defender.json /components/2/ragdollEnableContactLevel: knocking a defender over needs "
+        "Force level 5, "
+        "which costs 168 gold from level 0 in assets/upgrades/level3_force.json, but " +
+            level3},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::ValidationReport report = Validate(c.edits);
+    EXPECT_TRUE(report.Ok()) << report.Text();
+    const std::vector<std::string> places = Places(report.warnings);
+    std::string all;
+    for (const std::string& place : places) all += place + "\n";
+    for (const std::string& text : c.present)
+      EXPECT_NE(std::find(places.begin(), places.end(), text), places.end()) << text << "\nnot in:\n" << all;
+    for (const std::string& text : c.absent) EXPECT_EQ(all.find(text), std::string::npos) << text << " in:\n" << all;
+  }
 }
 
 TEST_F(PlayableContentTest, ATrailNoForceTableReachesIsAWarningForEachLevelNotARefusal) {
@@ -46,7 +109,10 @@ TEST_F(PlayableContentTest, ATrailNoForceTableReachesIsAWarningForEachLevelNotAR
   const std::string start =
       "templates/kicking/ball.json /components/5/fireTrailLevelRequirement: the fire trail (Force level 6) never shows "
       "on ";
-  const std::vector<std::string> places = Places(report.warnings);
+  engine::ContentErrors trailWarnings;  // the reach check's own warnings are checked above
+  for (const engine::ContentError& warning : report.warnings)
+    if (!IsReachWarning(warning)) trailWarnings.push_back(warning);
+  const std::vector<std::string> places = Places(trailWarnings);
   ASSERT_EQ(places.size(), 4u) << report.WarningText();  // one per level template
   for (int i = 0; i < 4; ++i)
     EXPECT_EQ(places[static_cast<size_t>(i)],

@@ -42,6 +42,13 @@ expect_output "^kickchain: unknown command \"rn\" \(did you mean \"run\"\?\); th
 expect_exit 2 "bad fps" "$KICKCHAIN" run --fps 0
 expect_exit 2 "bad seconds" "$KICKCHAIN" run --seconds -3
 expect_exit 2 "bad player" "$KICKCHAIN" run --player robot
+expect_exit 2 "both players in one run" "$KICKCHAIN" run --player both
+expect_output "^kickchain run: --player both is for balance" "$WORK/err" "both players are refused for a run"
+expect_exit 2 "compare without --out" "$KICKCHAIN" balance compare "$SOURCE_DIR/content" "$SOURCE_DIR/content"
+expect_output "^kickchain balance compare: needs two folders and --out DIR" "$WORK/err" "compare says what it needs"
+expect_exit 2 "a sweep of one value" "$KICKCHAIN" balance --content "$SOURCE_DIR/content" --out "$WORK/vary" \
+  --vary 'assets/upgrades/level1_force.json#/elements/0/price=3'
+expect_output "with two values or more" "$WORK/err" "a sweep needs two values"
 expect_exit 2 "negative player habit" "$KICKCHAIN" run --player-tap-interval -1
 expect_exit 2 "player habit that is not a number" "$KICKCHAIN" run --player-reaction nan
 expect_output "player-reaction: expected a number of seconds from 0 to 1000000000, got \"nan\"" "$WORK/err" "the bad habit is named"
@@ -204,7 +211,8 @@ expect_output "^kickchain play: no display to open a window on" "$WORK/err" "the
 expect_output "SDL_VIDEODRIVER=offscreen play --frames N --screenshot FILE draws without one" "$WORK/err" \
   "the offscreen driver is named"
 checks=$((checks + 1))
-if [ "$(wc -l <"$WORK/err")" -ne 1 ]; then echo "FAIL: play without a display printed more than one line"; failures=$((failures + 1)); fi
+# The content's own warnings (steps a level cannot pay for, until the tables are retuned) aside.
+if [ "$(grep -vc ": warning: " "$WORK/err")" -ne 1 ]; then echo "FAIL: play without a display printed more than one line"; failures=$((failures + 1)); fi
 
 # --trace follows each ball: kicks by kicker and kind, misses, and the upgrade bought.
 expect_exit 0 "traced play" "$KICKCHAIN" run --content "$SOURCE_DIR/content" --fresh --seconds 40 --trace --quiet

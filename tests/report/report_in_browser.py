@@ -4,7 +4,7 @@
 Usage: report_in_browser.py KICKCHAIN CONTENT_DIR WORK_DIR
 
 Plays a small sweep, loads report.html in the browser, then checks the page as the browser built
-it (its DOM: four charts with their marks, the table with a row per level) and as it looks (the
+it (its DOM: six charts with their marks, the table with a row per level) and as it looks (the
 screenshot: each chart's own colours are on the picture). Exit 0 when all hold, 1 otherwise.
 """
 import os
@@ -142,7 +142,7 @@ def main():
     parsed = ReportDom()
     parsed.feed(dom.stdout)
     expected_marks = {"time-to-win": "rect.box", "goal-rate": "polyline.series", "gold": "polygon.band",
-                      "upgrades": "rect.bar"}
+                      "upgrades": "rect.bar", "purchases": "circle.point", "gold-per-level": "rect.bar"}
     for chart, mark in expected_marks.items():
         marks = parsed.charts.get(chart)
         if marks is None:
@@ -154,8 +154,8 @@ def main():
     if not os.path.exists(shot):
         failures.append("no screenshot was written")
     else:
-        # Each chart's own colour: box fill, a goal-rate series, the gold line, a force bar.
-        counts = colour_counts(read_png(shot), ["#9ecae1", "#1f77b4", "#e6550d", "#ff7f0e"])
+        # Each chart's own colour: box fill, a goal-rate series, the gold line, a force bar, gold earned.
+        counts = colour_counts(read_png(shot), ["#9ecae1", "#1f77b4", "#e6550d", "#ff7f0e", "#31a354"])
         for colour, count in counts.items():
             if count < 20:
                 failures.append("the screenshot shows almost none of %s (%d pixels)" % (colour, count))
@@ -163,7 +163,7 @@ def main():
     print("charts in the DOM: %s; table rows: %d" % (parsed.charts, parsed.rows))
     for failure in failures:
         print("FAIL: " + failure)
-    checks = len(expected_marks) + 2 + 4  # charts, table, screenshot, its four colours
+    checks = len(expected_marks) + 2 + 5  # charts, table, screenshot, its five colours
     print("report in the browser: %d passed, %d failed" % (checks - len(failures), len(failures)))
     return 1 if failures else 0
 

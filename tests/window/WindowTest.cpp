@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,8 @@
 #include "app/PlayRecording.h"
 #include "app/ReplayCommand.h"
 #include "app/RunCommand.h"
+#include "app/window/ContentWatch.h"
+#include "app/window/LivePlay.h"
 #include "app/window/RunWindow.h"
 #include "game/level/LevelController.h"
 #include "game/progress/GameStatsController.h"
@@ -41,6 +45,7 @@
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/UiText.h"
 #include "tests/support/HudLayout.h"
+#include "tests/support/RefusedContent.h"
 #include "tests/support/ShippedContentFixture.h"
 #include "tests/support/TestLog.h"
 
@@ -519,6 +524,110 @@ TEST(PlayCommandTest, PlayAtAFrameIsWhatRunPlaysAtThatTime) {
   EXPECT_EQ(played, ran);
   EXPECT_GT(std::filesystem::file_size(folder / "play.png"), 1000u);
   std::filesystem::remove_all(folder);
+}
+
+// A designer saves content while the window plays. A change that plays is rebuilt at the same
+// level with the same gold; a broken one leaves the game playing and shows its errors over it
+// until it is fixed.
+TEST(LiveReloadWindowTest, ASavedChangeReplacesTheGameAndBrokenContentShowsItsErrors) {
+  namespace fs = std::filesystem;
+  testing_support::QuietCapture log;
+  const fs::path dir = fs::temp_directory_path() / ("kc_live_" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  testing_support::WriteShippedWith(dir, {});
+  const fs::path table = dir / "assets/upgrades/level2_force.json";
+  std::ostringstream original;
+  original << std::ifstream(table).rdbuf();
+  const std::string shipped = original.str();
+  const std::string price = "{\"data\": 0, \"price\": 10}";
+  ASSERT_NE(shipped.find(price), std::string::npos) << shipped;
+  auto write = [&](const std::string& from, const std::string& to) {
+    std::string text = shipped;
+    text.replace(text.find(from), from.size(), to);
+    std::ofstream(table, std::ios::trunc) << text;
+  };
+
+  // A save at the second level with gold in it.
+  std::unique_ptr<PreferenceStore> prefs = PreferenceStore::OpenInMemory();
+  PreferenceStore::SetActive(prefs.get());
+  prefs->SetInt("CurrentLevel", 1);
+  prefs->SetInt("GoldCount", 33);
+  app::RunOptions options;
+  options.contentDir = dir.string();
+  options.player = app::PlayerKind::Idle;
+  app::LivePlay live(options);
+  ASSERT_TRUE(live.Load()) << live.Errors();
+  app::Window window;
+  std::string error;
+  ASSERT_TRUE(window.Open(app::WindowSettings{}, error)) << error;
+  ASSERT_TRUE(live.Start()) << live.Errors();
+  app::ContentWatch watch;
+  ASSERT_TRUE(watch.Start(dir.string(), error)) << error;
+
+  auto stats = [&]() -> GameStatsController& {
+    return *live.Current()->ActiveScene().FindFirstActive<GameStatsController>();
+  };
+  auto levelIndex = [&]() {
+    return live.Current()->ActiveScene().FindFirstActive<LevelController>()->CurrentLevelIndex();
+  };
+  // Plays frames, the window watching the folder as `play` does, until `done` holds (at most a
+  // few hundred frames: the change settles within a fraction of a second).
+  int32_t goldBefore = -1;
+  auto playUntil = [&](auto done) {
+    app::FrameSettings frames;
+    frames.fixedDelta = 1.0f / 60.0f;
+    int left = 900;
+    frames.game = live.CurrentRun();
+    frames.nextGame = [&]() -> app::GameRun* {
+      if (done() || --left < 0) return nullptr;
+      goldBefore = stats().State().goldCount;
+      const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+      if (watch.Settled(now)) app::ReloadContent(live, window);
+      return live.CurrentRun();
+    };
+    ASSERT_TRUE(window.Run(*live.Current(), frames, error)) << error;
+    ASSERT_GE(left, 0) << "the change was not seen";
+  };
+  auto noticeShows = [](const Image& image) {
+    return image.Count(0, 0, image.width, 24, [](Rgb p) { return p.r > 80 && p.r > 3 * p.g && p.r > 3 * p.b; });
+  };
+
+  ASSERT_EQ(levelIndex(), 1);
+  EXPECT_EQ(stats().State().goldCount, 33);
+  const Image before = CaptureFrames(window, *live.Current(), 3);
+  EXPECT_EQ(noticeShows(before), 0);
+
+  // A price changed: the new table plays, at the same level, with the gold the game had.
+  write(price, "{\"data\": 0, \"price\": 77}");
+  Engine* first = live.Current();
+  playUntil([&] { return live.Reloads() == 1; });
+  EXPECT_NE(live.Current(), first);
+  EXPECT_EQ(stats().forceUpgradeValueStorages[1]->elements[0].price, 77.0f);
+  EXPECT_EQ(levelIndex(), 1);
+  EXPECT_EQ(stats().State().goldCount, goldBefore);
+  EXPECT_TRUE(live.Errors().empty()) << live.Errors();
+
+  // A price that is not a number: the game plays on as it was, the errors show over it.
+  Engine* good = live.Current();
+  write(price, "{\"data\": 0, \"price\": \"cheap\"}");
+  playUntil([&] { return !live.Errors().empty(); });
+  EXPECT_EQ(live.Current(), good);
+  EXPECT_EQ(live.Reloads(), 1);
+  EXPECT_NE(live.Errors().find(table.string() + ":2:"), std::string::npos) << live.Errors();
+  EXPECT_NE(live.Errors().find("/elements/0/price: expected a number"), std::string::npos) << live.Errors();
+  const double playedTo = good->GameTime();
+  const Image broken = CaptureFrames(window, *live.Current(), 3);
+  EXPECT_GT(good->GameTime(), playedTo);
+  EXPECT_GT(noticeShows(broken), broken.width * 10) << "no error panel at the top of the picture";
+
+  // Fixed: it plays again and the errors go.
+  write(price, price);
+  playUntil([&] { return live.Reloads() == 2; });
+  EXPECT_TRUE(live.Errors().empty()) << live.Errors();
+  EXPECT_EQ(stats().forceUpgradeValueStorages[1]->elements[0].price, 10.0f);
+  EXPECT_EQ(noticeShows(CaptureFrames(window, *live.Current(), 3)), 0);
+  PreferenceStore::SetActive(nullptr);
+  fs::remove_all(dir);
 }
 
 int main(int argc, char** argv) {

@@ -1,6 +1,7 @@
 #include "platform/content/detail/JsonDocument.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <iterator>
 #include <limits>
@@ -45,8 +46,10 @@ void AppendPointer(std::string& pointer, std::string_view key) {
   }
 }
 
-const JsonNode& JsonDocument::Deepest(std::string_view pointer) const {
+const JsonNode& JsonDocument::Deepest(std::string_view pointer, size_t* walked) const {
   const JsonNode* node = &root_;
+  const size_t whole = pointer.size();
+  if (walked) *walked = 0;
   while (!pointer.empty() && pointer.front() == '/') {
     pointer.remove_prefix(1);
     const size_t end = pointer.find('/');
@@ -63,6 +66,7 @@ const JsonNode& JsonDocument::Deepest(std::string_view pointer) const {
     }
     if (!next) break;
     node = next;
+    if (walked) *walked = whole - pointer.size();
   }
   return *node;
 }
@@ -218,8 +222,18 @@ class DocumentBuilder {
   bool Value(JsonNode&& node) {
     node.offset = TokenStart();
     Consumed();
+    node.end = ScalarEnd(node.offset);
     Place(std::move(node));
     return true;
+  }
+
+  // Where the scalar that starts at `offset` ends: the parser may have read one character past
+  // it (after a number), and every scalar ends in a letter, a digit or a quote.
+  size_t ScalarEnd(size_t offset) const {
+    const std::string& text = document_.text_;
+    size_t end = std::min(lastEnd_, text.size());
+    while (end > offset + 1 && !std::isalnum(static_cast<unsigned char>(text[end - 1])) && text[end - 1] != '"') --end;
+    return end;
   }
 
   bool Open(JsonNode::Kind kind) {
@@ -242,6 +256,7 @@ class DocumentBuilder {
   bool Close() {
     Consumed();
     JsonNode& closed = *open_.back();
+    closed.end = lastEnd_;
     // Later duplicates were reported; the first value of a key counts.
     const std::vector<size_t>& duplicates = duplicates_.back();
     for (auto it = duplicates.rbegin(); it != duplicates.rend(); ++it)

@@ -25,8 +25,9 @@ struct JsonNode {
   std::string text;
   std::vector<JsonNode> items;
   std::vector<JsonMember> members;
-  /// Byte offset of the value's first character.
+  /// Byte offset of the value's first character, and one past its last.
   size_t offset = 0;
+  size_t end = 0;
 
   bool IsObject() const { return kind == Kind::Object; }
   bool IsArray() const { return kind == Kind::Array; }
@@ -69,8 +70,11 @@ class JsonDocument {
   /// 1-based line and column (in bytes) of byte `offset`.
   void LineColumn(size_t offset, int& line, int& column) const;
   /// The value at JSON pointer `pointer`, or the deepest value on its way that exists (a field
-  /// left out points at its owner).
-  const JsonNode& Deepest(std::string_view pointer) const;
+  /// left out points at its owner). `walked`, when given, receives how much of the pointer led
+  /// to that value.
+  const JsonNode& Deepest(std::string_view pointer, size_t* walked = nullptr) const;
+  /// The text parsed.
+  const std::string& Text() const { return text_; }
 
  private:
   friend class DocumentBuilder;

@@ -130,4 +130,59 @@ TEST_F(RefusedContentCommandsTest, ValidateRunAndPlayRefuseEachMistakeAlikeAndLe
   }
 }
 
+TEST_F(RefusedContentCommandsTest, OverridesAreCheckedLikeContentByEveryCommand) {
+  const std::string content = testing_support::ShippedContentDir();
+  const std::string out = (work_ / "balance").string();
+  const std::vector<std::pair<const char*, std::string>> commands = {
+      {"validate", "validate --content " + content},
+      {"run", "run --content " + content + " --fresh --seconds 5 --quiet"},
+      {"play", "play --content " + content + " --fresh --frames 5"},
+      {"balance", "balance --content " + content + " --runs 1 --seconds 5 --out " + out},
+  };
+  const std::string force = "assets/upgrades/level1_force.json";
+  struct Case {
+    std::string set;
+    std::string line;  // the start of the error line
+  };
+  const std::vector<Case> cases = {
+      {force + "#/elements/1/price='\"x\"'", content + "/" + force + ":2:49: /elements/1/price: expected a number"},
+      {force + "#/elements/9/price=1",
+       content + "/" + force + ":1:45: /elements/9/price: --set: nothing at this pointer: a list of 6 has no element"},
+      {"assets/upgrades/none.json#/a=1",
+       content + "/assets/upgrades/none.json: /a: --set: the content has no such file"},
+      {force + "#elements=1", "--set \"" + force + "#elements=1\": expected FILE#/json/pointer=VALUE"},
+      {force + "#/elements/0/price=cheap",
+       "--set \"" + force + "#/elements/0/price=cheap\": the value \"cheap\" is not JSON"},
+  };
+  for (const Case& c : cases) {
+    for (const auto& [name, arguments] : commands) {
+      SCOPED_TRACE(std::string(name) + " --set " + c.set);
+      const CommandResult result = Kickchain(arguments + " --set " + c.set);
+#ifndef KC_PLAY_HAS_WINDOW
+      if (std::string(name) == "play" && c.line.front() != '-') continue;  // refused before any window is asked for
+#endif
+      std::string printed;
+      bool named = false;
+      for (const std::string& line : result.errLines) {
+        printed += line + "\n";
+        named = named || line.find(c.line) != std::string::npos;
+      }
+      EXPECT_EQ(result.exitCode, 2) << printed;
+      EXPECT_TRUE(named) << printed;
+    }
+  }
+  // A value that is good content plays: the first Force step priced out of reach is never bought
+  // before the first win, where the shipped price buys it.
+  for (const bool priced : {false, true}) {
+    const std::string set = priced ? " --set " + force + "#/elements/0/price=100000" : "";
+    ASSERT_EQ(Kickchain("validate --content " + content + set).exitCode, 0);
+    const CommandResult result = Kickchain("run --content " + content + " --fresh --seconds 60 --trace" + set);
+    ASSERT_EQ(result.exitCode, 0);
+    const std::string printed = ReadFile(work_ / "stdout");
+    const size_t won = printed.find("LevelWon");
+    ASSERT_NE(won, std::string::npos);
+    EXPECT_EQ(printed.substr(0, won).find("UpgradeBought Force") == std::string::npos, priced) << set;
+  }
+}
+
 }  // namespace
