@@ -298,6 +298,8 @@ void Window::SimulateKeyPress(engine::Key key) {
 
 bool Window::InspectorOpen() const { return state_->inspectorOpen; }
 
+const DrawCounts& Window::LastDrawCounts() const { return state_->scene->Counts(); }
+
 void Window::Render(engine::Engine& engine) {
   State& s = *state_;
   int width = 0, height = 0;

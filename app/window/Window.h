@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "app/window/DrawCounts.h"
 #include "platform/input/Key.h"
 
 namespace engine {
@@ -59,6 +60,8 @@ class Window {
   void SimulateKeyPress(engine::Key key);
   /// Whether the inspector panel shows.
   bool InspectorOpen() const;
+  /// What the scene and its canvas cost the last frame drawn (the inspector not included).
+  const DrawCounts& LastDrawCounts() const;
 
   /// Draws the current state of `engine`'s scene into the frame being made (the engine's
   /// drawing stage calls it).
