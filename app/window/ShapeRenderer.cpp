@@ -126,12 +126,10 @@ bool ShapeRenderer::Init(std::string& error) {
   glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(engine::RibbonVertex),
                         reinterpret_cast<const void*>(offsetof(engine::RibbonVertex, color)));
   for (int kind = 0; kind < kGpuMeshCount; ++kind) {
-    engine::Mesh mesh =
-        kind >= kFirstCoarseCylinder
-            ? engine::BuildUnitMesh(engine::UnitMesh::Cylinder, kRoundLevels[kind - kFirstCoarseCylinder].segments)
-        : kind >= kFirstCoarseSphere
-            ? engine::BuildUnitMesh(engine::UnitMesh::Sphere, kRoundLevels[kind - kFirstCoarseSphere].segments)
-            : engine::BuildUnitMesh(static_cast<engine::UnitMesh>(kind));
+    const int coarse = kind - engine::kUnitMeshCount;
+    engine::Mesh mesh = coarse >= 0 ? engine::BuildUnitMesh(kRoundMeshes[coarse / kRoundLevelCount],
+                                                            kRoundLevels[coarse % kRoundLevelCount].segments)
+                                    : engine::BuildUnitMesh(static_cast<engine::UnitMesh>(kind));
     GpuMesh& gpu = meshes_[kind];
     glGenVertexArrays(1, &gpu.vertexArray);
     glGenBuffers(1, &gpu.vertexBuffer);
@@ -196,13 +194,14 @@ void ShapeRenderer::DrawRuns(size_t begin, size_t end, DrawCounts& counts) {
 }
 
 int ShapeRenderer::GpuMeshOf(const engine::ShapeDraw& draw, const glm::mat4& viewProjection, int height) const {
-  const bool sphere = draw.mesh == engine::UnitMesh::Sphere;
-  if (!sphere && draw.mesh != engine::UnitMesh::Cylinder) return static_cast<int>(draw.mesh);
+  const auto round = std::find(std::begin(kRoundMeshes), std::end(kRoundMeshes), draw.mesh);
+  if (round == std::end(kRoundMeshes)) return static_cast<int>(draw.mesh);
   // A cylinder's round outline is across x and z; its height does not make it finer.
   const float across = std::max(glm::length(glm::vec3(draw.model[0])), glm::length(glm::vec3(draw.model[2])));
-  const float radius = 0.5f * (sphere ? std::max(across, glm::length(glm::vec3(draw.model[1]))) : across);
+  const bool cylinder = draw.mesh == engine::UnitMesh::Cylinder;
+  const float radius = 0.5f * (cylinder ? across : std::max(across, glm::length(glm::vec3(draw.model[1]))));
   const float onScreen = ScreenRadius(viewProjection, glm::vec3(draw.model[3]), radius, height) / pixelDensity_;
-  const int first = sphere ? kFirstCoarseSphere : kFirstCoarseCylinder;
+  const int first = engine::kUnitMeshCount + static_cast<int>(round - std::begin(kRoundMeshes)) * kRoundLevelCount;
   for (int level = 0; level < kRoundLevelCount; ++level)
     if (onScreen < kRoundLevels[level].belowRadiusPoints) return first + level;
   return static_cast<int>(draw.mesh);

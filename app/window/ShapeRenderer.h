@@ -47,7 +47,7 @@ class ShapeRenderer {
     unsigned int vertexArray = 0, vertexBuffer = 0, indexBuffer = 0;
     int indexCount = 0;
   };
-  // Spheres and cylinders small on screen are drawn with fewer segments, as long as the round
+  // Spheres, half spheres and cylinders small on screen are drawn with fewer segments, as long as the round
   // outline strays from a true circle by about half a point at most (r * (1 - cos(pi /
   // segments)) for a radius of r points): balls, hands, heads and the players' capsules are
   // mostly a few points across, and fine ones were most of a frame's triangles. Coarsest first;
@@ -58,10 +58,11 @@ class ShapeRenderer {
   };
   static constexpr RoundLevel kRoundLevels[] = {{8, 6.0f}, {12, 14.0f}, {16, 40.0f}, {24, 80.0f}};
   static constexpr int kRoundLevelCount = static_cast<int>(std::size(kRoundLevels));
-  // The engine's unit meshes, then the coarser spheres, then the coarser cylinders.
-  static constexpr int kFirstCoarseSphere = engine::kUnitMeshCount;
-  static constexpr int kFirstCoarseCylinder = kFirstCoarseSphere + kRoundLevelCount;
-  static constexpr int kGpuMeshCount = kFirstCoarseCylinder + kRoundLevelCount;
+  // The engine's unit meshes, then the coarser levels of each round one, in this order.
+  static constexpr engine::UnitMesh kRoundMeshes[] = {engine::UnitMesh::Sphere, engine::UnitMesh::Hemisphere,
+                                                      engine::UnitMesh::Cylinder};
+  static constexpr int kRoundMeshCount = static_cast<int>(std::size(kRoundMeshes));
+  static constexpr int kGpuMeshCount = engine::kUnitMeshCount + kRoundMeshCount * kRoundLevelCount;
 
   int GpuMeshOf(const engine::ShapeDraw& draw, const glm::mat4& viewProjection, int height) const;
   void PointInstancesAt(size_t first);
