@@ -76,7 +76,7 @@ fuzz:
 web: export NODE_PATH := /usr/share/nodejs
 web:
 	bash scripts/setup-web.sh $(BUILD_WEB)/deps
-	emcmake cmake -S . -B $(BUILD_WEB) -DCMAKE_BUILD_TYPE=MinSizeRel -DKC_WEB_DEPS=$(abspath $(BUILD_WEB))/deps \
+	emcmake cmake -S . -B $(BUILD_WEB) -DCMAKE_BUILD_TYPE=Release -DKC_WEB_DEPS=$(abspath $(BUILD_WEB))/deps \
 	  -DKC_WEB_TEST_HOOKS=$(KC_WEB_TEST_HOOKS) $(WEB_CMAKE_ARGS)
 	cmake --build $(BUILD_WEB) -j$(JOBS)
 

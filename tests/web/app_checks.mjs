@@ -65,10 +65,12 @@ export async function checkInstallable(page, check) {
 /// Hidden (another tab in front, as another app would be), the game clock stops; shown again it
 /// goes on from there, with no catch-up. Visibility goes by Page.bringToFront of a second tab.
 export async function checkHidden(browser, page, check) {
+  const syncs = await page.evaluate('Module.kcSyncs');
   const other = await browser.newPage();
   await other.send('Page.bringToFront');
   await sleep(300);
   const hidden = await page.evaluate('document.visibilityState');
+  const synced = await page.evaluate('Module.kcSyncs');
   const whileHidden = await page.state();
   await sleep(2000);
   const stillHidden = await page.state();
@@ -77,8 +79,9 @@ export async function checkHidden(browser, page, check) {
   await sleep(1000);
   const after = await page.state(), wall = (Date.now() - shownAt) / 1000;
   const frozen = stillHidden.gameTime - whileHidden.gameTime, advanced = after.gameTime - stillHidden.gameTime;
-  check(hidden === 'hidden' && whileHidden.paused && frozen === 0, 'hidden, the game clock stops',
-        `${hidden}, game time moved ${frozen.toFixed(3)} s in 2 s hidden`);
+  check(hidden === 'hidden' && whileHidden.paused && frozen === 0 && synced > syncs,
+        'hidden, the game clock stops and the save is synced',
+        `${hidden}, game time moved ${frozen.toFixed(3)} s in 2 s hidden, storage syncs ${syncs} -> ${synced}`);
   // Game time never runs ahead of the wall clock but by a catch-up step (up to 0.1 s before).
   check(!after.paused && after.frames > stillHidden.frames && advanced > 0.2 && advanced <= wall + 0.03,
         'shown again, play goes on from where it was without catching up',
