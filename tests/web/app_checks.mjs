@@ -146,14 +146,25 @@ export async function measureFirstStart(url, server, phone, link) {
     await page.send('Network.emulateNetworkConditions', {
       offline: false, latency: link.latencyMs, downloadThroughput: (link.mbits * 1e6) / 8, uploadThroughput: (link.mbits * 1e6) / 8 });
     const sentBefore = server.bytesSent;
-    const state = await page.open(url);
+    // The loading screen as it goes: its text and its bar's share of the track.
+    await page.send('Page.navigate', { url });
+    const loading = [];
+    for (let i = 0; i < 100; i++) {
+      const seen = await page.evaluate(`(() => { const m = document.getElementById('message'), b = document.getElementById('bar');
+        return document.getElementById('status').className === 'hidden' ? null :
+               [m.textContent, b.offsetWidth / b.parentElement.offsetWidth]; })()`).catch(() => undefined);
+      if (seen === null) break;
+      if (seen) loading.push(seen);
+      await sleep(100);
+    }
+    const state = await page.waitForGame();
     if (!state) return null;
     const firstFrameMs = await page.evaluate('Module.kcFirstFrameMs');
     const firstFrameBytes = server.bytesSent - sentBefore;
     await page.evaluate(`(async () => { for (let i = 0; i < 300 && !navigator.serviceWorker.controller; i++)
                                           await new Promise((r) => setTimeout(r, 100)); })()`);
     await sleep(500);
-    return { firstFrameMs, firstFrameBytes, bytes: server.bytesSent - sentBefore,
+    return { firstFrameMs, firstFrameBytes, bytes: server.bytesSent - sentBefore, loading,
              controlled: await page.evaluate('!!navigator.serviceWorker.controller') };
   } finally {
     await browser.close();

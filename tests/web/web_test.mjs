@@ -314,6 +314,13 @@ async function main() {
     const first = await measureFirstStart(`http://127.0.0.1:${shipped.address().port}/kickchain.html`, shipped, phone, slowLink);
     if (check(first !== null && first.controlled, 'the shipped page starts on an emulated 4 Mbit/s, 80 ms link and installs its worker')) {
       check(first.bytes <= 1000 * 1024, 'the first start takes at most 1,000 KiB on the wire', kib(first.bytes));
+      // Part way, the text says the share the bar shows, in percent.
+      const partWay = first.loading.filter(([text, bar]) => {
+        const m = /^Loading… (\d+) %$/.exec(text);
+        return m && Number(m[1]) > 0 && Number(m[1]) < 100 && Math.abs(Number(m[1]) / 100 - bar) < 0.05;
+      });
+      check(partWay.length > 0, 'the loading screen shows one progress bar in percent over module and data',
+            first.loading.map(([text]) => text).filter((t, i, all) => all.indexOf(t) === i).slice(0, 6).join(', '));
       console.log(`perf: first start on ${slowLink.mbits} Mbit/s, ${slowLink.latencyMs} ms: first frame at ` +
                   `${(first.firstFrameMs / 1000).toFixed(2)} s, ${kib(first.firstFrameBytes)} sent by then, ` +
                   `${kib(first.bytes)} with the service worker's copy`);
