@@ -1,7 +1,10 @@
 // The page as an app, for web_test.mjs: served compressed, installable, offline, paused while
 // hidden, clear of notches, and its first start on a slow phone link measured.
 
+import fs from 'node:fs';
 import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
 
 import { Browser, sleep } from './chromium.mjs';
 
@@ -169,4 +172,32 @@ export async function measureFirstStart(url, server, phone, link) {
   } finally {
     await browser.close();
   }
+}
+
+/// A new build published (here the page's folder again with its worker's version changed): the
+/// next start with a network brings the new worker, which takes over and drops the old cache.
+/// Returns the folder of the new build, for the caller to serve and remove.
+export function publishNextBuild(pageDir) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'kc-next-build-'));
+  fs.cpSync(pageDir, dir, { recursive: true });
+  const worker = path.join(dir, 'sw.js');
+  fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(/const VERSION = '(\w+)'/, "const VERSION = '$1next'"));
+  for (const twin of ['sw.js.br', 'sw.js.gz']) fs.rmSync(path.join(dir, twin));
+  return dir;
+}
+
+export async function checkUpdate(page, check) {
+  const before = await page.evaluate('caches.keys()');
+  await page.send('Page.reload', {});
+  const state = await page.waitForGame();
+  const after = await page.evaluate(`(async () => {
+    for (let i = 0; i < 100; i++) {
+      const names = await caches.keys();
+      if (names.length === 1 && names[0].endsWith('next') && navigator.serviceWorker.controller) return names;
+      await new Promise((r) => setTimeout(r, 100));
+    }
+    return caches.keys();
+  })()`);
+  check(state !== null && before.length === 1 && after.length === 1 && after[0] === before[0] + 'next',
+        'a new build replaces the cached one at the next start', `${before.join(' ')} -> ${after.join(' ')}`);
 }

@@ -15,7 +15,8 @@ import fs from 'node:fs';
 import path from 'node:path';
 
 import { createPageServer } from '../../scripts/web-serve.mjs';
-import { checkHidden, checkInstallable, checkOffline, checkSafeArea, checkServing, measureFirstStart } from './app_checks.mjs';
+import { checkHidden, checkInstallable, checkOffline, checkSafeArea, checkServing, checkUpdate, measureFirstStart,
+         publishNextBuild } from './app_checks.mjs';
 import { Browser, sleep } from './chromium.mjs';
 
 const buildDir = path.resolve(process.argv[2] || 'build-web');
@@ -264,6 +265,16 @@ async function main() {
 
     // No network: the service worker's copy starts and plays the saved game.
     await checkOffline(page, server, tapPitch, check);
+    // Back online, a new build has been published in the meantime.
+    const nextBuild = publishNextBuild(testPageDir);
+    server = await listen(createPageServer(nextBuild), port);
+    try {
+      await checkUpdate(page, check);
+    } finally {
+      server.closeAllConnections();
+      await new Promise((done) => server.close(done));
+      fs.rmSync(nextBuild, { recursive: true, force: true });
+    }
     server = await listen(createPageServer(testPageDir), port);
 
     // A damaged stored file is moved aside, and the game starts afresh, as on the desktop.
