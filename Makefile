@@ -7,13 +7,18 @@ BUILD_TYPE ?= RelWithDebInfo
 SANITIZE ?= OFF
 RUN_ARGS ?=
 BUILD_WEB ?= build-web
+# ON also builds the web test's page (BUILD_WEB/test-page/) with its test hooks; make web-test sets it.
+KC_WEB_TEST_HOOKS ?= OFF
+# e.g. SERVE_ARGS="--host 0.0.0.0 --port 8080" to let a phone on the same network open the page.
+SERVE_ARGS ?=
+WEB_CMAKE_ARGS ?=
 CMAKE_ARGS ?=
 CLANG = -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 # The sanitizer build: asserts on, -O1 (fast enough to run, quicker to build than -O2), line
 # tables for the reports, no benchmarks.
 SANITIZE_ARGS = $(CLANG) -DKC_BENCH=OFF '-DCMAKE_C_FLAGS_DEBUG=-O1 -gline-tables-only' '-DCMAKE_CXX_FLAGS_DEBUG=-O1 -gline-tables-only'
 
-.PHONY: all setup configure build test run bench sanitize fuzz report-check slurm-test format-check web web-test clean
+.PHONY: all setup configure build test run bench sanitize fuzz report-check slurm-test format-check web web-test web-serve clean
 
 # No "Entering directory" lines from the builds below: the output is the program's and the tests'.
 MAKEFLAGS += --no-print-directory
@@ -83,11 +88,17 @@ fuzz:
 web: export NODE_PATH := /usr/share/nodejs
 web:
 	bash scripts/setup-web.sh $(BUILD_WEB)/deps
-	emcmake cmake -S . -B $(BUILD_WEB) -DCMAKE_BUILD_TYPE=Release -DKC_WEB_DEPS=$(abspath $(BUILD_WEB))/deps
+	emcmake cmake -S . -B $(BUILD_WEB) -DCMAKE_BUILD_TYPE=Release -DKC_WEB_DEPS=$(abspath $(BUILD_WEB))/deps \
+	  -DKC_WEB_TEST_HOOKS=$(KC_WEB_TEST_HOOKS) $(WEB_CMAKE_ARGS)
 	cmake --build $(BUILD_WEB) -j$(JOBS)
 
-web-test: web build
+web-test: build
+	$(MAKE) web KC_WEB_TEST_HOOKS=ON
 	node tests/web/web_test.mjs $(BUILD_WEB) $(BUILD)/app/kickchain
+
+# The built page served compressed (scripts/web-serve.mjs), at http://127.0.0.1:8080/ by default.
+web-serve:
+	node scripts/web-serve.mjs $(SERVE_ARGS) $(BUILD_WEB)
 
 clean:
 	rm -rf $(BUILD) build-sanitize build-fuzz $(BUILD_WEB)

@@ -121,7 +121,14 @@ void RegisterEngineTypes(engine::TypeRegistry& types) {
   types.AddEnumType<CanvasScaleMode>("CanvasScaleMode", {{"MatchWidthOrHeight", CanvasScaleMode::MatchWidthOrHeight},
                                                          {"Expand", CanvasScaleMode::Expand},
                                                          {"Shrink", CanvasScaleMode::Shrink}});
-  types.AddComponentType<Shape>().Field("kind", &Shape::kind).Field("size", &Shape::size).Field("color", &Shape::color);
+  types.AddEnumType<ShapePattern>("ShapePattern",
+                                  {{"None", ShapePattern::None}, {"BallPanels", ShapePattern::BallPanels}});
+  types.AddComponentType<Shape>()
+      .Field("kind", &Shape::kind)
+      .Field("size", &Shape::size)
+      .Field("color", &Shape::color)
+      .Field("pattern", &Shape::pattern)
+      .Field("patternColor", &Shape::patternColor);
   types.AddComponentType<Camera>()
       .Field("fieldOfView", &Camera::fieldOfView)
       .Field("referenceAspect", &Camera::referenceAspect)

@@ -15,6 +15,11 @@ add_compile_options(-Wno-deprecated-experimental-coroutine)
 # browser has them (Chrome 112 and Firefox 121 on, recent Safari).
 add_compile_options(-mtail-call)
 add_link_options(-mtail-call)
+# Compiled for speed, linked for size (-Os through wasm-opt, in app/CMakeLists.txt): compiled
+# at -Os the page's own work with twenty balls in flight took 1.6-2.3 ms a frame, at -O2 0.75 ms,
+# for 127 KiB more on the wire.
+set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
 # Content errors are reported through exceptions the loader catches, as on the desktop.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)

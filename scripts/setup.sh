@@ -21,7 +21,7 @@ PACKAGES=(
 for option in "$@"; do
   case "$option" in
     --browser) PACKAGES+=(chromium python3) ;;
-    --web) PACKAGES+=(emscripten chromium tcl fonts-dejavu-core dpkg-dev) ;;
+    --web) PACKAGES+=(emscripten chromium tcl fonts-dejavu-core dpkg-dev brotli gzip python3-fonttools) ;;
     --clang) PACKAGES+=(clang libclang-rt-dev) ;;
     --slurm) PACKAGES+=(slurm-wlm munge iproute2 procps) ;;
     --format) PACKAGES+=(clang-format) ;;

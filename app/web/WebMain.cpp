@@ -14,8 +14,8 @@
 #include <string>
 
 #include "app/GameRun.h"
+#include "app/web/WebPage.h"
 #include "app/window/SceneRenderer.h"
-#include "framework/core/events/EventController.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UpgradeButton.h"
 #include "platform/camera/Screen.h"
@@ -34,6 +34,9 @@ EM_JS(void, kc_page_show_error, (const char* text), { Module.kcShowError(UTF8ToS
 EM_JS(void, kc_page_started, (), { Module.kcStarted(); });
 EM_JS(void, kc_page_sync_saves, (), { Module.kcSyncSaves(); });
 EM_JS(void, kc_page_recording_stored, (), { Module.kcRecordingStored(); });
+// Where the canvas sits on the page (inside the safe area), in CSS pixels.
+EM_JS(double, kc_page_canvas_left, (), { return Module.canvas.getBoundingClientRect().left; });
+EM_JS(double, kc_page_canvas_top, (), { return Module.canvas.getBoundingClientRect().top; });
 
 namespace app {
 
@@ -161,6 +164,7 @@ class WebGame {
     emscripten_set_touchstart_callback(kCanvas, this, EM_FALSE, &WebGame::OnTouchStart);
     emscripten_set_mousedown_callback(kCanvas, this, EM_FALSE, &WebGame::OnMouseDown);
     emscripten_set_mousemove_callback(kCanvas, this, EM_FALSE, &WebGame::OnMouseMove);
+    emscripten_set_visibilitychange_callback(this, EM_FALSE, &WebGame::OnVisibilityChange);
     lastFrameMs_ = emscripten_get_now();
     return true;
   }
@@ -237,6 +241,7 @@ class WebGame {
     width_ = width;
     height_ = height;
     emscripten_set_canvas_element_size(kCanvas, width, height);
+    scene_.SetPixelDensity(static_cast<float>(ratio));
     engine::Screen::SetSize(run_->Engine(), width, height);
   }
 
@@ -245,9 +250,26 @@ class WebGame {
   engine::Vector2 ToPixels(double x, double y) const {
     return {static_cast<float>(x * width_ / cssWidth_), static_cast<float>(height_ - y * height_ / cssHeight_)};
   }
-  /// The engine's pixel position as CSS pixels from the canvas's top-left corner.
+  /// The engine's pixel position as CSS pixels of the page (where a finger would tap it).
   engine::Vector2 ToCss(const engine::Vector2& p) const {
-    return {static_cast<float>(p.x * cssWidth_ / width_), static_cast<float>((height_ - p.y) * cssHeight_ / height_)};
+    return {static_cast<float>(canvasLeft_ + p.x * cssWidth_ / width_),
+            static_cast<float>(canvasTop_ + (height_ - p.y) * cssHeight_ / height_)};
+  }
+
+  // Hidden (a call, another app in front): the game clock stops with the frames (the page syncs
+  // the save as it hides). Shown again, play goes on from where it stopped, without a step for
+  // the time away.
+  static EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, void* data) {
+    auto& game = *static_cast<WebGame*>(data);
+    if (event->hidden == game.paused_) return EM_FALSE;
+    game.paused_ = event->hidden;
+    if (game.paused_) {
+      emscripten_pause_main_loop();
+    } else {
+      game.lastFrameMs_ = emscripten_get_now();
+      emscripten_resume_main_loop();
+    }
+    return EM_FALSE;
   }
 
   // A finger going down is a tap, as a click is on the desktop. Handled, so the browser neither
@@ -288,8 +310,10 @@ class WebGame {
   std::unique_ptr<GameRun> run_;  // after the renderer: its scene goes first
   int width_ = 0, height_ = 0;
   double cssWidth_ = 1, cssHeight_ = 1;
+  double canvasLeft_ = 0, canvasTop_ = 0;
   double lastFrameMs_ = 0;
   double owed_ = 0;  // real seconds not yet ticked
+  bool paused_ = false;
   FrameCounters counters_;
   std::string recording_;
   std::string state_;
@@ -309,6 +333,8 @@ std::string WebGame::ButtonJson(const char* name, UpgradeButton* upgrade) {
 }
 
 const std::string& WebGame::StateJson() {
+  canvasLeft_ = kc_page_canvas_left();
+  canvasTop_ = kc_page_canvas_top();
   RunSummary summary;
   run_->Fill(summary);
   UIController* hud = run_->Engine().ActiveScene().FindFirstActive<UIController>();
@@ -337,12 +363,14 @@ const std::string& WebGame::StateJson() {
       "\"ballsInFlight\": {9}, \"saves\": {24}, \"persistent\": {10}, \"commits\": {11}, \"width\": {12}, \"height\": "
       "{13}, "
       "\"frames\": {14}, \"frameMs\": {15}, \"frameMsMax\": {16}, \"workMs\": {17}, \"workMsMax\": {18}, "
-      "\"frameMsSum\": {19}, \"workMsSum\": {20}, \"tapArea\": {21}, \"nextLevel\": {22}, \"buttons\": {{{23}}}}}",
+      "\"frameMsSum\": {19}, \"workMsSum\": {20}, \"tapArea\": {21}, \"nextLevel\": {22}, \"buttons\": {{{23}}}, "
+      "\"triangles\": {25}, \"drawCalls\": {26}, \"paused\": {27}}}",
       run_->GameTime(), summary.levelsWon, summary.goals, summary.misses, summary.gold, summary.levelIndex,
       summary.forceLevel, summary.accuracyLevel, summary.partnerLevel, summary.ballsInFlight,
       prefs_->IsPersistent() ? "true" : "false", prefs_->CommitCount(), width_, height_, counters_.Total(),
       counters_.MeanInterval(), counters_.MaxInterval(), counters_.MeanWork(), counters_.MaxWork(),
-      counters_.IntervalSum(), counters_.WorkSum(), tapArea, nextLevel, buttons, summary.saves);
+      counters_.IntervalSum(), counters_.WorkSum(), tapArea, nextLevel, buttons, summary.saves,
+      scene_.Counts().triangles, scene_.Counts().drawCalls, paused_ ? "true" : "false");
   return state_;
 }
 
@@ -352,20 +380,17 @@ void RunFrame() { g_game->Frame(); }
 
 }  // namespace
 
+bool PageRunning() { return g_game != nullptr; }
+
+void EndPageRecording() {
+  if (g_game) g_game->EndRecording();
+}
+
 }  // namespace app
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* kc_state() {
   static const std::string none = "null";
   return app::g_game ? app::g_game->StateJson().c_str() : none.c_str();
-}
-
-// One kick input on the game's bus, as the ball loop benchmark raises it: the page's test keeps
-// twenty balls in flight with it, more than a player's taps (bursts of three) can. It goes round
-// the inputs, so the session's recording ends at the first.
-extern "C" EMSCRIPTEN_KEEPALIVE void kc_kick() {
-  if (!app::g_game) return;
-  app::g_game->EndRecording();
-  D_Framework::Events::EventController::TriggerEvent(D_Framework::Events::ObservedEventType::InputReceived);
 }
 
 // Writes the session's recording into the storage folder (the page syncs it as it is left).

@@ -31,6 +31,7 @@ bool SceneRenderer::Init(const engine::Font& font, std::string& error) {
 }
 
 void SceneRenderer::Draw(engine::Engine& engine, int width, int height) {
+  counts_ = {};
   glViewport(0, 0, width, height);
   engine::Camera* camera = engine::Camera::Main(engine);
   engine::Color background = camera ? camera->backgroundColor : kNoCameraBackground;
@@ -40,10 +41,10 @@ void SceneRenderer::Draw(engine::Engine& engine, int width, int height) {
   glm::mat4 viewProjection = camera ? camera->ProjectionMatrix() * camera->WorldToCameraMatrix()
                                     : DefaultViewProjection(static_cast<float>(width) / static_cast<float>(height));
   engine::CollectShapeDraws(engine.ActiveScene(), shapeDraws_);
-  shapes_->Draw(shapeDraws_, viewProjection, height);
+  shapes_->Draw(shapeDraws_, viewProjection, height, counts_);
   engine::Vector3 eye = camera ? camera->GetTransform().Position() : kDefaultEye;
   engine::CollectTrailRibbons(engine.ActiveScene(), engine.GameTime(), eye, ribbons_);
-  shapes_->DrawRibbons(ribbons_, viewProjection);
+  shapes_->DrawRibbons(ribbons_, viewProjection, counts_);
 
   ui_->Begin(width, height);
   engine::CollectUiDraws(engine.ActiveScene(), uiDraws_);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/window/DrawCounts.h"
 #include "app/window/ShapeRenderer.h"
 #include "app/window/UiRenderer.h"
 #include "platform/render/ShapeDraws.h"
@@ -28,10 +29,14 @@ class SceneRenderer {
   /// Clears the `width` x `height` pixel surface to the camera's background and draws the
   /// scene and its canvas; the UI batch is left open.
   void Draw(engine::Engine& engine, int width, int height);
+  /// Device pixels per point of the screen (see ShapeRenderer::SetPixelDensity).
+  void SetPixelDensity(float devicePixelsPerPoint) { shapes_->SetPixelDensity(devicePixelsPerPoint); }
   /// The open UI batch, for overlays drawn over the canvas.
   UiRenderer& Ui() { return *ui_; }
   /// Draws the UI batch.
-  void FlushUi() { ui_->Flush(); }
+  void FlushUi() { ui_->Flush(counts_); }
+  /// What the last frame drew, from Draw to FlushUi.
+  const DrawCounts& Counts() const { return counts_; }
 
  private:
   std::unique_ptr<ShapeRenderer> shapes_;
@@ -40,6 +45,7 @@ class SceneRenderer {
   std::vector<engine::ShapeDraw> shapeDraws_;
   std::vector<engine::UiDraw> uiDraws_;
   std::vector<engine::RibbonVertex> ribbons_;
+  DrawCounts counts_;
 };
 
 }  // namespace app

@@ -17,29 +17,52 @@ layout(location = 1) in vec3 normal;
 layout(location = 2) in mat4 model;
 layout(location = 6) in mat3 normalMatrix;
 layout(location = 9) in vec4 color;
+layout(location = 10) in vec4 patternColor;
+layout(location = 11) in int pattern;
 uniform mat4 viewProjection;
 out vec3 worldNormal;
+out vec3 meshPosition;
 out vec4 pieceColor;
+out vec4 piecePatternColor;
+flat out int piecePattern;
 void main() {
   worldNormal = normalMatrix * normal;
+  meshPosition = position;
   pieceColor = color;
+  piecePatternColor = patternColor;
+  piecePattern = pattern;
   gl_Position = viewProjection * model * vec4(position, 1.0);
 }
 )";
 
+// A ball's panels: round caps about the twelve corners of an icosahedron, (0, +-a, +-b) and its
+// cyclic turns, with a : b the golden ratio. Folded into one octant, the nearest corner is the
+// largest of three dot products. A cap spans 22.7 degrees (its cosine 0.9227), the size of the
+// panels the ball once carried as small spheres; its edge is smoothed over one pixel.
 const char* kFragmentShader = R"(in vec3 worldNormal;
+in vec3 meshPosition;
 in vec4 pieceColor;
+in vec4 piecePatternColor;
+flat in int piecePattern;
 uniform vec3 toLight;
 out vec4 fragColor;
+const float kPanelA = 0.5257311, kPanelB = 0.8506508, kPanelCos = 0.9227;
+vec3 Surface() {
+  if (piecePattern != 1) return pieceColor.rgb;
+  vec3 d = abs(normalize(meshPosition));
+  float nearest = max(max(kPanelA * d.y + kPanelB * d.z, kPanelA * d.x + kPanelB * d.y), kPanelB * d.x + kPanelA * d.z);
+  float edge = max(fwidth(nearest), 1e-4);
+  return mix(pieceColor.rgb, piecePatternColor.rgb, smoothstep(kPanelCos - edge, kPanelCos + edge, nearest));
+}
 void main() {
   float len = length(worldNormal);
   vec3 n = len > 0.0 ? worldNormal / len : vec3(0.0, 1.0, 0.0);
   float light = 0.45 + 0.55 * max(dot(n, toLight), 0.0);
-  fragColor = vec4(pieceColor.rgb * light, pieceColor.a);
+  fragColor = vec4(Surface() * light, pieceColor.a);
 }
 )";
 
-constexpr unsigned kModelAt = 2, kNormalMatrixAt = 6, kColorAt = 9;
+constexpr unsigned kModelAt = 2, kNormalMatrixAt = 6, kColorAt = 9, kPatternColorAt = 10, kPatternAt = 11;
 
 // The larger of the on-screen lengths, in pixels, of a world offset `radius` along x and along y
 // from `centre`; 0 when the centre is behind the eye.
@@ -103,10 +126,10 @@ bool ShapeRenderer::Init(std::string& error) {
   glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(engine::RibbonVertex),
                         reinterpret_cast<const void*>(offsetof(engine::RibbonVertex, color)));
   for (int kind = 0; kind < kGpuMeshCount; ++kind) {
-    engine::Mesh mesh =
-        kind >= kFirstCoarseSphere
-            ? engine::BuildUnitMesh(engine::UnitMesh::Sphere, kSphereLevels[kind - kFirstCoarseSphere].segments)
-            : engine::BuildUnitMesh(static_cast<engine::UnitMesh>(kind));
+    const int coarse = kind - engine::kUnitMeshCount;
+    engine::Mesh mesh = coarse >= 0 ? engine::BuildUnitMesh(kRoundMeshes[coarse / kRoundLevelCount],
+                                                            kRoundLevels[coarse % kRoundLevelCount].segments)
+                                    : engine::BuildUnitMesh(static_cast<engine::UnitMesh>(kind));
     GpuMesh& gpu = meshes_[kind];
     glGenVertexArrays(1, &gpu.vertexArray);
     glGenBuffers(1, &gpu.vertexBuffer);
@@ -125,7 +148,7 @@ bool ShapeRenderer::Init(std::string& error) {
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(engine::MeshVertex),
                           reinterpret_cast<const void*>(offsetof(engine::MeshVertex, normal)));
     gpu.indexCount = static_cast<int>(mesh.indices.size());
-    for (unsigned at = kModelAt; at <= kColorAt; ++at) {
+    for (unsigned at = kModelAt; at <= kPatternAt; ++at) {
       glEnableVertexAttribArray(at);
       glVertexAttribDivisor(at, 1);
     }
@@ -149,9 +172,12 @@ void ShapeRenderer::PointInstancesAt(size_t first) {
     glVertexAttribPointer(kNormalMatrixAt + column, 3, GL_FLOAT, GL_FALSE, stride,
                           at(offsetof(ShapeDraw, normalMatrix) + column * sizeof(glm::vec3)));
   glVertexAttribPointer(kColorAt, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(ShapeDraw, color)));
+  glVertexAttribPointer(kPatternColorAt, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(ShapeDraw, patternColor)));
+  static_assert(sizeof(engine::ShapePattern) == sizeof(GLint));
+  glVertexAttribIPointer(kPatternAt, 1, GL_INT, stride, at(offsetof(ShapeDraw, pattern)));
 }
 
-void ShapeRenderer::DrawRuns(size_t begin, size_t end) {
+void ShapeRenderer::DrawRuns(size_t begin, size_t end, DrawCounts& counts) {
   // Pieces next to each other in the list with the same mesh are one instanced draw: the order
   // of the list, and so what covers what, stays as it was.
   for (size_t first = begin; first < end;) {
@@ -162,33 +188,50 @@ void ShapeRenderer::DrawRuns(size_t begin, size_t end) {
     PointInstancesAt(first);
     glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
                             static_cast<GLsizei>(last - first));
+    counts.Add(static_cast<long long>(mesh.indexCount / 3) * static_cast<long long>(last - first));
     first = last;
   }
 }
 
 int ShapeRenderer::GpuMeshOf(const engine::ShapeDraw& draw, const glm::mat4& viewProjection, int height) const {
-  if (draw.mesh != engine::UnitMesh::Sphere) return static_cast<int>(draw.mesh);
-  const float radius = 0.5f * std::max({glm::length(glm::vec3(draw.model[0])), glm::length(glm::vec3(draw.model[1])),
-                                        glm::length(glm::vec3(draw.model[2]))});
-  const float onScreen = ScreenRadius(viewProjection, glm::vec3(draw.model[3]), radius, height);
-  for (int level = 0; level < kCoarseSphereCount; ++level)
-    if (onScreen < kSphereLevels[level].belowRadiusPixels) return kFirstCoarseSphere + level;
-  return static_cast<int>(engine::UnitMesh::Sphere);
+  const auto round = std::find(std::begin(kRoundMeshes), std::end(kRoundMeshes), draw.mesh);
+  if (round == std::end(kRoundMeshes)) return static_cast<int>(draw.mesh);
+  // A cylinder's round outline is across x and z; its height does not make it finer.
+  const float across = std::max(glm::length(glm::vec3(draw.model[0])), glm::length(glm::vec3(draw.model[2])));
+  const bool cylinder = draw.mesh == engine::UnitMesh::Cylinder;
+  const float radius = 0.5f * (cylinder ? across : std::max(across, glm::length(glm::vec3(draw.model[1]))));
+  const float onScreen = ScreenRadius(viewProjection, glm::vec3(draw.model[3]), radius, height) / pixelDensity_;
+  const int first = engine::kUnitMeshCount + static_cast<int>(round - std::begin(kRoundMeshes)) * kRoundLevelCount;
+  for (int level = 0; level < kRoundLevelCount; ++level)
+    if (onScreen < kRoundLevels[level].belowRadiusPoints) return first + level;
+  return static_cast<int>(draw.mesh);
 }
 
-void ShapeRenderer::Draw(const std::vector<engine::ShapeDraw>& draws, const glm::mat4& viewProjection, int height) {
-  // Opaque pieces first, then the translucent ones, each in list order, in one upload.
+void ShapeRenderer::SetPixelDensity(float devicePixelsPerPoint) {
+  pixelDensity_ = devicePixelsPerPoint >= 1.0f ? devicePixelsPerPoint : 1.0f;
+}
+
+void ShapeRenderer::Draw(const std::vector<engine::ShapeDraw>& draws, const glm::mat4& viewProjection, int height,
+                         DrawCounts& counts) {
+  // Opaque pieces first, grouped by mesh: what covers what among them is the depth test's
+  // business, so each mesh is one draw (pieces of one mesh keep their list order, for those that
+  // lie in one plane). Then the translucent ones in list order. All in one upload.
   ordered_.clear();
   orderedMeshes_.clear();
-  size_t opaque = 0;
-  for (bool opaquePass : {true, false}) {
-    for (const engine::ShapeDraw& draw : draws)
-      if ((draw.color.a >= 1.0f) == opaquePass) {
-        ordered_.push_back(draw);
-        orderedMeshes_.push_back(GpuMeshOf(draw, viewProjection, height));
+  drawMeshes_.clear();
+  for (const engine::ShapeDraw& draw : draws) drawMeshes_.push_back(GpuMeshOf(draw, viewProjection, height));
+  for (int mesh = 0; mesh < kGpuMeshCount; ++mesh)
+    for (size_t i = 0; i < draws.size(); ++i)
+      if (drawMeshes_[i] == mesh && draws[i].color.a >= 1.0f) {
+        ordered_.push_back(draws[i]);
+        orderedMeshes_.push_back(mesh);
       }
-    if (opaquePass) opaque = ordered_.size();
-  }
+  const size_t opaque = ordered_.size();
+  for (size_t i = 0; i < draws.size(); ++i)
+    if (!(draws[i].color.a >= 1.0f)) {
+      ordered_.push_back(draws[i]);
+      orderedMeshes_.push_back(drawMeshes_[i]);
+    }
   if (ordered_.empty()) return;
   const size_t bytes = ordered_.size() * sizeof(engine::ShapeDraw);
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
@@ -207,17 +250,18 @@ void ShapeRenderer::Draw(const std::vector<engine::ShapeDraw>& draws, const glm:
 
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
-  DrawRuns(0, opaque);
+  DrawRuns(0, opaque, counts);
 
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  DrawRuns(opaque, ordered_.size());
+  DrawRuns(opaque, ordered_.size(), counts);
   glDepthMask(GL_TRUE);
   glBindVertexArray(0);
 }
 
-void ShapeRenderer::DrawRibbons(const std::vector<engine::RibbonVertex>& vertices, const glm::mat4& viewProjection) {
+void ShapeRenderer::DrawRibbons(const std::vector<engine::RibbonVertex>& vertices, const glm::mat4& viewProjection,
+                                DrawCounts& counts) {
   if (vertices.empty()) return;
   glUseProgram(ribbonProgram_.Id());
   glUniformMatrix4fv(ribbonViewProjectionAt_, 1, GL_FALSE, glm::value_ptr(viewProjection));
@@ -235,6 +279,7 @@ void ShapeRenderer::DrawRibbons(const std::vector<engine::RibbonVertex>& vertice
   }
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+  counts.Add(static_cast<long long>(vertices.size() / 3));
   glDepthMask(GL_TRUE);
   glBindVertexArray(0);
 }

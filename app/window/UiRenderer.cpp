@@ -112,7 +112,7 @@ void UiRenderer::AddText(std::string_view text, float pixelSize, const std::arra
   }
 }
 
-void UiRenderer::Flush() {
+void UiRenderer::Flush(DrawCounts& counts) {
   if (vertices_.empty()) return;
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
@@ -132,6 +132,7 @@ void UiRenderer::Flush() {
   }
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices_.data());
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+  counts.Add(static_cast<long long>(vertices_.size() / 3));
   glBindVertexArray(0);
   glBindTexture(GL_TEXTURE_2D, 0);
   vertices_.clear();

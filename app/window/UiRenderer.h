@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/window/DrawCounts.h"
 #include "app/window/GlProgram.h"
 #include "platform/core/Math.h"
 #include "platform/render/Font.h"
@@ -33,8 +34,8 @@ class UiRenderer {
   /// Text `pixelSize` high, centred on the rectangle `corners` (counter-clockwise from the lower left).
   void AddText(std::string_view text, float pixelSize, const std::array<engine::Vector2, 4>& corners,
                const engine::Color& color);
-  /// Draws the batch over what is on the surface.
-  void Flush();
+  /// Draws the batch over what is on the surface; adds to `counts`.
+  void Flush(DrawCounts& counts);
 
   const engine::Font& Font() const { return *font_; }
 

@@ -352,6 +352,8 @@ void Window::SetNotice(std::string text) {
   while (!lines.empty() && lines.back().empty()) lines.pop_back();
 }
 
+const DrawCounts& Window::LastDrawCounts() const { return state_->scene->Counts(); }
+
 void Window::Render(engine::Engine& engine) {
   State& s = *state_;
   int width = 0, height = 0;

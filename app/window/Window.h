@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "app/window/DrawCounts.h"
 #include "platform/input/Key.h"
 
 namespace engine {
@@ -72,6 +73,8 @@ class Window {
   bool InspectorOpen() const;
   /// Text shown over the game, one line a '\n', until replaced; empty shows nothing.
   void SetNotice(std::string text);
+  /// What the scene and its canvas cost the last frame drawn (the inspector not included).
+  const DrawCounts& LastDrawCounts() const;
 
   /// Draws the current state of `engine`'s scene into the frame being made (the engine's
   /// drawing stage calls it).

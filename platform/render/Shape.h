@@ -19,6 +19,14 @@ namespace engine {
 /// The kinds of shape the window draws.
 enum class ShapeKind { Box, Sphere, Capsule, Plane };
 
+/// A pattern the window paints on a shape's surface pixel by pixel, in the shape's own space (so
+/// it turns with the object), at no cost in geometry.
+enum class ShapePattern {
+  None,
+  /// A ball's twelve round panels, centred where a regular icosahedron's corners point.
+  BallPanels,
+};
+
 /// An axis-aligned box: its centre and half its size on each axis.
 struct Bounds {
   Vector3 center{0, 0, 0};
@@ -39,6 +47,10 @@ class Shape final : public Component {
   Vector3 size{1, 1, 1};
   /// Colour and opacity.
   Color color{1, 1, 1, 1};
+  /// Painted over `color` on part of the surface (spheres only; other kinds ignore it).
+  ShapePattern pattern = ShapePattern::None;
+  /// The pattern's colour (its opacity is the shape's).
+  Color patternColor{0, 0, 0, 1};
 
   Shape() = default;
   Shape(ShapeKind shapeKind, const Vector3& shapeSize, const Color& shapeColor)

@@ -26,9 +26,10 @@ void CollectFrom(const SceneObject& object, std::vector<ShapeDraw>& out, const g
     if (!shape || !shape->IsActiveAndEnabled() || !(shape->color.a > 0)) continue;
     glm::mat4 localToWorld = posed * object.GetTransform().LocalToWorld();
     int count = ShapeParts(shape->kind, shape->Dimensions(), parts);
+    const ShapePattern pattern = shape->kind == ShapeKind::Sphere ? shape->pattern : ShapePattern::None;
     for (int i = 0; i < count; ++i) {
       glm::mat4 model = localToWorld * parts[i].partToLocal;
-      out.push_back({parts[i].mesh, model, NormalMatrix(model), shape->color});
+      out.push_back({parts[i].mesh, model, NormalMatrix(model), shape->color, shape->patternColor, pattern});
     }
   }
   for (const auto& child : object.Children()) CollectFrom(*child, out, posed, time);

@@ -8,6 +8,7 @@
 #include <glm/mat4x4.hpp>
 
 #include "platform/core/Math.h"
+#include "platform/render/Shape.h"
 #include "platform/render/ShapeMesh.h"
 
 namespace engine {
@@ -22,6 +23,9 @@ struct ShapeDraw {
   /// Carries normals to world space (see NormalMatrix).
   glm::mat3 normalMatrix{1.0f};
   Color color;
+  /// Painted over `color` by the window, in mesh space.
+  Color patternColor{0, 0, 0, 1};
+  ShapePattern pattern = ShapePattern::None;
 };
 
 /// Clears `out`, then adds the pieces of every enabled shape on an active object whose colour

@@ -86,6 +86,29 @@ void BuildSphere(MeshBuilder& b, int segments) {
   }
 }
 
+// The upper half of BuildSphere's sphere, its last ring on the equator.
+void BuildHemisphere(MeshBuilder& b, int segments) {
+  const int stacks = segments / 2 < 2 ? 2 : segments / 2;
+  const int rings = (stacks + 1) / 2;
+  const uint16_t top = b.Vertex({0, 0.5f, 0}, {0, 1, 0});
+  for (int stack = 1; stack <= rings; ++stack) {
+    float polar = 0.5f * kPi * static_cast<float>(stack) / static_cast<float>(rings);
+    for (int s = 0; s < segments; ++s) {
+      Vector3 ring = OnCircle(s, segments) * std::sin(polar);
+      Vector3 normal{ring.x, std::cos(polar), ring.z};
+      b.Vertex(normal * 0.5f, normal);
+    }
+  }
+  auto at = [&](int ring, int s) { return static_cast<uint16_t>(top + 1 + ring * segments + s % segments); };
+  for (int s = 0; s < segments; ++s) {
+    b.OutwardTriangle(top, at(0, s), at(0, s + 1));
+    for (int ring = 0; ring + 1 < rings; ++ring) {
+      b.OutwardTriangle(at(ring, s), at(ring + 1, s), at(ring + 1, s + 1));
+      b.OutwardTriangle(at(ring, s), at(ring + 1, s + 1), at(ring, s + 1));
+    }
+  }
+}
+
 void BuildCylinder(MeshBuilder& b, int segments) {
   // The side: its own vertices, normals pointing straight out from the axis.
   const uint16_t side =
@@ -143,6 +166,9 @@ Mesh BuildUnitMesh(UnitMesh kind, int segments) {
     case UnitMesh::Square:
       BuildSquare(builder);
       break;
+    case UnitMesh::Hemisphere:
+      BuildHemisphere(builder, segments);
+      break;
   }
   return mesh;
 }
@@ -163,8 +189,9 @@ int ShapeParts(ShapeKind kind, const Vector3& d, std::array<ShapePart, 3>& out) 
       float width = d.x > d.z ? d.x : d.z;
       float body = d.y - width;
       Vector3 capScale{d.x, width, d.z};
-      out[0] = {UnitMesh::Sphere, Placed({0, body * 0.5f, 0}, capScale)};
-      out[1] = {UnitMesh::Sphere, Placed({0, -body * 0.5f, 0}, capScale)};
+      // The ends are half spheres, the lower one mirrored to face down.
+      out[0] = {UnitMesh::Hemisphere, Placed({0, body * 0.5f, 0}, capScale)};
+      out[1] = {UnitMesh::Hemisphere, Placed({0, -body * 0.5f, 0}, {capScale.x, -capScale.y, capScale.z})};
       if (!(body > 0)) return 2;
       out[2] = {UnitMesh::Cylinder, Placed({0, 0, 0}, {d.x, body, d.z})};
       return 3;

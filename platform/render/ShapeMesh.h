@@ -20,10 +20,13 @@ enum class UnitMesh : uint8_t {
   Sphere,    ///< Radius 0.5.
   Cylinder,  ///< Radius 0.5 round the y axis, y from -0.5 to 0.5, capped.
   Square,    ///< x and z from -0.5 to 0.5 at y = 0, facing up.
+  /// The upper half of the sphere of radius 0.5 (y from 0 to 0.5), open at y = 0: a capsule's
+  /// end, whose other half would lie hidden in the capsule's cylinder.
+  Hemisphere,
 };
 
 /// Number of unit meshes.
-inline constexpr int kUnitMeshCount = 4;
+inline constexpr int kUnitMeshCount = 5;
 
 /// One corner of a mesh triangle.
 struct MeshVertex {

@@ -1,10 +1,13 @@
-// The page played in a real browser: serves build-web/ on the loopback address, opens
-// kickchain.html in Debian's headless Chromium as a phone (390 x 844 CSS pixels at 2x, touch),
-// taps the pitch and an upgrade button with the browser's own touch input, and checks from the
-// page's state and screenshots that balls fly, gold rises, the purchase took, a reload resumes
-// the save, a damaged stored file is moved aside, and a browser without WebGL 2 gets a message.
-// Reports frame times with many balls in flight and the download size. Chromium is driven over
-// its DevTools protocol on a pipe, so nothing beyond Node and Chromium is needed.
+// The page played in a real browser: serves the test page (build-web/test-page/, the shipped
+// page plus test hooks) on the loopback address with the project's server, opens kickchain.html
+// in Debian's headless Chromium as a phone (390 x 844 CSS pixels at 3x, touch), taps the pitch
+// and an upgrade button with the browser's own touch input, and checks from the page's state and
+// screenshots that balls fly, gold rises, the purchase took, a reload resumes the save, the page
+// installs as an app and plays offline, pauses while hidden, keeps clear of notches, a damaged
+// stored file is moved aside, and a browser without WebGL 2 gets a message. Reports frame times
+// and what the renderer drew with twenty balls in flight, and the shipped page's download and
+// first frame on an emulated phone link. Chromium is driven over its DevTools protocol on a
+// pipe, so nothing beyond Node and Chromium is needed.
 //
 // The session's recording, taken from the page, is replayed by the desktop program.
 //
@@ -14,15 +17,21 @@
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import zlib from 'node:zlib';
 
-import { Browser, serve, sleep } from './chromium.mjs';
+import { createPageServer } from '../../scripts/web-serve.mjs';
+import { checkHidden, checkInstallable, checkOffline, checkSafeArea, checkServing, checkUpdate, measureFirstStart,
+         publishNextBuild } from './app_checks.mjs';
+import { Browser, sleep } from './chromium.mjs';
 
 const buildDir = path.resolve(process.argv[2] || 'build-web');
+const testPageDir = path.join(buildDir, 'test-page');
 const shotDir = path.join(buildDir, 'web-test');
 const desktopProgram = path.resolve(process.argv[3] || 'build/app/kickchain');
 const contentDir = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../../content');
-const phone = { width: 390, height: 844, deviceScaleFactor: 2, mobile: true };
+const phone = { width: 390, height: 844, deviceScaleFactor: 3, mobile: true };
+const scale = phone.deviceScaleFactor;
+// The phone link of the first-start measure: 4 Mbit/s both ways, 80 ms each way.
+const slowLink = { mbits: 4, latencyMs: 80 };
 
 let failures = 0;
 function check(ok, what, detail = '') {
@@ -67,16 +76,27 @@ async function tapPitch(page, seconds, everyMs, fingers = 1) {
   return { most, state };
 }
 
-function gzipSize(file) { return zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length; }
 const kib = (n) => `${(n / 1024).toFixed(0)} KiB`;
+const listen = (server, port = 0) => new Promise((resolve) => server.listen(port, '127.0.0.1', () => resolve(server)));
+// The build record the packaging wrote into a page.
+function buildOf(dir) {
+  const match = /var kcBuild = (\{.*?\});/.exec(fs.readFileSync(path.join(dir, 'kickchain.html'), 'utf8'));
+  return match && JSON.parse(match[1]);
+}
 
 async function main() {
   fs.mkdirSync(shotDir, { recursive: true });
-  for (const part of ['kickchain.html', 'kickchain.js', 'kickchain.wasm', 'kickchain.data'])
-    if (!fs.existsSync(path.join(buildDir, part))) throw new Error(`${part} missing in ${buildDir}: run make web`);
+  for (const dir of [buildDir, testPageDir])
+    for (const part of ['kickchain.html', 'kickchain.js', 'kickchain.wasm', 'kickchain.data', 'sw.js', 'manifest.webmanifest'])
+      if (!fs.existsSync(path.join(dir, part))) throw new Error(`${part} missing in ${dir}: run make web-test`);
+  // The test hooks are in the test page only.
+  const hooked = (dir) => fs.readFileSync(path.join(dir, 'kickchain.js'), 'utf8').includes('_kc_kick');
+  check(!hooked(buildDir) && hooked(testPageDir), 'the shipped page has no test hooks, the test page has');
 
-  const server = await serve(buildDir);
-  const url = `http://127.0.0.1:${server.address().port}/kickchain.html`;
+  let server = await listen(createPageServer(testPageDir));
+  const port = server.address().port;
+  const origin = `http://127.0.0.1:${port}`;
+  const url = `${origin}/kickchain.html`;
   const browser = new Browser();
   let recording = null;
   try {
@@ -98,13 +118,15 @@ async function main() {
           'viewport meta keeps the page at device width without zoom', layout.viewport);
     check(layout.css[0] === phone.width && layout.css[1] === phone.height, 'the canvas fills the screen',
           `${layout.css} CSS px`);
-    check(layout.buffer[0] === phone.width * 2 && layout.buffer[1] === phone.height * 2 &&
+    check(layout.buffer[0] === phone.width * scale && layout.buffer[1] === phone.height * scale &&
           state.width === layout.buffer[0] && state.height === layout.buffer[1],
           'the canvas draws at device pixels and the engine knows that size', `${layout.buffer}, engine ${state.width}x${state.height}`);
     check(layout.scroll[0] <= phone.width && layout.scroll[1] <= phone.height && layout.touchAction === 'none',
           'nothing to scroll, no browser gestures on the canvas', `${layout.scroll}, touch-action ${layout.touchAction}`);
     check(layout.loading === 'hidden', 'the loading indicator is gone once frames run', layout.loading);
     const start = state;
+    await checkServing(origin, buildOf(testPageDir), check);
+    await checkInstallable(page, check);
     const first = await page.screenshot(path.join(shotDir, '1-start.png'));
     check(share(first.image, { left: 0.1, right: 0.9, top: 0.35, bottom: 0.75 }, greenish) > 0.3,
           'the screenshot shows the pitch', first.file);
@@ -181,32 +203,51 @@ async function main() {
       }
     }
 
-    // Turned to landscape: the canvas and the engine follow, and the HUD stays on the screen.
+    // Turned to landscape mid-level, balls in the air: the canvas and the engine follow, the
+    // level and its balls go on, and the HUD stays on the screen.
     const landscape = { ...phone, width: phone.height, height: phone.width,
                         screenOrientation: { type: 'landscapePrimary', angle: 90 } };
+    let upright = await page.state();
+    for (let i = 0; i < 20 && upright.ballsInFlight === 0; i++) upright = (await tapPitch(page, 0.5, 100, 3)).state;
     await page.send('Emulation.setDeviceMetricsOverride', landscape);
+    const justTurned = await page.state();
     await sleep(500);
     const turned = await page.state();
+    check(upright.ballsInFlight > 0 && justTurned.ballsInFlight > 0 && justTurned.levelIndex === upright.levelIndex &&
+          justTurned.levelsWon === upright.levelsWon && turned.gameTime > upright.gameTime,
+          'turning mid-level keeps the level and the balls in flight',
+          `level index ${upright.levelIndex} -> ${justTurned.levelIndex}, balls ${upright.ballsInFlight} -> ${justTurned.ballsInFlight}`);
     const onScreen = ['force', 'accuracy', 'partner'].every((name) => {
       const b = turned.buttons[name];
       return b && b.x > 0 && b.x < landscape.width && b.y > 0 && b.y < landscape.height;
     });
-    check(turned.width === landscape.width * 2 && turned.height === landscape.height * 2 && onScreen,
+    check(turned.width === landscape.width * scale && turned.height === landscape.height * scale && onScreen,
           'in landscape the canvas fills the turned screen and the upgrade buttons stay on it',
           `engine ${turned.width}x${turned.height}`);
     await page.screenshot(path.join(shotDir, '6-landscape.png'));
     await page.send('Emulation.setDeviceMetricsOverride', phone);
     await sleep(500);
 
+    await checkHidden(browser, page, check);
+    const clearSafeArea = await checkSafeArea(page, phone, check);
+    await page.screenshot(path.join(shotDir, '6-safe-area.png'));
+    await clearSafeArea();
+
     // Twenty balls in flight: frame times from the page's own counters (reported, not judged),
     // summed over the stretches between two looks that both saw twenty. A player's taps kick in
     // bursts of three, so the page's kick input keeps the count up, as the ball loop benchmark
     // does; a won level is left through its button.
-    let previous = await page.state(), frames = 0, intervalMs = 0, workMs = 0, most = 0;
+    let previous = await page.state(), frames = 0, intervalMs = 0, workMs = 0, most = 0, shot = null;
+    let triangles = 0, drawCalls = 0;
     for (const end = Date.now() + 20000; Date.now() < end;) {
       if (previous.nextLevel) await page.tap(previous.nextLevel.x, previous.nextLevel.y);
-      else if (previous.ballsInFlight < 20)  // one kick for each ball missing, so a slow machine keeps up
-        await page.evaluate(`for (let k = 0; k < ${20 - previous.ballsInFlight}; k++) _kc_kick()`);
+      else if (previous.ballsInFlight < 20)  // one kick for each ball missing, so a slow machine keeps up,
+        // one a frame: kicks in the same frame fly the same path, one ball hiding the others.
+        await page.evaluate(`window.kcKicksLeft = ${20 - previous.ballsInFlight};
+          if (!window.kcKicking) (function kick() {
+            window.kcKicking = window.kcKicksLeft-- > 0;
+            if (window.kcKicking) { _kc_kick(); requestAnimationFrame(kick); }
+          })();`);
       await sleep(30);
       const now = await page.state();
       most = Math.max(most, now.ballsInFlight);
@@ -214,15 +255,41 @@ async function main() {
         frames += now.frames - previous.frames;
         intervalMs += now.frameMsSum - previous.frameMsSum;
         workMs += now.workMsSum - previous.workMsSum;
+        triangles = Math.max(triangles, now.triangles);
+        drawCalls = Math.max(drawCalls, now.drawCalls);
+        // The busy picture, kept once twenty were in the air before and after it was taken.
+        if (!shot) {
+          const taken = await page.screenshot(path.join(shotDir, '7-busy.png'));
+          const then = await page.state();
+          if (then.ballsInFlight >= 20) shot = { ...taken, balls: Math.min(now.ballsInFlight, then.ballsInFlight) };
+        }
       }
       previous = now;
     }
     if (check(frames > 0, 'twenty balls fly at once', `up to ${most}, ${frames} frames with twenty or more`)) {
       console.log(`perf: with 20 balls in flight, over ${frames} frames: ${(intervalMs / frames).toFixed(2)} ms ` +
                   `between frames (${(1000 * frames / intervalMs).toFixed(1)} fps), the page's work ` +
-                  `${(workMs / frames).toFixed(2)} ms a frame`);
+                  `${(workMs / frames).toFixed(2)} ms a frame; the renderer drew up to ${triangles} triangles ` +
+                  `in ${drawCalls} draw calls`);
     }
-    await page.screenshot(path.join(shotDir, '7-busy.png'));
+    check(shot !== null && shot.image.width === phone.width * scale, 'the busy screenshot shows twenty balls in flight',
+          shot ? `${shot.balls} in flight, ${shot.image.width}x${shot.image.height} px: ${shot.file}` : 'none taken');
+    check(triangles > 0 && triangles <= 25000 && drawCalls <= 60, 'twenty balls are drawn within 25,000 triangles and 60 draw calls',
+          `${triangles} triangles, ${drawCalls} draw calls`);
+
+    // No network: the service worker's copy starts and plays the saved game.
+    await checkOffline(page, server, tapPitch, check);
+    // Back online, a new build has been published in the meantime.
+    const nextBuild = publishNextBuild(testPageDir);
+    server = await listen(createPageServer(nextBuild), port);
+    try {
+      await checkUpdate(page, check);
+    } finally {
+      server.closeAllConnections();
+      await new Promise((done) => server.close(done));
+      fs.rmSync(nextBuild, { recursive: true, force: true });
+    }
+    server = await listen(createPageServer(testPageDir), port);
 
     // A damaged stored file is moved aside, and the game starts afresh, as on the desktop.
     await page.evaluate(`new Promise((done) => { FS.writeFile('/save/prefs.sqlite', 'not a preference file');
@@ -270,14 +337,34 @@ async function main() {
     server.close();
   }
 
+  // The shipped page's first start, as a phone on a slow link gets it from the project's server.
   let raw = 0, packed = 0;
   const parts = ['kickchain.html', 'kickchain.js', 'kickchain.wasm', 'kickchain.data'].map((part) => {
-    const file = path.join(buildDir, part), size = fs.statSync(file).size, gz = gzipSize(file);
+    const file = path.join(buildDir, part), size = fs.statSync(file).size, br = fs.statSync(file + '.br').size;
     raw += size;
-    packed += gz;
-    return `${part} ${kib(size)} (${kib(gz)} gzip)`;
+    packed += br;
+    return `${part} ${kib(size)} (${kib(br)} br)`;
   });
-  console.log(`download: ${parts.join(', ')}; total ${kib(raw)}, ${kib(packed)} gzip`);
+  console.log(`download: ${parts.join(', ')}; total ${kib(raw)}, ${kib(packed)} br`);
+  const shipped = await listen(createPageServer(buildDir));
+  try {
+    const first = await measureFirstStart(`http://127.0.0.1:${shipped.address().port}/kickchain.html`, shipped, phone, slowLink);
+    if (check(first !== null && first.controlled, 'the shipped page starts on an emulated 4 Mbit/s, 80 ms link and installs its worker')) {
+      check(first.bytes <= 1000 * 1024, 'the first start takes at most 1,000 KiB on the wire', kib(first.bytes));
+      // Part way, the text says the share the bar shows, in percent.
+      const partWay = first.loading.filter(([text, bar]) => {
+        const m = /^Loading… (\d+) %$/.exec(text);
+        return m && Number(m[1]) > 0 && Number(m[1]) < 100 && Math.abs(Number(m[1]) / 100 - bar) < 0.05;
+      });
+      check(partWay.length > 0, 'the loading screen shows one progress bar in percent over module and data',
+            first.loading.map(([text]) => text).filter((t, i, all) => all.indexOf(t) === i).slice(0, 6).join(', '));
+      console.log(`perf: first start on ${slowLink.mbits} Mbit/s, ${slowLink.latencyMs} ms: first frame at ` +
+                  `${(first.firstFrameMs / 1000).toFixed(2)} s, ${kib(first.firstFrameBytes)} sent by then, ` +
+                  `${kib(first.bytes)} with the service worker's copy`);
+    }
+  } finally {
+    shipped.close();
+  }
   console.log(`screenshots in ${shotDir}`);
 }
 

@@ -32,6 +32,8 @@
 #include "app/window/ContentWatch.h"
 #include "app/window/LivePlay.h"
 #include "app/window/RunWindow.h"
+#include "framework/core/events/EventController.h"
+#include "game/kicking/Ball.h"
 #include "game/level/LevelController.h"
 #include "game/progress/GameStatsController.h"
 #include "game/ui/UIController.h"
@@ -344,6 +346,35 @@ TEST_F(PhoneWindowTest, AnAffordableUpgradeShowsInFullColourAndAnUnaffordableOne
   EXPECT_NEAR(after.b, 237, 6);
   EXPECT_GT(std::abs(before.r - after.r) + std::abs(before.g - after.g) + std::abs(before.b - after.b), 90)
       << "unaffordable: the same face clearly faded into the pitch";
+}
+
+// A busy moment on a phone: twenty balls in the air, each one sphere with its panels painted by
+// the shader, stays within what a phone's GPU should be asked for.
+TEST_F(PhoneWindowTest, TwentyBallsInFlightStayWithinThePhonesDrawingBudget) {
+  CaptureFrames(window, engine, 150);  // the level has started: kicks fly
+  auto ballsInPlay = [&] {
+    std::vector<Ball*> balls;
+    engine.ActiveScene().FindAll(balls);
+    return std::count_if(balls.begin(), balls.end(),
+                         [](Ball* ball) { return ball->Object().ActiveInHierarchy() && !ball->WasScored(); });
+  };
+  app::FrameSettings oneFrame;
+  oneFrame.frames = 1;
+  oneFrame.fixedDelta = 1.0f / 60.0f;
+  std::string error;
+  for (int frame = 0; frame < 120 && ballsInPlay() < 20; ++frame) {
+    D_Framework::Events::EventController::TriggerEvent(D_Framework::Events::ObservedEventType::InputReceived);
+    ASSERT_TRUE(window.Run(engine, oneFrame, error)) << error;
+  }
+  ASSERT_GE(ballsInPlay(), 20);
+  const app::DrawCounts counts = window.LastDrawCounts();
+  RecordProperty("triangles", std::to_string(counts.triangles));
+  RecordProperty("drawCalls", std::to_string(counts.drawCalls));
+  EXPECT_LE(counts.triangles, 25000);
+  EXPECT_LE(counts.drawCalls, 60);
+  ASSERT_TRUE(window.Run(engine, oneFrame, error)) << error;
+  EXPECT_GE(window.LastDrawCounts().triangles, counts.triangles / 2) << "counted afresh each frame, not summed";
+  EXPECT_LE(window.LastDrawCounts().triangles, counts.triangles * 2);
 }
 
 TEST_F(PhoneWindowTest, KeysReachTheGameButF1WhichOpensTheInspector) {

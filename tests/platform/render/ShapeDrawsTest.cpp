@@ -60,3 +60,18 @@ TEST(ShapeDrawsTest, ShapesOnAndBelowAnAnimatorAreDrawnInItsPose) {
   EXPECT_TRUE(ApproximatelyEqual(Vector3(draws[0].model[3]), Vector3(1, 0.5f, 5))) << Vector3(draws[0].model[3]).x;
   EXPECT_EQ(body.GetTransform().Position(), Vector3(2, 1, 5)) << "only the drawing moves";
 }
+
+TEST(ShapeDrawsTest, ASpheresPatternReachesItsDrawAndOtherKindsIgnoreIt) {
+  Engine engine;
+  for (ShapeKind kind : {ShapeKind::Sphere, ShapeKind::Box}) {
+    Shape& shape = engine.CreateObject(ShapeKindName(kind)).AddComponent<Shape>(kind, Vector3(1, 1, 1), Color{});
+    shape.pattern = ShapePattern::BallPanels;
+    shape.patternColor = Color{0.1f, 0.1f, 0.1f, 1};
+  }
+  std::vector<ShapeDraw> draws;
+  CollectShapeDraws(engine.ActiveScene(), draws);
+  ASSERT_EQ(draws.size(), 2u);
+  EXPECT_EQ(draws[0].pattern, ShapePattern::BallPanels);
+  EXPECT_EQ(draws[0].patternColor, (Color{0.1f, 0.1f, 0.1f, 1}));
+  EXPECT_EQ(draws[1].pattern, ShapePattern::None) << "a box has no panels";
+}

@@ -71,6 +71,24 @@ TEST(ShapeMeshTest, SphereVerticesLieOnTheSphere) {
   }
 }
 
+TEST(ShapeMeshTest, AHemisphereIsTheUpperHalfOfTheSphereFacingOutwardsWithHalfItsTriangles) {
+  Mesh half = BuildUnitMesh(UnitMesh::Hemisphere, 16);
+  int onRim = 0;
+  for (const MeshVertex& v : half.vertices) {
+    EXPECT_NEAR(glm::length(v.position), 0.5f, 1e-5f);
+    EXPECT_GE(v.position.y, -1e-6f);
+    EXPECT_NEAR(glm::dot(glm::normalize(v.position), v.normal), 1.0f, 1e-5f);
+    onRim += std::fabs(v.position.y) < 1e-6f;
+  }
+  EXPECT_EQ(onRim, 16) << "its last ring lies on the equator, where a capsule's cylinder ends";
+  for (size_t i = 0; i < half.indices.size(); i += 3) {
+    const MeshVertex &a = half.vertices[half.indices[i]], &b = half.vertices[half.indices[i + 1]],
+                     &c = half.vertices[half.indices[i + 2]];
+    EXPECT_GT(glm::dot(glm::cross(b.position - a.position, c.position - a.position), a.normal), 0.0f);
+  }
+  EXPECT_EQ(half.indices.size() * 2, BuildUnitMesh(UnitMesh::Sphere, 16).indices.size());
+}
+
 TEST(ShapeMeshTest, ClosedMeshesAreWatertightWithOutwardVolume) {
   for (const MeshCase& c : kMeshes) {
     if (!c.closed) continue;
@@ -122,7 +140,9 @@ TEST(ShapeMeshTest, ThePartsOfEveryShapeFillItsBounds) {
     ASSERT_EQ(count, c.parts);
     Vector3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
     for (int i = 0; i < count; ++i) {
-      Bounds extent = parts[i].mesh == UnitMesh::Square ? Bounds{{0, 0, 0}, {0.5f, 0, 0.5f}} : unit;
+      Bounds extent = parts[i].mesh == UnitMesh::Square       ? Bounds{{0, 0, 0}, {0.5f, 0, 0.5f}}
+                      : parts[i].mesh == UnitMesh::Hemisphere ? Bounds{{0, 0.25f, 0}, {0.5f, 0.25f, 0.5f}}
+                                                              : unit;
       Bounds placed = TransformBounds(extent, parts[i].partToLocal);
       lo = glm::min(lo, placed.Min());
       hi = glm::max(hi, placed.Max());
