@@ -160,7 +160,9 @@ void RegisterEngineTypes(engine::TypeRegistry& types) {
   types.AddComponentType<UiText>()
       .Field("text", &UiText::text)
       .Field("color", &UiText::color)
-      .Field("fontSize", &UiText::fontSize);
+      .Field("fontSize", &UiText::fontSize)
+      .Field("outlineColor", &UiText::outlineColor)
+      .Field("outlineWidth", &UiText::outlineWidth);
   types.AddComponentType<UiButton>().Field("interactable", &UiButton::interactable);
   types.AddComponentType<UiGroup>().Field("alpha", &UiGroup::alpha).Field("interactable", &UiGroup::interactable);
   types.AddComponentType<ParticleEffect>()

@@ -1,6 +1,7 @@
 // The window drawn for real, off screen: SDL's offscreen driver on the software OpenGL that
 // Mesa provides, so no display is needed. Where no OpenGL 3.3 context can be made the whole
 // program reports itself skipped to CTest (exit code 77) instead of passing.
+// KC_WINDOW_TEST_SHOTS=FOLDER keeps the last picture each test captured there, to look at.
 
 #include "app/window/Window.h"
 
@@ -22,10 +23,15 @@
 #include <stb_image.h>
 #pragma GCC diagnostic pop
 
+#include "game/kicking/PoolController.h"
+#include "game/kicking/ScoreTrigger.h"
 #include "game/level/LevelController.h"
 #include "game/progress/GameStatsController.h"
+#include "game/ui/MissPopup.h"
+#include "game/ui/MoneyPopup.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UpgradeButton.h"
+#include "platform/camera/Camera.h"
 #include "platform/camera/Screen.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
@@ -84,6 +90,13 @@ Image CaptureFrames(app::Window& window, Engine& engine, int frames) {
   Image image;
   int channels = 0;
   unsigned char* data = stbi_load(file.c_str(), &image.width, &image.height, &channels, 4);
+  if (const char* folder = std::getenv("KC_WINDOW_TEST_SHOTS")) {  // to look at by hand: the last capture of each test
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(test->test_suite_name()) + "." + test->name() + ".png";
+    std::replace(name.begin(), name.end(), '/', '_');
+    std::filesystem::copy_file(file, std::filesystem::path(folder) / name,
+                               std::filesystem::copy_options::overwrite_existing);
+  }
   std::filesystem::remove(file);
   if (!data) return image;
   image.rgba.assign(data, data + static_cast<size_t>(image.width) * image.height * 4);
@@ -201,6 +214,45 @@ class ShippedGameWindow : public testing_support::ShippedContentFixture {
     return undrawn;
   }
 
+  // What is wrong with the `expected` popups drawn in `image`: a label with too few pixels of
+  // its own colour or of a dark rim in its ink box, a popup named in `placed` whose ink is not
+  // centred over its world point (it may have begun to rise), or another count of popups.
+  std::string UnreadablePopups(const Image& image, const std::vector<std::pair<std::string, Vector3>>& placed,
+                               int expected) {
+    std::unique_ptr<Font> font = Font::FirstAvailable(Font::SystemCandidates());
+    Camera* camera = Camera::Main(engine);
+    if (!camera) return "no camera";
+    std::string problems;
+    int popups = 0;
+    for (const testing_support::DrawnLabel& label : testing_support::DrawnLabels(engine.ActiveScene(), *font)) {
+      const std::string prefix = "Canvas/Popups/";
+      if (label.path.rfind(prefix, 0) != 0) continue;
+      ++popups;
+      const std::string name = label.path + " \"" + label.text + "\" ";
+      const int x0 = std::max(static_cast<int>(label.ink.min.x), 0);
+      const int x1 = std::min(static_cast<int>(label.ink.Max().x) + 1, image.width);
+      const int y0 = std::max(image.height - static_cast<int>(label.ink.Max().y) - 1, 0);
+      const int y1 = std::min(image.height - static_cast<int>(label.ink.min.y), image.height);
+      const int area = std::max((x1 - x0) * (y1 - y0), 1);
+      const Rgb own{static_cast<int>(label.color.r * 255), static_cast<int>(label.color.g * 255),
+                    static_cast<int>(label.color.b * 255)};
+      const int inked = image.Count(x0, y0, x1, y1, [&](Rgb p) { return Distance(p, own) < 120; });
+      const int rim = image.Count(x0, y0, x1, y1, [](Rgb p) { return p.r + p.g + p.b < 120; });
+      if (inked * 20 < area)
+        problems += name + std::to_string(inked) + " of " + std::to_string(area) + " in its colour; ";
+      if (rim * 10 < area) problems += name + std::to_string(rim) + " of " + std::to_string(area) + " in its rim; ";
+      for (const auto& [popup, world] : placed) {
+        if (label.path.rfind(prefix + popup, 0) != 0) continue;
+        const Vector3 spot = camera->WorldToScreenPoint(world);
+        if (std::fabs(label.ink.Center().x - spot.x) > label.ink.size.x / 2 ||
+            std::fabs(label.ink.Center().y - spot.y) > label.ink.size.y * 2)
+          problems += name + "away from its point; ";
+      }
+    }
+    if (popups != expected) problems += std::to_string(popups) + " popups drawn";
+    return problems;
+  }
+
   static int Distance(Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
   // The average colour of the outline of the box [x0, x1) x [y0, y1), kept inside the picture.
   static Rgb AverageRound(const Image& image, int x0, int y0, int x1, int y1) {
@@ -259,6 +311,38 @@ TEST_P(ShippedWindowTest, TheWinPanelAndItsButtonAreDrawnAndClickable) {
   window.SimulateClick(static_cast<int>(next.Center().x), GetParam().second - static_cast<int>(next.Center().y));
   CaptureFrames(window, engine, 2);
   EXPECT_EQ(LevelController::Instance()->LevelIndex(), 1) << "the click moved on to the next level";
+}
+
+// World popups read over whatever lies behind them: the goal, the net, the target, the coins
+// flying off a goal. In a frame just after a goal behind the crossbar, and in one just after a
+// miss shown on the target, each popup's label has pixels of its own colour and of its dark rim
+// inside the box its glyphs cover, and that box is centred where the popup was placed.
+TEST_P(ShippedWindowTest, EveryWorldPopupReadsOverTheSceneWhereItWasPlaced) {
+  CaptureFrames(window, engine, 150);
+  SceneObject* volume = engine.ActiveScene().Find("Level/Goal/Volume");
+  ASSERT_NE(volume, nullptr);
+  ScoreTrigger& goal = *volume->GetComponent<ScoreTrigger>();
+  goal.OnBallScored.Invoke();         // the designer's reactions: the shake, the coin burst, the target's text
+  CaptureFrames(window, engine, 15);  // the target's text has grown to its size
+  goal.OnBallScored.Invoke();         // more coins fly from the goal over the popups
+  PoolController& pools = *PoolController::Instance();
+  MoneyPopup* gold = pools.GetPooledComponent<MoneyPopup>(PoolController::PooledObjectType::MoneyPopup, goal, "gold");
+  ASSERT_NE(gold, nullptr);
+  const Vector3 goalMouth{0, 2.6f, 10.2f};  // behind the crossbar, over the net
+  gold->ResetPopupState();
+  gold->SetTextValue(10);
+  gold->SetPosition(goalMouth);
+  gold->Launch();
+  EXPECT_EQ(UnreadablePopups(CaptureFrames(window, engine, 1), {{"MoneyPopup", goalMouth}}, 2), "");
+
+  CaptureFrames(window, engine, 120);  // every popup has faded
+  MissPopup* miss = pools.GetPooledComponent<MissPopup>(PoolController::PooledObjectType::MissPopup, goal, "miss");
+  ASSERT_NE(miss, nullptr);
+  const Vector3 target = engine.ActiveScene().Find("Level/Target")->GetTransform().Position();
+  miss->ResetPopupState();
+  miss->SetPosition(target);
+  miss->Launch();
+  EXPECT_EQ(UnreadablePopups(CaptureFrames(window, engine, 1), {{"MissPopup", target}}, 1), "");
 }
 
 TEST_P(ShippedWindowTest, AClickOnAnAffordableUpgradeBuysIt) {
