@@ -15,6 +15,8 @@
 #include "app/window/KeyMap.h"
 #include "app/window/SceneRenderer.h"
 #include "app/window/Screenshot.h"
+#include "app/window/SdlAudio.h"
+#include "platform/audio/Audio.h"
 #include "platform/camera/Screen.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Engine.h"
@@ -57,6 +59,7 @@ struct Window::State {
   std::unique_ptr<engine::Font> font;
   std::unique_ptr<SceneRenderer> scene;
   Inspector inspector;
+  SdlAudio audio;
   std::array<bool, engine::kKeyCount> keysDown{};
   int refreshRate = 60;
 };
@@ -73,6 +76,7 @@ Window::~Window() {
   s.scene.reset();  // GL objects go while the context is still current
   if (s.context) SDL_GL_DeleteContext(s.context);
   if (s.window) SDL_DestroyWindow(s.window);
+  s.audio.Close();
   if (s.sdlStarted) SDL_Quit();
 }
 
@@ -143,6 +147,12 @@ bool Window::Open(const WindowSettings& settings, std::string& error) {
   s.imguiStarted = true;
   s.inspectorOpen = settings.inspectorOpen;
 
+  std::string audioError;
+  if (s.audio.Open(audioError))
+    engine::Log::Info(engine::Format("Window: sound through the {0} audio driver", s.audio.DriverName()));
+  else
+    engine::Log::Info(engine::Format("Window: no sound ({0})", audioError));
+
   SDL_DisplayMode mode;
   if (SDL_GetWindowDisplayMode(s.window, &mode) == 0 && mode.refresh_rate > 0) s.refreshRate = mode.refresh_rate;
   return true;
@@ -153,6 +163,7 @@ bool Window::Run(engine::Engine& engine, const FrameSettings& frames, std::strin
   engine.System<engine::UiSystem>();  // before the drawing stage: layout first
   WindowDrawStage& stage = engine.System<WindowDrawStage>();
   stage.window = this;
+  engine::Audio::SetOutput(engine, &s.audio);
   // Counted runs go as fast as they can; open-ended ones keep to the display.
   SDL_GL_SetSwapInterval(frames.frames > 0 ? 0 : 1);
   const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -184,6 +195,7 @@ bool Window::Run(engine::Engine& engine, const FrameSettings& frames, std::strin
     if (!ok) break;
   }
   stage.window = nullptr;
+  engine::Audio::SetOutput(engine, nullptr);
   return ok;
 }
 
@@ -295,6 +307,8 @@ void Window::SimulateKeyPress(engine::Key key) {
     SDL_PushEvent(&event);
   }
 }
+
+int Window::SoundsStarted(engine::Sound sound) const { return state_->audio.StartedCount(sound); }
 
 bool Window::InspectorOpen() const { return state_->inspectorOpen; }
 

@@ -31,6 +31,7 @@
 #include "game/ui/MoneyPopup.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UpgradeButton.h"
+#include "platform/audio/Audio.h"
 #include "platform/camera/Camera.h"
 #include "platform/camera/Screen.h"
 #include "platform/core/Engine.h"
@@ -417,6 +418,19 @@ TEST_F(PhoneWindowTest, AnAffordableUpgradeShowsInFullColourAndAnUnaffordableOne
       << "unaffordable: the same face clearly faded into the pitch";
 }
 
+// The sounds reach SDL's audio device (the dummy driver here): every sound the game plays while
+// the window runs is started on the device, kicks and a purchase among them.
+TEST_F(PhoneWindowTest, EverySoundTheGamePlaysStartsOnTheAudioDevice) {
+  CaptureFrames(window, engine, 150);
+  GameStatsController::Instance()->TryChangeGoldCount(100);
+  ClickOn(*Hud().upgradePanel.upgradeForceButton);
+  CaptureFrames(window, engine, 240);
+  EXPECT_GT(Audio::PlayedCount(engine, Sound::Kick), 0);
+  EXPECT_EQ(Audio::PlayedCount(engine, Sound::Upgrade), 1);
+  for (Sound sound : kAllSounds)
+    EXPECT_EQ(window.SoundsStarted(sound), Audio::PlayedCount(engine, sound)) << SoundName(sound);
+}
+
 TEST_F(PhoneWindowTest, KeysReachTheGameButF1WhichOpensTheInspector) {
   KeyProbe& probe = engine.CreateObject("Probe").AddComponent<KeyProbe>();
   CaptureFrames(window, engine, 150);  // the level has started: the pitch takes taps
@@ -492,6 +506,7 @@ TEST_F(PrototypeWindowTest, SpaceOnTheKeyboardStepsTheScriptOneStepAPress) {
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
   {
     testing_support::QuietCapture log;
     app::Window probe;
