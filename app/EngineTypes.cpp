@@ -120,7 +120,8 @@ void RegisterEngineTypes(engine::TypeRegistry& types) {
                                                {"Radial360", FillMethod::Radial360}});
   types.AddEnumType<CanvasScaleMode>("CanvasScaleMode", {{"MatchWidthOrHeight", CanvasScaleMode::MatchWidthOrHeight},
                                                          {"Expand", CanvasScaleMode::Expand},
-                                                         {"Shrink", CanvasScaleMode::Shrink}});
+                                                         {"Shrink", CanvasScaleMode::Shrink},
+                                                         {"ShortSide", CanvasScaleMode::ShortSide}});
   types.AddComponentType<Shape>().Field("kind", &Shape::kind).Field("size", &Shape::size).Field("color", &Shape::color);
   types.AddComponentType<Camera>()
       .Field("fieldOfView", &Camera::fieldOfView)
@@ -132,7 +133,8 @@ void RegisterEngineTypes(engine::TypeRegistry& types) {
   types.AddComponentType<Canvas>()
       .Field("referenceSize", &Canvas::referenceSize)
       .Field("scaleMode", &Canvas::scaleMode)
-      .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+      .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+      .Field("shortSideUnits", &Canvas::shortSideUnits);
   types.AddComponentType<UiRect>()
       .Field("anchorMin", &UiRect::anchorMin)
       .Field("anchorMax", &UiRect::anchorMax)

@@ -96,7 +96,9 @@ void RegisterHudParts(engine::TypeRegistry& types) {
       .Field("fillSpeed", &ProgressBar::fillSpeed);
   types.AddComponentType<CursorHandController>().Field("rotationTransitionData",
                                                        &CursorHandController::rotationTransitionData);
-  types.AddComponentType<TapTextController>().Field("tapTextFadeData", &TapTextController::tapTextFadeData);
+  types.AddComponentType<TapTextController>()
+      .Field("tapTextFadeData", &TapTextController::tapTextFadeData)
+      .Field("backdrop", &TapTextController::backdrop);
 }
 
 void RegisterHud(engine::TypeRegistry& types) {
@@ -121,7 +123,9 @@ void RegisterHud(engine::TypeRegistry& types) {
       .Field("childrenCanvasGroup", &Win::childrenCanvasGroup, engine::kRequired)
       .Field("winButton", &Win::winButton, engine::kRequired)
       .Field("rewardBar", &Win::rewardBar)
-      .Field("rewardFillDuration", &Win::rewardFillDuration);
+      .Field("rewardFillDuration", &Win::rewardFillDuration)
+      .Field("rewardText", &Win::rewardText)
+      .Field("rewardFormat", &Win::rewardFormat);
   using Tutorial = UIController::TutorialPanel;
   types.AddRecordType<Tutorial>("UIController.TutorialPanel")
       .Field("self", &Tutorial::self)

@@ -1,13 +1,14 @@
 // The window drawn for real, off screen: SDL's offscreen driver on the software OpenGL that
 // Mesa provides, so no display is needed. Where no OpenGL 3.3 context can be made the whole
 // program reports itself skipped to CTest (exit code 77) instead of passing.
-// KC_WINDOW_TEST_SHOTS=FOLDER keeps the last picture each test captured there, to look at.
+// KC_WINDOW_TEST_SHOTS=FOLDER keeps every picture the tests capture there, to look at.
 
 #include "app/window/Window.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -91,9 +92,14 @@ Image CaptureFrames(app::Window& window, Engine& engine, int frames) {
   Image image;
   int channels = 0;
   unsigned char* data = stbi_load(file.c_str(), &image.width, &image.height, &channels, 4);
-  if (const char* folder = std::getenv("KC_WINDOW_TEST_SHOTS")) {  // to look at by hand: the last capture of each test
+  if (const char* folder = std::getenv("KC_WINDOW_TEST_SHOTS")) {  // to look at by hand: each capture, numbered
+    static std::string lastTest;
+    static int number = 0;
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(test->test_suite_name()) + "." + test->name() + ".png";
+    std::string name = std::string(test->test_suite_name()) + "." + test->name();
+    number = name == lastTest ? number + 1 : 1;
+    lastTest = name;
+    name += "." + std::to_string(number) + ".png";
     std::replace(name.begin(), name.end(), '/', '_');
     std::filesystem::copy_file(file, std::filesystem::path(folder) / name,
                                std::filesystem::copy_options::overwrite_existing);
@@ -254,6 +260,51 @@ class ShippedGameWindow : public testing_support::ShippedContentFixture {
     return problems;
   }
 
+  // The contrast ratio of two colours' relative luminances.
+  static double Luminance(Rgb p) {
+    auto channel = [](int v) {
+      const double c = v / 255.0;
+      return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(p.r) + 0.7152 * channel(p.g) + 0.0722 * channel(p.b);
+  }
+  static double Contrast(Rgb a, Rgb b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+  }
+  // Labels under `prefix` whose colour (blended by its alpha over what is round its glyphs)
+  // stands out from the picture round their ink box by less than `minimum`: the ring three
+  // pixels outside the box is what is behind the text, and its tenth-worst pixel counts.
+  // Labels that `covered` lies over are left out.
+  std::string LowContrastLabels(const Image& image, const std::string& prefix, double minimum, int& measured,
+                                const RectArea& covered = {}) {
+    std::unique_ptr<Font> font = Font::FirstAvailable(Font::SystemCandidates());
+    std::string low;
+    measured = 0;
+    for (const testing_support::DrawnLabel& label : testing_support::DrawnLabels(engine.ActiveScene(), *font)) {
+      if (label.path.rfind(prefix, 0) != 0 || testing_support::Overlap(covered, label.ink)) continue;
+      const int x0 = std::max(static_cast<int>(label.ink.min.x) - 3, 0);
+      const int x1 = std::min(static_cast<int>(label.ink.Max().x) + 4, image.width);
+      const int y0 = std::max(image.height - static_cast<int>(label.ink.Max().y) - 4, 0);
+      const int y1 = std::min(image.height - static_cast<int>(label.ink.min.y) + 3, image.height);
+      const Rgb around = AverageRound(image, x0, y0, x1, y1);
+      const float a = label.color.a;
+      const Rgb ink{static_cast<int>(label.color.r * 255 * a + around.r * (1 - a)),
+                    static_cast<int>(label.color.g * 255 * a + around.g * (1 - a)),
+                    static_cast<int>(label.color.b * 255 * a + around.b * (1 - a))};
+      std::vector<double> ratios;
+      for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+          if (y == y0 || y == y1 - 1 || x == x0 || x == x1 - 1) ratios.push_back(Contrast(ink, image.At(x, y)));
+      if (ratios.empty()) continue;
+      std::sort(ratios.begin(), ratios.end());
+      const double ratio = ratios[ratios.size() / 10];
+      ++measured;
+      if (ratio < minimum) low += label.path + " \"" + label.text + "\" " + std::to_string(ratio) + ":1; ";
+    }
+    return low;
+  }
+
   static int Distance(Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
   // The average colour of the outline of the box [x0, x1) x [y0, y1), kept inside the picture.
   static Rgb AverageRound(const Image& image, int x0, int y0, int x1, int y1) {
@@ -300,12 +351,53 @@ TEST_P(ShippedWindowTest, EveryHudLabelIsDrawnInsideThePictureAndApart) {
   EXPECT_EQ(UndrawnLabels(image), "");
 }
 
+// Every text of the HUD stands out from what is behind it by 4.5:1 at least, measured on the
+// picture: the level's title, gold and progress on their plate, the upgrade buttons (all
+// affordable; a button the player cannot use yet is faded on purpose), and the tap hint.
+// The rule that keeps them readable in size: the canvas maps the screen's short side to at most
+// 1580 units, so the smallest text (38 units) is at least 2.4% of the short side.
+TEST_P(ShippedWindowTest, EveryHudTextStandsOutFromWhatIsBehindIt) {
+  CaptureFrames(window, engine, 1);
+  GameStatsController::Instance()->TryChangeGoldCount(100);
+  Image image = CaptureFrames(window, engine, 59);
+  // The upgrade hint's hand points at the cheapest button, over some of its lines on purpose.
+  const RectArea hand = Hud().tutorialPanel.cursorHandController->GetComponent<UiRect>()->ScreenRect();
+  int measured = 0;
+  EXPECT_EQ(LowContrastLabels(image, "Canvas/", 4.5, measured, hand), "");
+  EXPECT_GE(measured, 11) << "gold, level, progress, the buttons' lines but under the hand, the tap hint";
+}
+
 TEST_P(ShippedWindowTest, TheWinPanelAndItsButtonAreDrawnAndClickable) {
   CaptureFrames(window, engine, 150);
   for (Level* level = LevelController::Instance()->CurrentLevel(); !level->TryWin();) {
-  }  // goals up to the requirement
-  Image image = CaptureFrames(window, engine, 45);
+  }                                                 // goals up to the requirement
+  Image image = CaptureFrames(window, engine, 60);  // faded in, the reward bar full
   EXPECT_EQ(UndrawnLabels(image), "");
+  // Its texts tell the reward and what the next pitch means, read clearly, and lie apart from
+  // each other and from its pictures.
+  std::unique_ptr<Font> font = Font::FirstAvailable(Font::SystemCandidates());
+  std::vector<testing_support::DrawnLabel> texts;
+  for (const testing_support::DrawnLabel& label : testing_support::DrawnLabels(engine.ActiveScene(), *font))
+    if (label.path.rfind("Canvas/WinPanel/", 0) == 0) texts.push_back(label);
+  std::string all;
+  for (const testing_support::DrawnLabel& label : texts) all += label.text + "|";
+  EXPECT_EQ(all,
+            "Level complete!|+0 gold earned on this pitch|Next pitch: your team starts over,|"
+            "gold and upgrades back to Level 1|Next level|");
+  std::string problems;
+  for (const std::string& line :
+       testing_support::LabelLayoutProblems(texts, Vector2(Screen::Width(engine), Screen::Height(engine))))
+    problems += line + "\n";
+  for (const char* picture : {"Trophy", "Coins/Left", "Coins/Middle", "Coins/Right"}) {
+    const RectArea area =
+        engine.ActiveScene().Find(std::string("Canvas/WinPanel/") + picture)->GetComponent<UiRect>()->ScreenRect();
+    for (const testing_support::DrawnLabel& label : texts)
+      if (testing_support::Overlap(area, label.ink)) problems += std::string(picture) + " covers " + label.text + "\n";
+  }
+  EXPECT_EQ(problems, "");
+  int measured = 0;
+  EXPECT_EQ(LowContrastLabels(image, "Canvas/WinPanel/", 4.5, measured), "");
+  EXPECT_EQ(measured, 5);
   UIController* hud = engine.ActiveScene().FindFirstActive<UIController>();
   ASSERT_NE(hud, nullptr);
   RectArea next = hud->winPanel.winButton->GetComponent<UiRect>()->ScreenRect();
@@ -411,9 +503,9 @@ TEST_F(PhoneWindowTest, AnAffordableUpgradeShowsInFullColourAndAnUnaffordableOne
   Image active = CaptureFrames(window, engine, 2);
   // A bare spot of the button's face: between its money tab and its level label.
   Rgb before = PixelOf(dimmed, force, 0.08f, 0.3f), after = PixelOf(active, force, 0.08f, 0.3f);
-  EXPECT_NEAR(after.r, 47, 6) << "affordable: the face's own blue";
-  EXPECT_NEAR(after.g, 128, 6);
-  EXPECT_NEAR(after.b, 237, 6);
+  EXPECT_NEAR(after.r, 31, 6) << "affordable: the face's own blue";
+  EXPECT_NEAR(after.g, 95, 6);
+  EXPECT_NEAR(after.b, 191, 6);
   EXPECT_GT(std::abs(before.r - after.r) + std::abs(before.g - after.g) + std::abs(before.b - after.b), 90)
       << "unaffordable: the same face clearly faded into the pitch";
 }
@@ -461,8 +553,9 @@ TEST_F(PhoneWindowTest, ClicksOnTheOpenInspectorStayInThePanelAndItDrawsOverTheG
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ShippedWindowTest,
-                         ::testing::Values(std::make_pair(540, 960), std::make_pair(1280, 720),
-                                           std::make_pair(720, 1560)),
+                         ::testing::Values(std::make_pair(540, 960), std::make_pair(720, 1560),
+                                           std::make_pair(1080, 1920), std::make_pair(1280, 720),
+                                           std::make_pair(2048, 1536)),
                          [](const auto& info) {
                            return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
                          });
