@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/GameRun.h"
+#include "app/web/WebFeedback.h"
 #include "app/window/SceneRenderer.h"
 #include "framework/core/events/EventController.h"
 #include "game/ui/UIController.h"
@@ -139,6 +140,7 @@ class WebGame {
     if (!run_->Start(error)) return false;
     engine::Engine& engine = run_->Engine();
     engine.System<PageDrawStage>().game = this;
+    feedback_.Attach(engine);
     ResizeCanvas();
 
     emscripten_set_touchstart_callback(kCanvas, this, EM_FALSE, &WebGame::OnTouchStart);
@@ -157,6 +159,7 @@ class WebGame {
     ResizeCanvas();
     const float delta = std::min(static_cast<float>(intervalMs / 1000.0), kMaxDelta);
     run_->Frame(delta);
+    feedback_.AfterFrame(run_->Engine());
     if (prefs_->CommitCount() != syncedCommits_) {
       syncedCommits_ = prefs_->CommitCount();
       kc_page_sync_saves();
@@ -235,6 +238,7 @@ class WebGame {
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
   std::unique_ptr<engine::Font> font_;
   SceneRenderer scene_;
+  WebFeedback feedback_;          // before the run: the engine holds it as its audio output
   std::unique_ptr<GameRun> run_;  // after the renderer: its scene goes first
   int width_ = 0, height_ = 0;
   double cssWidth_ = 1, cssHeight_ = 1;
