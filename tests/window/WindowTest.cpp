@@ -589,11 +589,11 @@ TEST_F(PrototypeWindowTest, SpaceOnTheKeyboardStepsTheScriptOneStepAPress) {
   EXPECT_EQ(Caption(), "Press Space");
   window.SimulateKeyPress(Key::Space);
   RunFrames(60);
-  EXPECT_EQ(Caption(), "Step 1: the cube steps forward");
+  EXPECT_EQ(Caption(), "Step 1: the kicker steps forward");
   EXPECT_NEAR(engine.ActiveScene().Find("Cube")->GetTransform().Position().x, 0, 1e-4);
   window.SimulateKeyPress(Key::Space);
   RunFrames(30);
-  EXPECT_EQ(Caption(), "Step 2: gold cube, a ball appears");
+  EXPECT_EQ(Caption(), "Step 2: gold shorts, a ball appears");
 }
 
 int main(int argc, char** argv) {
