@@ -60,7 +60,7 @@ class SoundTest : public testing_support::ShippedContentFixture {
 
 TEST_F(SoundTest, EveryGameEventPlaysItsOwnSoundOnce) {
   Start();
-  engine.Tick(kFrame);  // the level is made on the first frame
+  engine.Tick(kFrame);                                                   // the level is made on the first frame
   LevelController::Instance()->CurrentLevel()->scoreRequirement = 1000;  // won below, by hand
   Play(60);  // the automatic kicks: passes, shots, goals and misses
   const BallLoopCounts balls = BallLoopCounts::Current();
