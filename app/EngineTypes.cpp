@@ -120,7 +120,8 @@ void RegisterEngineTypes(engine::TypeRegistry& types) {
                                                {"Radial360", FillMethod::Radial360}});
   types.AddEnumType<CanvasScaleMode>("CanvasScaleMode", {{"MatchWidthOrHeight", CanvasScaleMode::MatchWidthOrHeight},
                                                          {"Expand", CanvasScaleMode::Expand},
-                                                         {"Shrink", CanvasScaleMode::Shrink}});
+                                                         {"Shrink", CanvasScaleMode::Shrink},
+                                                         {"ShortSide", CanvasScaleMode::ShortSide}});
   types.AddEnumType<ShapePattern>("ShapePattern",
                                   {{"None", ShapePattern::None}, {"BallPanels", ShapePattern::BallPanels}});
   types.AddComponentType<Shape>()
@@ -139,7 +140,8 @@ void RegisterEngineTypes(engine::TypeRegistry& types) {
   types.AddComponentType<Canvas>()
       .Field("referenceSize", &Canvas::referenceSize)
       .Field("scaleMode", &Canvas::scaleMode)
-      .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+      .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+      .Field("shortSideUnits", &Canvas::shortSideUnits);
   types.AddComponentType<UiRect>()
       .Field("anchorMin", UiRect::AnchorMinField())
       .Field("anchorMax", UiRect::AnchorMaxField())
@@ -167,7 +169,9 @@ void RegisterEngineTypes(engine::TypeRegistry& types) {
   types.AddComponentType<UiText>()
       .Field("text", &UiText::text)
       .Field("color", &UiText::color)
-      .Field("fontSize", &UiText::fontSize);
+      .Field("fontSize", &UiText::fontSize)
+      .Field("outlineColor", &UiText::outlineColor)
+      .Field("outlineWidth", &UiText::outlineWidth);
   types.AddComponentType<UiButton>().Field("interactable", &UiButton::interactable);
   types.AddComponentType<UiGroup>().Field("alpha", &UiGroup::alpha).Field("interactable", &UiGroup::interactable);
   types.AddComponentType<ParticleEffect>()

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/GameRun.h"
+#include "app/web/WebFeedback.h"
 #include "app/web/WebPage.h"
 #include "app/window/SceneRenderer.h"
 #include "game/ui/UIController.h"
@@ -159,6 +160,7 @@ class WebGame {
     if (!run_->Start(error)) return false;
     engine::Engine& engine = run_->Engine();
     engine.System<PageDrawStage>().game = this;
+    feedback_.Attach(engine);
     ResizeCanvas();
 
     emscripten_set_touchstart_callback(kCanvas, this, EM_FALSE, &WebGame::OnTouchStart);
@@ -186,6 +188,7 @@ class WebGame {
       run_->Frame(1.0f / static_cast<float>(kFps));
       if (run_->Engine().FrameCount() % kStoreEveryFrames == 0) StoreRecording();
     }
+    feedback_.AfterFrame(run_->Engine());
     if (prefs_->CommitCount() != syncedCommits_) {
       syncedCommits_ = prefs_->CommitCount();
       WriteRecording();  // stored with the save: a lost level's recording is there when its save is
@@ -307,6 +310,7 @@ class WebGame {
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
   std::unique_ptr<engine::Font> font_;
   SceneRenderer scene_;
+  WebFeedback feedback_;          // before the run: the engine holds it as its audio output
   std::unique_ptr<GameRun> run_;  // after the renderer: its scene goes first
   int width_ = 0, height_ = 0;
   double cssWidth_ = 1, cssHeight_ = 1;

@@ -53,6 +53,8 @@ void SceneRenderer::Draw(engine::Engine& engine, int width, int height) {
       ui_->AddPolygon(draw.points.data(), draw.pointCount, draw.color);
     } else {
       std::array<engine::Vector2, 4> corners = {draw.points[0], draw.points[1], draw.points[2], draw.points[3]};
+      if (draw.outlinePixels > 0 && draw.outlineColor.a > 0)
+        ui_->AddTextOutline(draw.label->text, draw.pixelSize, corners, draw.outlinePixels, draw.outlineColor);
       ui_->AddText(draw.label->text, draw.pixelSize, corners, draw.color);
     }
   }

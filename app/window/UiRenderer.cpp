@@ -112,6 +112,32 @@ void UiRenderer::AddText(std::string_view text, float pixelSize, const std::arra
   }
 }
 
+void UiRenderer::AddTextOutline(std::string_view text, float pixelSize, const std::array<engine::Vector2, 4>& corners,
+                                float width, const engine::Color& color) {
+  glyphs_.clear();
+  font_->Layout(text, pixelSize, corners, glyphs_);
+  // Eight copies round the glyph, plus four halfway in, so thin strokes get a closed rim.
+  constexpr float kDiagonal = 0.70710678f;
+  const engine::Vector2 offsets[] = {{1, 0},
+                                     {-1, 0},
+                                     {0, 1},
+                                     {0, -1},
+                                     {kDiagonal, kDiagonal},
+                                     {-kDiagonal, kDiagonal},
+                                     {kDiagonal, -kDiagonal},
+                                     {-kDiagonal, -kDiagonal},
+                                     {0.5f, 0},
+                                     {-0.5f, 0},
+                                     {0, 0.5f},
+                                     {0, -0.5f}};
+  for (const engine::Vector2& offset : offsets)
+    for (const engine::GlyphQuad& g : glyphs_) {
+      const engine::Vector2 uv[4] = {
+          {g.uvMin.x, g.uvMax.y}, {g.uvMax.x, g.uvMax.y}, {g.uvMax.x, g.uvMin.y}, {g.uvMin.x, g.uvMin.y}};
+      for (int i : {0, 1, 2, 0, 2, 3}) Push(g.corners[i] + offset * width, uv[i], color, 1);
+    }
+}
+
 void UiRenderer::Flush(DrawCounts& counts) {
   if (vertices_.empty()) return;
   glDisable(GL_DEPTH_TEST);

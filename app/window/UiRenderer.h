@@ -34,6 +34,10 @@ class UiRenderer {
   /// Text `pixelSize` high, centred on the rectangle `corners` (counter-clockwise from the lower left).
   void AddText(std::string_view text, float pixelSize, const std::array<engine::Vector2, 4>& corners,
                const engine::Color& color);
+  /// The rim of the same text: its glyphs repeated round a circle of `width` pixels, to be
+  /// drawn under the text itself.
+  void AddTextOutline(std::string_view text, float pixelSize, const std::array<engine::Vector2, 4>& corners,
+                      float width, const engine::Color& color);
   /// Draws the batch over what is on the surface; adds to `counts`.
   void Flush(DrawCounts& counts);
 

@@ -19,6 +19,8 @@
 #include "app/window/KeyMap.h"
 #include "app/window/SceneRenderer.h"
 #include "app/window/Screenshot.h"
+#include "app/window/SdlAudio.h"
+#include "platform/audio/Audio.h"
 #include "platform/camera/Screen.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Engine.h"
@@ -64,6 +66,7 @@ struct Window::State {
   std::unique_ptr<engine::Font> font;
   std::unique_ptr<SceneRenderer> scene;
   Inspector inspector;
+  SdlAudio audio;
   std::array<bool, engine::kKeyCount> keysDown{};
   int refreshRate = 60;
   std::vector<std::string> noticeLines;  // wrapped to the window's width when drawn
@@ -81,6 +84,7 @@ Window::~Window() {
   s.scene.reset();  // GL objects go while the context is still current
   if (s.context) SDL_GL_DeleteContext(s.context);
   if (s.window) SDL_DestroyWindow(s.window);
+  s.audio.Close();
   if (s.sdlStarted) SDL_Quit();
 }
 
@@ -151,6 +155,12 @@ bool Window::Open(const WindowSettings& settings, std::string& error) {
   s.imguiStarted = true;
   s.inspectorOpen = settings.inspectorOpen;
 
+  std::string audioError;
+  if (s.audio.Open(audioError))
+    engine::Log::Info(engine::Format("Window: sound through the {0} audio driver", s.audio.DriverName()));
+  else
+    engine::Log::Info(engine::Format("Window: no sound ({0})", audioError));
+
   SDL_DisplayMode mode;
   if (SDL_GetWindowDisplayMode(s.window, &mode) == 0 && mode.refresh_rate > 0) s.refreshRate = mode.refresh_rate;
   return true;
@@ -160,9 +170,10 @@ bool Window::Run(engine::Engine& first, const FrameSettings& frames, std::string
   State& s = *state_;
   engine::Engine* current = &first;
   GameRun* game = frames.game;
-  auto attach = [this](engine::Engine& engine) {
+  auto attach = [this, &s](engine::Engine& engine) {
     engine.System<engine::UiSystem>();  // before the drawing stage: layout first
     engine.System<WindowDrawStage>().window = this;
+    engine::Audio::SetOutput(engine, &s.audio);
   };
   attach(first);
   // Counted runs go as fast as they can; open-ended ones keep to the display.
@@ -225,6 +236,7 @@ bool Window::Run(engine::Engine& first, const FrameSettings& frames, std::string
     if (!ok) break;
   }
   current->System<WindowDrawStage>().window = nullptr;
+  engine::Audio::SetOutput(*current, nullptr);
   return ok;
 }
 
@@ -336,6 +348,8 @@ void Window::SimulateKeyPress(engine::Key key) {
     SDL_PushEvent(&event);
   }
 }
+
+int Window::SoundsStarted(engine::Sound sound) const { return state_->audio.StartedCount(sound); }
 
 bool Window::InspectorOpen() const { return state_->inspectorOpen; }
 

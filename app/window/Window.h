@@ -1,14 +1,15 @@
 #pragma once
 // The desktop window of `kickchain play`: opens an SDL window with an OpenGL context, runs the
 // engine's frames in fixed steps that keep up with real time, draws the scene's shapes
-// through the main camera, the UI canvas over them, a flash on each haptic pulse and the
-// inspector (F1), and turns mouse clicks and keys into the engine's pointer taps and key events.
+// through the main camera, the UI canvas over them, a flash on each haptic pulse, the inspector
+// (F1) and the sounds, and turns mouse clicks and keys into the engine's pointer taps and key events.
 
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "app/window/DrawCounts.h"
+#include "platform/audio/Audio.h"
 #include "platform/input/Key.h"
 
 namespace engine {
@@ -69,6 +70,8 @@ class Window {
   void SimulateClick(int x, int y);
   /// Queues a press and release of `key` the same way.
   void SimulateKeyPress(engine::Key key);
+  /// Sounds of `sound` started on the window's audio device (none without a device).
+  int SoundsStarted(engine::Sound sound) const;
   /// Whether the inspector panel shows.
   bool InspectorOpen() const;
   /// Text shown over the game, one line a '\n', until replaced; empty shows nothing.

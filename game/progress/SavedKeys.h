@@ -15,3 +15,5 @@ inline constexpr const char* ACCURACY_MULTIPLIER_PREFS_KEY = "AccuracyMultiplier
 inline constexpr const char* PARTNER_COUNT_PREFS_KEY = "PartnerCount";
 /// Index of the current level, counted from 0, without upper bound. Owner: LevelController.
 inline constexpr const char* CURRENT_LEVEL_INDEX_PREFS_KEY = "CurrentLevel";
+/// 1 when the player turned the sound off, else 0 (or absent). Owner: AudioController.
+inline constexpr const char* SOUND_MUTED_PREFS_KEY = "SoundMuted";

@@ -13,6 +13,7 @@ void TapTextController::OnCreate() {
     return;
   }
   tapText->SetAlpha(0);
+  if (engine::UiImage* plate = backdrop.Get()) plate->SetAlpha(0);
 }
 
 void TapTextController::EnableTapText(float visibilityDuration) {
@@ -21,10 +22,14 @@ void TapTextController::EnableTapText(float visibilityDuration) {
   engine::TweenSystem& tweens = engine::TweenSystem::Current();
   tweens.Kill(fadeSequence);  // two sequences on one label would fight over its alpha
   label->SetAlpha(0);
+  engine::UiImage* plate = backdrop.Get();
+  if (plate) plate->SetAlpha(0);
   const float fade = tapTextFadeData.transitionDuration;
   engine::TweenSequence sequence = tweens.Sequence();
   sequence.Append(engine::TweenAlpha(*label, tapTextFadeData.endValue, fade));
+  if (plate) sequence.Join(engine::TweenAlpha(*plate, tapTextFadeData.endValue, fade));
   sequence.AppendInterval(visibilityDuration - 2 * fade);
   sequence.Append(engine::TweenAlpha(*label, tapTextFadeData.startValue, fade));
+  if (plate) sequence.Join(engine::TweenAlpha(*plate, tapTextFadeData.startValue, fade));
   fadeSequence = sequence;
 }

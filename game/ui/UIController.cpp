@@ -106,6 +106,9 @@ void UIController::OnLevelProgressChanged(const EventPayload& payload) {
 void UIController::OnLevelWon() {
   SetShown(upgradePanel.self, false);
   SetShown(levelPanel.self, false);
+  if (engine::UiText* reward = winPanel.rewardText.Get())
+    reward->text = engine::Format(winPanel.rewardFormat, goldEarnedThisPitch);
+  goldEarnedThisPitch = 0;
   ToggleWinPanel(true, false);
 }
 
@@ -141,6 +144,8 @@ void UIController::OnGoldCountChangedHint(int32_t currentGoldCount) {
 }
 
 void UIController::UpdateGoldCountText(int32_t value) {
+  if (value > lastGoldCount) goldEarnedThisPitch += static_cast<int64_t>(value) - lastGoldCount;
+  lastGoldCount = value;
   if (engine::UiText* text = levelPanel.goldCountText.Get()) text->text = engine::Format("{0}", value);
 }
 

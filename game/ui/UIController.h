@@ -5,6 +5,7 @@
 // the next level.
 
 #include <cstdint>
+#include <string>
 
 #include "framework/effects/UI_ProgressBarController.h"
 #include "game/progress/UpgradeValueStorage.h"
@@ -69,6 +70,10 @@ class UIController : public engine::Component {
     engine::Handle<D_Framework::UI_ProgressBarController> rewardBar;
     /// Seconds the reward bar takes to fill.
     float rewardFillDuration = 1;
+    /// Optional: the label that tells what the player earned on the pitch just won.
+    engine::Handle<engine::UiText> rewardText;
+    /// Its text; {0} is the gold earned on the pitch.
+    std::string rewardFormat = "{0} gold earned on this pitch";
   };
 
   /// The tutorial hints.
@@ -141,4 +146,8 @@ class UIController : public engine::Component {
   void LaunchUpgradeTutorialSequence(int32_t currentGoldCount, float sequenceLength);
 
   engine::TweenHandle winPanelFade;
+  /// Gold gained since the last win (the economy lasts one pitch, so gold held at start-up was
+  /// gained on this one too); purchases do not lower it.
+  int64_t goldEarnedThisPitch = 0;
+  int32_t lastGoldCount = 0;
 };

@@ -1,7 +1,10 @@
 #include "game/ui/UiTypes.h"
 
+#include "game/ui/AudioController.h"
+#include "game/ui/ButtonClickRelay.h"
 #include "game/ui/CameraController.h"
 #include "game/ui/CursorHandController.h"
+#include "game/ui/GameEventRelay.h"
 #include "game/ui/MissPopup.h"
 #include "game/ui/MoneyPopup.h"
 #include "game/ui/ProgressBar.h"
@@ -37,6 +40,29 @@ void RegisterPopups(engine::TypeRegistry& types) {
       .Field("shakeStrength", &TargetHitPopup::shakeStrength);
 }
 
+void RegisterSound(engine::TypeRegistry& types) {
+  types.AddComponentType<AudioController>()
+      .Field("muteButton", &AudioController::muteButton)
+      .Field("mutedMark", &AudioController::mutedMark)
+      .Operation("PlayKick", &AudioController::PlayKick)
+      .Operation("PlayGoal", &AudioController::PlayGoal)
+      .Operation("PlayMiss", &AudioController::PlayMiss)
+      .Operation("PlayCoins", &AudioController::PlayCoins)
+      .Operation("PlayUpgrade", &AudioController::PlayUpgrade)
+      .Operation("PlayLevelWon", &AudioController::PlayLevelWon)
+      .Operation("PlayClick", &AudioController::PlayClick)
+      .Operation("ToggleMute", &AudioController::ToggleMute)
+      .Button("ToggleMute", &AudioController::ToggleMute);
+  types.AddEnumType<RelayedGameEvent>("RelayedGameEvent", {{"Kick", RelayedGameEvent::Kick},
+                                                           {"Miss", RelayedGameEvent::Miss},
+                                                           {"UpgradeBought", RelayedGameEvent::UpgradeBought},
+                                                           {"LevelWon", RelayedGameEvent::LevelWon}});
+  types.AddComponentType<GameEventRelay>()
+      .Field("relayedEvent", &GameEventRelay::relayedEvent)
+      .Field("OnRaised", &GameEventRelay::OnRaised);
+  types.AddComponentType<ButtonClickRelay>().Field("OnClicked", &ButtonClickRelay::OnClicked);
+}
+
 void RegisterFeedback(engine::TypeRegistry& types) {
   types.AddComponentType<CameraController>()
       .Field("defaultCameraPosition", &CameraController::defaultCameraPosition, engine::kRequired)
@@ -47,6 +73,7 @@ void RegisterFeedback(engine::TypeRegistry& types) {
       .Button("ChangeScale", &ScaleController::ChangeScale)
       .Operation("ChangeScale", &ScaleController::ChangeScale);
   types.AddComponentType<VibrationController>();
+  RegisterSound(types);
 }
 
 void RegisterHudParts(engine::TypeRegistry& types) {
@@ -69,7 +96,9 @@ void RegisterHudParts(engine::TypeRegistry& types) {
       .Field("fillSpeed", &ProgressBar::fillSpeed);
   types.AddComponentType<CursorHandController>().Field("rotationTransitionData",
                                                        &CursorHandController::rotationTransitionData);
-  types.AddComponentType<TapTextController>().Field("tapTextFadeData", &TapTextController::tapTextFadeData);
+  types.AddComponentType<TapTextController>()
+      .Field("tapTextFadeData", &TapTextController::tapTextFadeData)
+      .Field("backdrop", &TapTextController::backdrop);
 }
 
 void RegisterHud(engine::TypeRegistry& types) {
@@ -94,7 +123,9 @@ void RegisterHud(engine::TypeRegistry& types) {
       .Field("childrenCanvasGroup", &Win::childrenCanvasGroup, engine::kRequired)
       .Field("winButton", &Win::winButton, engine::kRequired)
       .Field("rewardBar", &Win::rewardBar)
-      .Field("rewardFillDuration", &Win::rewardFillDuration);
+      .Field("rewardFillDuration", &Win::rewardFillDuration)
+      .Field("rewardText", &Win::rewardText)
+      .Field("rewardFormat", &Win::rewardFormat);
   using Tutorial = UIController::TutorialPanel;
   types.AddRecordType<Tutorial>("UIController.TutorialPanel")
       .Field("self", &Tutorial::self)

@@ -116,7 +116,12 @@ void AddLabel(const UiText& text, UiRect& rect, std::vector<UiDraw>& out) {
   for (int i = 0; i < 4; ++i) draw.points[i] = corners[i];
   draw.pointCount = 4;
   draw.label = &text;
-  draw.pixelSize = text.fontSize * std::fabs(text.GetTransform().LossyScale().y);
+  const float scale = std::fabs(text.GetTransform().LossyScale().y);
+  draw.pixelSize = text.fontSize * scale;
+  if (text.outlineWidth > 0) {
+    draw.outlinePixels = text.outlineWidth * scale;
+    draw.outlineColor = text.DrawnOutlineColor();
+  }
   if (draw.pixelSize > 0) out.push_back(draw);
 }
 

@@ -34,6 +34,9 @@ struct UiDraw {
   const UiText* label = nullptr;
   /// Label: glyph height in pixels.
   float pixelSize = 0;
+  /// Label: width of the rim round the glyphs in pixels (0: none) and its colour as drawn.
+  float outlinePixels = 0;
+  Color outlineColor;
 };
 
 /// The part of the rectangle `corners` (counter-clockwise from the lower left) that an image

@@ -16,6 +16,11 @@ float Canvas::ScaleFactor() const {
   if (!(referenceSize.x > 0 && referenceSize.y > 0)) return 1.0f;  // reported in ApplyScreen
   float byWidth = screen.x / referenceSize.x;
   float byHeight = screen.y / referenceSize.y;
+  if (scaleMode == CanvasScaleMode::ShortSide) {
+    const float expand = byWidth < byHeight ? byWidth : byHeight;
+    const float bySide = shortSideUnits > 0 ? std::fmin(screen.x, screen.y) / shortSideUnits : expand;
+    return std::fmax(expand, bySide);
+  }
   if (byWidth == byHeight) return byWidth;
   if (scaleMode == CanvasScaleMode::Expand) return byWidth < byHeight ? byWidth : byHeight;
   if (scaleMode == CanvasScaleMode::Shrink) return byWidth > byHeight ? byWidth : byHeight;
@@ -42,6 +47,9 @@ void Canvas::OnCreate() {
         Format("Canvas on {0}: referenceSize must be above 0 on both axes, got {1} x {2}; "
                "the canvas uses one pixel per unit",
                Object().Path(), referenceSize.x, referenceSize.y));
+  if (scaleMode == CanvasScaleMode::ShortSide && !(shortSideUnits > 0))
+    Log::Error(Format("Canvas on {0}: shortSideUnits must be above 0, got {1}; the canvas scales as Expand",
+                      Object().Path(), shortSideUnits));
 }
 
 void Canvas::OnEnable() {

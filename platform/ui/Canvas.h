@@ -19,6 +19,10 @@ enum class CanvasScaleMode {
   /// The larger of the two scales: the canvas never exceeds the reference area and is cut
   /// along the screen's shorter side.
   Shrink,
+  /// As Expand, but the screen's short side never spans more than `shortSideUnits`: on
+  /// landscape and square screens, where Expand would shrink everything to fit the portrait
+  /// reference's height, labels keep a least share of the short side.
+  ShortSide,
 };
 
 class Canvas final : public Component {
@@ -30,6 +34,8 @@ class Canvas final : public Component {
   CanvasScaleMode scaleMode = CanvasScaleMode::MatchWidthOrHeight;
   /// With MatchWidthOrHeight: 0 by width, 1 by height, between the two a blend.
   float matchWidthOrHeight = 0.5f;
+  /// With ShortSide: the most canvas units the screen's short side spans (above 0).
+  float shortSideUnits = 1080.0f;
 
   Canvas() = default;
 

@@ -11,4 +11,10 @@ Color UiText::DrawnColor() const {
   return drawn;
 }
 
+Color UiText::DrawnOutlineColor() const {
+  Color drawn = outlineColor;
+  drawn.a *= color.a * UiGroup::EffectiveAlpha(Object());
+  return drawn;
+}
+
 }  // namespace engine

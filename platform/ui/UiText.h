@@ -17,6 +17,11 @@ class UiText final : public Component {
   Color color{1, 1, 1, 1};
   /// Glyph height in canvas units.
   float fontSize = 36.0f;
+  /// Colour of a rim drawn round every glyph, so the label reads over any background; its
+  /// alpha is multiplied by the groups above and by the alpha of `color` as the label fades.
+  Color outlineColor{0, 0, 0, 1};
+  /// Width of that rim in canvas units; 0 draws none.
+  float outlineWidth = 0.0f;
 
   UiText() = default;
 
@@ -26,6 +31,8 @@ class UiText final : public Component {
   void SetAlpha(float alpha) { color.a = alpha; }
   /// The colour as drawn: `color` with its alpha multiplied by the groups above.
   Color DrawnColor() const;
+  /// The rim's colour as drawn: `outlineColor` faded with the label.
+  Color DrawnOutlineColor() const;
 };
 
 }  // namespace engine

@@ -133,11 +133,11 @@ TEST_F(EffectsContentTest, TheHudCoinSpinsAndTheTargetCoinStaysGluedOverTheTarge
   engine::SceneObject* coin = engine.ActiveScene().Find("Level/TargetCoin");
   ASSERT_TRUE(target && coin);
   EXPECT_TRUE(engine::ApproximatelyEqual(coin->GetTransform().Position(),
-                                         target->GetTransform().Position() + engine::Vector3(0, 0.8f, 0)));
+                                         target->GetTransform().Position() + engine::Vector3(0, 1.05f, 0)));
   target->GetTransform().SetPosition(target->GetTransform().Position() + engine::Vector3(1, 0, 0));
   engine.Tick(kFrame);
   EXPECT_TRUE(engine::ApproximatelyEqual(coin->GetTransform().Position(),
-                                         target->GetTransform().Position() + engine::Vector3(0, 0.8f, 0)));
+                                         target->GetTransform().Position() + engine::Vector3(0, 1.05f, 0)));
   EXPECT_EQ(coin->GetTransform().LocalScale(), engine::Vector3(1, 1, 1)) << "the target's pulse is not followed";
 }
 

@@ -123,10 +123,10 @@ TEST_F(PrototypeSceneRunTest, KeysStepTheScriptAndTheTimerPlaysTheRestByGameTime
 
   PlayUntil(run, 1.9);
   EXPECT_NEAR(cube.GetTransform().Position().x, 0, 1e-4) << "step 1 moved the cube to the middle";
-  EXPECT_EQ(caption->text, "Step 1: the cube steps forward");
+  EXPECT_EQ(caption->text, "Step 1: the kicker steps forward");
   PlayUntil(run, 2.9);
   const engine::Color gold = cube.GetComponent<engine::Shape>()->color;
-  EXPECT_NEAR(gold.r, 0xf0 / 255.0, 1e-3) << "step 2 turned the cube gold";
+  EXPECT_NEAR(gold.r, 0xf0 / 255.0, 1e-3) << "step 2 turned the kicker's shorts gold";
   EXPECT_NEAR(gold.g, 0xc4 / 255.0, 1e-3);
   EXPECT_NEAR(gold.b, 0x19 / 255.0, 1e-3);
   EXPECT_TRUE(ball.ActiveSelf()) << "step 2 shows the ball";

@@ -262,7 +262,7 @@ sed -i 's/"scaleMultiplier": 1.25, "transitionDuration": 0.3/"scaleMultiplier": 
 cp -r "$SOURCE_DIR/content" "$WORK/defender-fault"
 perl -0pi -e 's/^  \{\s*"type": "Animator",.*?\n  \},\n//sm' "$WORK/defender-fault/templates/opponents/defender.json"
 cp -r "$SOURCE_DIR/content" "$WORK/actor-fault"
-sed -i 's/{"type": "Shape", "kind": "Box", "size": \[1, 1, 1\], "color": "#d9534f"},//' "$WORK/actor-fault/scenes/prototype.json"
+sed -i 's/{"type": "Shape", "kind": "Box", "size": \[0.5, 0.3, 0.32\], "color": "#f4f4f4"},//' "$WORK/actor-fault/scenes/prototype.json"
 quiet_errors=(
   "preference file|--content $SOURCE_DIR/content --prefs $WORK/damaged.sqlite --seconds 1|^error: Preference file '$WORK/damaged.sqlite' is damaged .*moved it to '$WORK/damaged.sqlite.corrupt-1' and started with no saved values$"
   "content|--content $WORK/tween-fault --fresh --seconds 20|^error: Tweens: a tween's duration must be a finite number of seconds of at least 0, got -0.5; it plays as 0$"

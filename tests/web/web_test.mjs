@@ -127,6 +127,11 @@ async function main() {
     const start = state;
     await checkServing(origin, buildOf(testPageDir), check);
     await checkInstallable(page, check);
+    // Sound waits for the first touch, as browsers require: kicks asked for sounds, none played.
+    const silent = await page.evaluate('JSON.stringify({played: Module.kcFeedback.played, ' +
+                                       'waiting: Module.kcFeedback.waiting, context: Module.kcFeedback.context !== null})');
+    const before = JSON.parse(silent);
+    check(before.played.every((n) => n === 0) && !before.context, 'no sound before the first tap', silent);
     const first = await page.screenshot(path.join(shotDir, '1-start.png'));
     check(share(first.image, { left: 0.1, right: 0.9, top: 0.35, bottom: 0.75 }, greenish) > 0.3,
           'the screenshot shows the pitch', first.file);
@@ -143,6 +148,14 @@ async function main() {
           'shots end as goals, misses or saves',
           `goals ${start.goals} -> ${state.goals}, misses ${start.misses} -> ${state.misses}, saves ${start.saves} -> ${state.saves}`);
     check(state.gold > start.gold, 'gold rises', `${start.gold} -> ${state.gold}`);
+    // After the taps the sounds play through Web Audio (kick first in the list), and each goal's
+    // haptic pulse vibrates where the browser offers vibration.
+    const heard = JSON.parse(await page.evaluate(
+      'JSON.stringify({played: Module.kcFeedback.played, vibrations: Module.kcFeedback.vibrations, ' +
+      'state: Module.kcFeedback.context && Module.kcFeedback.context.state, vibrate: "vibrate" in navigator})'));
+    check(heard.state === 'running' && heard.played[0] > 0 && heard.played[1] > 0,
+          'kicks and goals are heard after the first tap', JSON.stringify(heard));
+    check(!heard.vibrate || heard.vibrations > 0, 'goals vibrate the phone where it can', JSON.stringify(heard));
     const a = await page.screenshot(path.join(shotDir, '2-play.png'));
     await sleep(150);
     const b = await page.screenshot(path.join(shotDir, '3-play.png'));

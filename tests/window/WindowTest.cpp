@@ -1,6 +1,7 @@
 // The window drawn for real, off screen: SDL's offscreen driver on the software OpenGL that
 // Mesa provides, so no display is needed. Where no OpenGL 3.3 context can be made the whole
 // program reports itself skipped to CTest (exit code 77) instead of passing.
+// KC_WINDOW_TEST_SHOTS=FOLDER keeps every picture the tests capture there, to look at.
 
 #include "app/window/Window.h"
 
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -34,10 +36,16 @@
 #include "app/window/RunWindow.h"
 #include "framework/core/events/EventController.h"
 #include "game/kicking/Ball.h"
+#include "game/kicking/PoolController.h"
+#include "game/kicking/ScoreTrigger.h"
 #include "game/level/LevelController.h"
 #include "game/progress/GameStatsController.h"
+#include "game/ui/MissPopup.h"
+#include "game/ui/MoneyPopup.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UpgradeButton.h"
+#include "platform/audio/Audio.h"
+#include "platform/camera/Camera.h"
 #include "platform/camera/Screen.h"
 #include "platform/core/Engine.h"
 #include "platform/core/UniformRandom.h"
@@ -99,6 +107,18 @@ Image CaptureFrames(app::Window& window, Engine& engine, int frames) {
   Image image;
   int channels = 0;
   unsigned char* data = stbi_load(file.c_str(), &image.width, &image.height, &channels, 4);
+  if (const char* folder = std::getenv("KC_WINDOW_TEST_SHOTS")) {  // to look at by hand: each capture, numbered
+    static std::string lastTest;
+    static int number = 0;
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(test->test_suite_name()) + "." + test->name();
+    number = name == lastTest ? number + 1 : 1;
+    lastTest = name;
+    name += "." + std::to_string(number) + ".png";
+    std::replace(name.begin(), name.end(), '/', '_');
+    std::filesystem::copy_file(file, std::filesystem::path(folder) / name,
+                               std::filesystem::copy_options::overwrite_existing);
+  }
   std::filesystem::remove(file);
   if (!data) return image;
   image.rgba.assign(data, data + static_cast<size_t>(image.width) * image.height * 4);
@@ -216,6 +236,90 @@ class ShippedGameWindow : public testing_support::ShippedContentFixture {
     return undrawn;
   }
 
+  // What is wrong with the `expected` popups drawn in `image`: a label with too few pixels of
+  // its own colour or of a dark rim in its ink box, a popup named in `placed` whose ink is not
+  // centred over its world point (it may have begun to rise), or another count of popups.
+  std::string UnreadablePopups(const Image& image, const std::vector<std::pair<std::string, Vector3>>& placed,
+                               int expected) {
+    std::unique_ptr<Font> font = Font::FirstAvailable(Font::SystemCandidates());
+    Camera* camera = Camera::Main(engine);
+    if (!camera) return "no camera";
+    std::string problems;
+    int popups = 0;
+    for (const testing_support::DrawnLabel& label : testing_support::DrawnLabels(engine.ActiveScene(), *font)) {
+      const std::string prefix = "Canvas/Popups/";
+      if (label.path.rfind(prefix, 0) != 0) continue;
+      ++popups;
+      const std::string name = label.path + " \"" + label.text + "\" ";
+      const int x0 = std::max(static_cast<int>(label.ink.min.x), 0);
+      const int x1 = std::min(static_cast<int>(label.ink.Max().x) + 1, image.width);
+      const int y0 = std::max(image.height - static_cast<int>(label.ink.Max().y) - 1, 0);
+      const int y1 = std::min(image.height - static_cast<int>(label.ink.min.y), image.height);
+      const int area = std::max((x1 - x0) * (y1 - y0), 1);
+      const Rgb own{static_cast<int>(label.color.r * 255), static_cast<int>(label.color.g * 255),
+                    static_cast<int>(label.color.b * 255)};
+      const int inked = image.Count(x0, y0, x1, y1, [&](Rgb p) { return Distance(p, own) < 120; });
+      const int rim = image.Count(x0, y0, x1, y1, [](Rgb p) { return p.r + p.g + p.b < 120; });
+      if (inked * 20 < area)
+        problems += name + std::to_string(inked) + " of " + std::to_string(area) + " in its colour; ";
+      if (rim * 10 < area) problems += name + std::to_string(rim) + " of " + std::to_string(area) + " in its rim; ";
+      for (const auto& [popup, world] : placed) {
+        if (label.path.rfind(prefix + popup, 0) != 0) continue;
+        const Vector3 spot = camera->WorldToScreenPoint(world);
+        if (std::fabs(label.ink.Center().x - spot.x) > label.ink.size.x / 2 ||
+            std::fabs(label.ink.Center().y - spot.y) > label.ink.size.y * 2)
+          problems += name + "away from its point; ";
+      }
+    }
+    if (popups != expected) problems += std::to_string(popups) + " popups drawn";
+    return problems;
+  }
+
+  // The contrast ratio of two colours' relative luminances.
+  static double Luminance(Rgb p) {
+    auto channel = [](int v) {
+      const double c = v / 255.0;
+      return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(p.r) + 0.7152 * channel(p.g) + 0.0722 * channel(p.b);
+  }
+  static double Contrast(Rgb a, Rgb b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+  }
+  // Labels under `prefix` whose colour (blended by its alpha over what is round its glyphs)
+  // stands out from the picture round their ink box by less than `minimum`: the ring three
+  // pixels outside the box is what is behind the text, and its tenth-worst pixel counts.
+  // Labels that `covered` lies over are left out.
+  std::string LowContrastLabels(const Image& image, const std::string& prefix, double minimum, int& measured,
+                                const RectArea& covered = {}) {
+    std::unique_ptr<Font> font = Font::FirstAvailable(Font::SystemCandidates());
+    std::string low;
+    measured = 0;
+    for (const testing_support::DrawnLabel& label : testing_support::DrawnLabels(engine.ActiveScene(), *font)) {
+      if (label.path.rfind(prefix, 0) != 0 || testing_support::Overlap(covered, label.ink)) continue;
+      const int x0 = std::max(static_cast<int>(label.ink.min.x) - 3, 0);
+      const int x1 = std::min(static_cast<int>(label.ink.Max().x) + 4, image.width);
+      const int y0 = std::max(image.height - static_cast<int>(label.ink.Max().y) - 4, 0);
+      const int y1 = std::min(image.height - static_cast<int>(label.ink.min.y) + 3, image.height);
+      const Rgb around = AverageRound(image, x0, y0, x1, y1);
+      const float a = label.color.a;
+      const Rgb ink{static_cast<int>(label.color.r * 255 * a + around.r * (1 - a)),
+                    static_cast<int>(label.color.g * 255 * a + around.g * (1 - a)),
+                    static_cast<int>(label.color.b * 255 * a + around.b * (1 - a))};
+      std::vector<double> ratios;
+      for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+          if (y == y0 || y == y1 - 1 || x == x0 || x == x1 - 1) ratios.push_back(Contrast(ink, image.At(x, y)));
+      if (ratios.empty()) continue;
+      std::sort(ratios.begin(), ratios.end());
+      const double ratio = ratios[ratios.size() / 10];
+      ++measured;
+      if (ratio < minimum) low += label.path + " \"" + label.text + "\" " + std::to_string(ratio) + ":1; ";
+    }
+    return low;
+  }
+
   static int Distance(Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
   // The average colour of the outline of the box [x0, x1) x [y0, y1), kept inside the picture.
   static Rgb AverageRound(const Image& image, int x0, int y0, int x1, int y1) {
@@ -262,18 +366,95 @@ TEST_P(ShippedWindowTest, EveryHudLabelIsDrawnInsideThePictureAndApart) {
   EXPECT_EQ(UndrawnLabels(image), "");
 }
 
+// Every text of the HUD stands out from what is behind it by 4.5:1 at least, measured on the
+// picture: the level's title, gold and progress on their plate, the upgrade buttons (all
+// affordable; a button the player cannot use yet is faded on purpose), and the tap hint.
+// The rule that keeps them readable in size: the canvas maps the screen's short side to at most
+// 1580 units, so the smallest text (38 units) is at least 2.4% of the short side.
+TEST_P(ShippedWindowTest, EveryHudTextStandsOutFromWhatIsBehindIt) {
+  CaptureFrames(window, engine, 1);
+  GameStatsController::Instance()->TryChangeGoldCount(100);
+  Image image = CaptureFrames(window, engine, 59);
+  // The upgrade hint's hand points at the cheapest button, over some of its lines on purpose.
+  const RectArea hand = Hud().tutorialPanel.cursorHandController->GetComponent<UiRect>()->ScreenRect();
+  int measured = 0;
+  EXPECT_EQ(LowContrastLabels(image, "Canvas/", 4.5, measured, hand), "");
+  EXPECT_GE(measured, 11) << "gold, level, progress, the buttons' lines but under the hand, the tap hint";
+}
+
 TEST_P(ShippedWindowTest, TheWinPanelAndItsButtonAreDrawnAndClickable) {
   CaptureFrames(window, engine, 150);
   for (Level* level = LevelController::Instance()->CurrentLevel(); !level->TryWin();) {
-  }  // goals up to the requirement
-  Image image = CaptureFrames(window, engine, 45);
+  }                                                 // goals up to the requirement
+  Image image = CaptureFrames(window, engine, 60);  // faded in, the reward bar full
   EXPECT_EQ(UndrawnLabels(image), "");
+  // Its texts tell the reward and what the next pitch means, read clearly, and lie apart from
+  // each other and from its pictures.
+  std::unique_ptr<Font> font = Font::FirstAvailable(Font::SystemCandidates());
+  std::vector<testing_support::DrawnLabel> texts;
+  for (const testing_support::DrawnLabel& label : testing_support::DrawnLabels(engine.ActiveScene(), *font))
+    if (label.path.rfind("Canvas/WinPanel/", 0) == 0) texts.push_back(label);
+  std::string all;
+  for (const testing_support::DrawnLabel& label : texts) all += label.text + "|";
+  EXPECT_EQ(all,
+            "Level complete!|+0 gold earned on this pitch|Next pitch: your team starts over,|"
+            "gold and upgrades back to Level 1|Next level|");
+  std::string problems;
+  for (const std::string& line :
+       testing_support::LabelLayoutProblems(texts, Vector2(Screen::Width(engine), Screen::Height(engine))))
+    problems += line + "\n";
+  for (const char* picture : {"Trophy", "Coins/Left", "Coins/Middle", "Coins/Right"}) {
+    const RectArea area =
+        engine.ActiveScene().Find(std::string("Canvas/WinPanel/") + picture)->GetComponent<UiRect>()->ScreenRect();
+    for (const testing_support::DrawnLabel& label : texts)
+      if (testing_support::Overlap(area, label.ink)) problems += std::string(picture) + " covers " + label.text + "\n";
+  }
+  EXPECT_EQ(problems, "");
+  int measured = 0;
+  EXPECT_EQ(LowContrastLabels(image, "Canvas/WinPanel/", 4.5, measured), "");
+  EXPECT_EQ(measured, 5);
   UIController* hud = engine.ActiveScene().FindFirstActive<UIController>();
   ASSERT_NE(hud, nullptr);
   RectArea next = hud->winPanel.winButton->GetComponent<UiRect>()->ScreenRect();
   window.SimulateClick(static_cast<int>(next.Center().x), GetParam().second - static_cast<int>(next.Center().y));
   CaptureFrames(window, engine, 2);
   EXPECT_EQ(LevelController::Instance()->LevelIndex(), 1) << "the click moved on to the next level";
+}
+
+// World popups read over whatever lies behind them: the goal, the net, the target, the coins
+// flying off a goal. In a frame just after a goal behind the crossbar, and in one just after a
+// miss shown on the target, each popup's label has pixels of its own colour and of its dark rim
+// inside the box its glyphs cover, and that box is centred where the popup was placed.
+TEST_P(ShippedWindowTest, EveryWorldPopupReadsOverTheSceneWhereItWasPlaced) {
+  CaptureFrames(window, engine, 150);
+  // Only this test's popups: the game stops kicking, and the balls already in play are given
+  // back and their popups fade (seven seconds, ticked without drawing).
+  engine.ActiveScene().Find("GameSequenceController")->SetActive(false);
+  for (int frame = 0; frame < 420; ++frame) engine.Tick(1.0f / 60.0f);
+  SceneObject* volume = engine.ActiveScene().Find("Level/Goal/Volume");
+  ASSERT_NE(volume, nullptr);
+  ScoreTrigger& goal = *volume->GetComponent<ScoreTrigger>();
+  goal.OnBallScored.Invoke();         // the designer's reactions: the shake, the coin burst, the target's text
+  CaptureFrames(window, engine, 15);  // the target's text has grown to its size
+  goal.OnBallScored.Invoke();         // more coins fly from the goal over the popups
+  PoolController& pools = *PoolController::Instance();
+  MoneyPopup* gold = pools.GetPooledComponent<MoneyPopup>(PoolController::PooledObjectType::MoneyPopup, goal, "gold");
+  ASSERT_NE(gold, nullptr);
+  const Vector3 goalMouth{0, 2.6f, 10.2f};  // behind the crossbar, over the net
+  gold->ResetPopupState();
+  gold->SetTextValue(10);
+  gold->SetPosition(goalMouth);
+  gold->Launch();
+  EXPECT_EQ(UnreadablePopups(CaptureFrames(window, engine, 1), {{"MoneyPopup", goalMouth}}, 2), "");
+
+  CaptureFrames(window, engine, 120);  // every popup has faded
+  MissPopup* miss = pools.GetPooledComponent<MissPopup>(PoolController::PooledObjectType::MissPopup, goal, "miss");
+  ASSERT_NE(miss, nullptr);
+  const Vector3 target = engine.ActiveScene().Find("Level/Target")->GetTransform().Position();
+  miss->ResetPopupState();
+  miss->SetPosition(target);
+  miss->Launch();
+  EXPECT_EQ(UnreadablePopups(CaptureFrames(window, engine, 1), {{"MissPopup", target}}, 1), "");
 }
 
 TEST_P(ShippedWindowTest, AClickOnAnAffordableUpgradeBuysIt) {
@@ -341,9 +522,9 @@ TEST_F(PhoneWindowTest, AnAffordableUpgradeShowsInFullColourAndAnUnaffordableOne
   Image active = CaptureFrames(window, engine, 2);
   // A bare spot of the button's face: between its money tab and its level label.
   Rgb before = PixelOf(dimmed, force, 0.08f, 0.3f), after = PixelOf(active, force, 0.08f, 0.3f);
-  EXPECT_NEAR(after.r, 47, 6) << "affordable: the face's own blue";
-  EXPECT_NEAR(after.g, 128, 6);
-  EXPECT_NEAR(after.b, 237, 6);
+  EXPECT_NEAR(after.r, 31, 6) << "affordable: the face's own blue";
+  EXPECT_NEAR(after.g, 95, 6);
+  EXPECT_NEAR(after.b, 191, 6);
   EXPECT_GT(std::abs(before.r - after.r) + std::abs(before.g - after.g) + std::abs(before.b - after.b), 90)
       << "unaffordable: the same face clearly faded into the pitch";
 }
@@ -377,6 +558,19 @@ TEST_F(PhoneWindowTest, TwentyBallsInFlightStayWithinThePhonesDrawingBudget) {
   EXPECT_LE(window.LastDrawCounts().triangles, counts.triangles * 2);
 }
 
+// The sounds reach SDL's audio device (the dummy driver here): every sound the game plays while
+// the window runs is started on the device, kicks and a purchase among them.
+TEST_F(PhoneWindowTest, EverySoundTheGamePlaysStartsOnTheAudioDevice) {
+  CaptureFrames(window, engine, 150);
+  GameStatsController::Instance()->TryChangeGoldCount(100);
+  ClickOn(*Hud().upgradePanel.upgradeForceButton);
+  CaptureFrames(window, engine, 240);
+  EXPECT_GT(Audio::PlayedCount(engine, Sound::Kick), 0);
+  EXPECT_EQ(Audio::PlayedCount(engine, Sound::Upgrade), 1);
+  for (Sound sound : kAllSounds)
+    EXPECT_EQ(window.SoundsStarted(sound), Audio::PlayedCount(engine, sound)) << SoundName(sound);
+}
+
 TEST_F(PhoneWindowTest, KeysReachTheGameButF1WhichOpensTheInspector) {
   KeyProbe& probe = engine.CreateObject("Probe").AddComponent<KeyProbe>();
   CaptureFrames(window, engine, 150);  // the level has started: the pitch takes taps
@@ -407,8 +601,9 @@ TEST_F(PhoneWindowTest, ClicksOnTheOpenInspectorStayInThePanelAndItDrawsOverTheG
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ShippedWindowTest,
-                         ::testing::Values(std::make_pair(540, 960), std::make_pair(1280, 720),
-                                           std::make_pair(720, 1560)),
+                         ::testing::Values(std::make_pair(540, 960), std::make_pair(720, 1560),
+                                           std::make_pair(1080, 1920), std::make_pair(1280, 720),
+                                           std::make_pair(2048, 1536)),
                          [](const auto& info) {
                            return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
                          });
@@ -442,11 +637,11 @@ TEST_F(PrototypeWindowTest, SpaceOnTheKeyboardStepsTheScriptOneStepAPress) {
   EXPECT_EQ(Caption(), "Press Space");
   window.SimulateKeyPress(Key::Space);
   RunFrames(60);
-  EXPECT_EQ(Caption(), "Step 1: the cube steps forward");
+  EXPECT_EQ(Caption(), "Step 1: the kicker steps forward");
   EXPECT_NEAR(engine.ActiveScene().Find("Cube")->GetTransform().Position().x, 0, 1e-4);
   window.SimulateKeyPress(Key::Space);
   RunFrames(30);
-  EXPECT_EQ(Caption(), "Step 2: gold cube, a ball appears");
+  EXPECT_EQ(Caption(), "Step 2: gold shorts, a ball appears");
 }
 
 // A play in the window, recorded as it goes: clicks and keys come through the window system as
@@ -664,6 +859,7 @@ TEST(LiveReloadWindowTest, ASavedChangeReplacesTheGameAndBrokenContentShowsItsEr
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
   {
     testing_support::QuietCapture log;
     app::Window probe;

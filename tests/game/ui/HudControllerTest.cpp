@@ -176,7 +176,7 @@ class HudControllerTest : public hud_test::HudScene {
                        &Text(levelPanel, "Progress", {0, 760}),
                        &Text(levelPanel, "LevelLabel", {0, 880}),
                        tapArea.GetComponent<UiRect>()};
-    hud->winPanel = {winPanel.GetComponent<UiRect>(), group, winButton, {}, 1};
+    hud->winPanel = {winPanel.GetComponent<UiRect>(), group, winButton, {}, 1, {}, "{0} gold earned on this pitch"};
     hud->tutorialPanel = {tutorialPanel.GetComponent<UiRect>(), hand, hint};
     hudObject.SetActive(true);
   }

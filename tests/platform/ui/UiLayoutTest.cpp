@@ -90,7 +90,7 @@ TEST_F(UiLayoutTest, ScaleFollowsWidthHeightOrABlendOnOtherScreens) {
   }
 }
 
-TEST_F(UiLayoutTest, ExpandKeepsTheWholeReferenceAreaOnScreenAndShrinkFillsIt) {
+TEST_F(UiLayoutTest, ExpandKeepsTheWholeReferenceAreaOnScreenShrinkFillsItAndShortSideBoundsIt) {
   struct Case {
     int width, height;
     CanvasScaleMode mode;
@@ -99,9 +99,16 @@ TEST_F(UiLayoutTest, ExpandKeepsTheWholeReferenceAreaOnScreenAndShrinkFillsIt) {
   const Case cases[] = {
       {1920, 1080, CanvasScaleMode::Expand, {3413.3333f, 1920}},  // landscape: grows sideways
       {720, 1600, CanvasScaleMode::Expand, {1080, 2400}},         // a tall phone: grows upwards
-      {540, 960, CanvasScaleMode::Expand, {1080, 1920}},         {1920, 1080, CanvasScaleMode::Shrink, {1080, 607.5f}},
+      {540, 960, CanvasScaleMode::Expand, {1080, 1920}},
+      {1920, 1080, CanvasScaleMode::Shrink, {1080, 607.5f}},
       {720, 1600, CanvasScaleMode::Shrink, {864, 1920}},
+      // ShortSide: Expand, but the short side spans at most 1580 units (labels keep a share of it).
+      {1280, 720, CanvasScaleMode::ShortSide, {2808.8889f, 1580}},
+      {2048, 1536, CanvasScaleMode::ShortSide, {2106.6667f, 1580}},
+      {720, 1600, CanvasScaleMode::ShortSide, {1080, 2400}},  // a tall phone: as Expand
+      {540, 960, CanvasScaleMode::ShortSide, {1080, 1920}},
   };
+  canvas->shortSideUnits = 1580;
   for (const Case& c : cases) {
     ASSERT_TRUE(Screen::SetSize(c.width, c.height));
     canvas->scaleMode = c.mode;
