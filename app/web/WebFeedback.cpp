@@ -5,7 +5,8 @@
 #include "platform/haptics/Haptics.h"
 
 // The page's side: the sounds as AudioBuffers once the first tap has made the audio context,
-// and the counts the page's test reads.
+// and the counts the page's test reads. JavaScript, which clang-format would take for C++.
+// clang-format off
 EM_JS(void, kc_feedback_init, (int soundCount, int sampleRate), {
   const feedback =
       {played : new Array(soundCount).fill(0), waiting : 0, vibrations : 0, samples : [], context : null, buffers : []};
@@ -22,17 +23,17 @@ EM_JS(void, kc_feedback_init, (int soundCount, int sampleRate), {
         return buffer;
       });
     }
-    if (feedback.context&& feedback.context.state == = 'suspended') feedback.context.resume();
+    if (feedback.context && feedback.context.state === 'suspended') feedback.context.resume();
   };
   // Capture, so the tap that unlocks the sound is also the one the game takes.
-  for (const type of['touchstart', 'touchend', 'pointerdown', 'pointerup', 'mousedown', 'keydown'])
+  for (const type of ['touchstart', 'touchend', 'pointerdown', 'pointerup', 'mousedown', 'keydown'])
     document.addEventListener(type, unlock, {capture : true});
 });
 EM_JS(void, kc_feedback_add_sound, (const float* samples, int count),
       { Module.kcFeedback.samples.push(HEAPF32.slice(samples >> 2, (samples >> 2) + count)); });
 EM_JS(void, kc_feedback_play, (int sound), {
   const feedback = Module.kcFeedback;
-  if (!feedback.context || feedback.context.state != = 'running') {
+  if (!feedback.context || feedback.context.state !== 'running') {
     ++feedback.waiting;
     return;
   }
@@ -45,6 +46,7 @@ EM_JS(void, kc_feedback_play, (int sound), {
 EM_JS(void, kc_feedback_vibrate, (), {
   if (navigator.vibrate && navigator.vibrate(25)) ++Module.kcFeedback.vibrations;
 });
+// clang-format on
 
 namespace app {
 
