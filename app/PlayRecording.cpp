@@ -10,8 +10,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 
+#include "platform/content/ContentSource.h"
 #include "platform/core/Digest.h"
 #include "platform/core/Engine.h"
 
@@ -196,29 +198,26 @@ bool ReadHeaderLine(std::string_view key, std::string_view value, RecordingHeade
 std::string ProgramName() { return std::string("kickchain ") + KC_VERSION + " " + kBuild; }
 
 std::string ContentDigest(const std::string& contentDir, std::string& error) {
-  namespace fs = std::filesystem;
-  std::error_code failure;
-  std::vector<std::string> files;
-  const fs::path root(contentDir);
-  for (fs::recursive_directory_iterator it(root, failure), end; !failure && it != end; it.increment(failure))
-    if (it->is_regular_file() && it->path().extension() == ".json")
-      files.push_back(it->path().lexically_relative(root).generic_string());
-  if (failure) {
-    error = "content \"" + contentDir + "\" cannot be read: " + failure.message();
+  // The files the loader reads, as it lists them: the page packs only these, and the editors'
+  // schema or settings beside them are no part of what is played.
+  const engine::DirectorySource source{std::filesystem::path(contentDir)};
+  if (!source.Exists()) {
+    error = "content \"" + contentDir + "\" cannot be read: no such folder";
     return "";
   }
+  std::vector<std::string> files;
+  for (const char* folder : {"scenes", "templates", "assets"})
+    for (std::string& file : source.List(folder)) files.push_back(std::move(file));
   std::sort(files.begin(), files.end());
   engine::Digest digest;
   for (const std::string& file : files) {
-    std::ifstream in(root / file, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (!in) {
+    const std::optional<std::string> bytes = source.Read(file);
+    if (!bytes) {
       error = "content \"" + contentDir + "\": " + file + " cannot be read";
       return "";
     }
     digest.Add(file);
-    digest.Add(bytes.str());
+    digest.Add(*bytes);
   }
   return fmt::format("fnv1a64:{:016x}", digest.Value());
 }

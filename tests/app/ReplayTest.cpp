@@ -285,3 +285,36 @@ TEST_F(ReplayTest, AMalformedRecordingIsRefusedNamingItsLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// The content digest covers what the loader reads (scenes, templates, assets) and nothing beside
+// it: the page packs only those folders, and a recording made there must match the desktop's.
+TEST(ContentDigestTest, CoversTheFilesTheLoaderReadsAndNothingBesideThem) {
+  const fs::path dir = fs::temp_directory_path() / ("kc_digest_" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  auto write = [&](const std::string& file, const std::string& text) {
+    fs::create_directories((dir / file).parent_path());
+    std::ofstream(dir / file, std::ios::trunc) << text;
+  };
+  write("scenes/main.json", R"({"objects": []})");
+  write("templates/t.json", R"({"name": "T"})");
+  write("assets/a.json", R"({"type": "KickData"})");
+  std::string error;
+  const std::string first = app::ContentDigest(dir.string(), error);
+  ASSERT_FALSE(first.empty()) << error;
+  write("schema/objects.schema.json", "{}");  // the editors' schema and settings
+  write(".vscode/settings.json", "{}");
+  write("FORMAT.md", "notes");
+  EXPECT_EQ(app::ContentDigest(dir.string(), error), first);
+  write("templates/t.json", R"({"name": "U"})");
+  EXPECT_NE(app::ContentDigest(dir.string(), error), first);
+  write("templates/t.json", R"({"name": "T"})");
+  write("templates/more/u.json", R"({"name": "T"})");
+  EXPECT_NE(app::ContentDigest(dir.string(), error), first) << "a file added";
+  EXPECT_EQ(app::ContentDigest((dir / "missing").string(), error), "");
+  EXPECT_NE(error.find("cannot be read"), std::string::npos) << error;
+  fs::remove_all(dir);
+}
+
+}  // namespace
