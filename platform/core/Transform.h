@@ -90,11 +90,14 @@ class Transform {
   void PlaceLocalPosition(const Vector3& p) {
     if (p == localPosition_) return;
     localPosition_ = p;
-    Moved();
+    if (worldStale_) return;
+    MarkSubtreeStale();
+    onlyPositionMoved_ = true;
   }
 
   /// Marks the world values of this transform and every one below it as out of date.
   void Moved() {
+    onlyPositionMoved_ = false;
     if (!worldStale_) MarkSubtreeStale();
   }
   void MarkSubtreeStale();
@@ -106,6 +109,7 @@ class Transform {
   }
 
   inline static uint64_t watchedMoveCount_ = 0;
+  inline static uint64_t refreshCount_ = 0;
   SceneObject* object_;
   bool movesWatched_ = false;
   Vector3 localPosition_{0, 0, 0};
@@ -117,6 +121,11 @@ class Transform {
   mutable glm::mat4 world_{1.0f};
   mutable Quaternion worldRotation_{1, 0, 0, 0};
   mutable Vector3 worldScale_{1, 1, 1};
+  // A transform stale only through its own local position, under a parent that has not refreshed
+  // since (numbers are unique across transforms), needs only its world position recomputed.
+  mutable bool onlyPositionMoved_ = false;
+  mutable uint64_t refreshNumber_ = 0;
+  mutable uint64_t parentRefreshSeen_ = 0;
 };
 
 }  // namespace engine
