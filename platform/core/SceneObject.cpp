@@ -218,10 +218,6 @@ void Transform::RefreshWorld() const {
   worldStale_ = false;
 }
 
-const glm::mat4& Transform::LocalToWorld() const { return Fresh().world_; }
-
-Vector3 Transform::Position() const { return Vector3(Fresh().world_[3]); }
-
 void Transform::SetPosition(const Vector3& world) {
   const Transform* parent = Parent();
   if (!parent) return SetLocalPosition(world);
@@ -231,14 +227,10 @@ void Transform::SetPosition(const Vector3& world) {
   SetLocalPosition(above == glm::mat4(1.0f) ? world : Vector3(glm::inverse(above) * glm::vec4(world, 1.0f)));
 }
 
-Quaternion Transform::Rotation() const { return Fresh().worldRotation_; }
-
 void Transform::SetRotation(const Quaternion& world) {
   const Transform* parent = Parent();
   SetLocalRotation(parent ? glm::inverse(parent->Rotation()) * world : world);
 }
-
-Vector3 Transform::LossyScale() const { return Fresh().worldScale_; }
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {
   return Vector3(LocalToWorld() * glm::vec4(local, 1.0f));

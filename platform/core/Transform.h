@@ -43,22 +43,22 @@ class Transform {
   void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(FromEuler(e)); }
 
   /// World position.
-  Vector3 Position() const;
+  Vector3 Position() const { return Vector3(Fresh().world_[3]); }
   void SetPosition(const Vector3& world);
   /// World rotation.
-  Quaternion Rotation() const;
+  Quaternion Rotation() const { return Fresh().worldRotation_; }
   void SetRotation(const Quaternion& world);
   Vector3 EulerAngles() const { return ToEuler(Rotation()); }
   void SetEulerAngles(const Vector3& e) { SetRotation(FromEuler(e)); }
   /// World scale, ignoring rotation-induced skew.
-  Vector3 LossyScale() const;
+  Vector3 LossyScale() const { return Fresh().worldScale_; }
 
   Vector3 Forward() const { return Rotate(Rotation(), kForward); }
   Vector3 Right() const { return Rotate(Rotation(), kRight); }
   Vector3 Up() const { return Rotate(Rotation(), kUp); }
 
   /// Local-to-world matrix.
-  const glm::mat4& LocalToWorld() const;
+  const glm::mat4& LocalToWorld() const { return Fresh().world_; }
   Vector3 TransformPoint(const Vector3& local) const;
   Vector3 InverseTransformPoint(const Vector3& world) const;
   Vector3 TransformDirection(const Vector3& local) const { return Rotate(Rotation(), local); }
