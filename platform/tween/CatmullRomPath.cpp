@@ -115,10 +115,11 @@ Vector3 CatmullRomPath::PointAtParameter(float u) const {
 }
 
 size_t CatmullRomPath::SampleBefore(float distance) const {
-  // A tween walks forward a little each frame: the interval found last time, or one just after
-  // it, holds the distance; a jump elsewhere searches.
+  // A tween walks forward a few samples each frame: the interval found last time, or one a short
+  // walk after it, holds the distance; a jump elsewhere searches.
+  constexpr size_t kWalk = 16;
   size_t index = std::min(lastSample_, distances_.size() - 2);
-  for (size_t tries = 0; tries < 2 && distances_[index] <= distance; ++tries, ++index)
+  for (size_t tries = 0; tries < kWalk && distances_[index] <= distance; ++tries, ++index)
     if (distance < distances_[index + 1]) return lastSample_ = index;
   auto after = std::upper_bound(distances_.begin(), distances_.end(), distance);
   return lastSample_ = static_cast<size_t>(after - distances_.begin()) - 1;
