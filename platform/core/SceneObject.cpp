@@ -166,6 +166,7 @@ Transform& Transform::Child(int index) const { return object_->children_.at(inde
 
 void Transform::MarkSubtreeStale() {
   worldStale_ = true;
+  onlyPositionMoved_ = false;
   for (const auto& child : object_->children_)
     if (!child->transform_.worldStale_) child->transform_.MarkSubtreeStale();
 }
@@ -181,34 +182,41 @@ glm::mat4 LocalMatrix(const Vector3& position, const Quaternion& rotation, const
                    glm::vec4(position, 1));
 }
 
+// The position column of above * local, for a local matrix whose last row is (0, 0, 0, 1).
+glm::vec4 Place(const glm::mat4& above, const Vector3& position) {
+  return above[0] * position.x + above[1] * position.y + above[2] * position.z + above[3];
+}
+
 // above * local for a local matrix whose last row is (0, 0, 0, 1), in the order of glm's product.
 glm::mat4 Compose(const glm::mat4& above, const glm::mat4& local) {
   glm::mat4 world;
   for (int c = 0; c < 3; ++c) world[c] = above[0] * local[c][0] + above[1] * local[c][1] + above[2] * local[c][2];
-  world[3] = above[0] * local[3][0] + above[1] * local[3][1] + above[2] * local[3][2] + above[3];
+  world[3] = Place(above, Vector3(local[3]));
   return world;
 }
 
 }  // namespace
 
 void Transform::RefreshWorld() const {
-  const glm::mat4 local = LocalMatrix(localPosition_, localRotation_, localScale_);
-  if (const Transform* parent = Parent()) {
-    const Transform& above = parent->Fresh();
-    world_ = Compose(above.world_, local);
-    worldRotation_ = above.worldRotation_ * localRotation_;
-    worldScale_ = above.worldScale_ * localScale_;
+  const Transform* parent = Parent();
+  const Transform* above = parent ? &parent->Fresh() : nullptr;
+  const uint64_t aboveNumber = above ? above->refreshNumber_ : 0;
+  if (onlyPositionMoved_ && aboveNumber == parentRefreshSeen_) {
+    world_[3] = above ? Place(above->world_, localPosition_) : glm::vec4(localPosition_, 1);
+  } else if (above) {
+    world_ = Compose(above->world_, LocalMatrix(localPosition_, localRotation_, localScale_));
+    worldRotation_ = above->worldRotation_ * localRotation_;
+    worldScale_ = above->worldScale_ * localScale_;
   } else {
-    world_ = local;
+    world_ = LocalMatrix(localPosition_, localRotation_, localScale_);
     worldRotation_ = localRotation_;
     worldScale_ = localScale_;
   }
+  parentRefreshSeen_ = aboveNumber;
+  refreshNumber_ = ++refreshCount_;
+  onlyPositionMoved_ = false;
   worldStale_ = false;
 }
-
-const glm::mat4& Transform::LocalToWorld() const { return Fresh().world_; }
-
-Vector3 Transform::Position() const { return Vector3(Fresh().world_[3]); }
 
 void Transform::SetPosition(const Vector3& world) {
   const Transform* parent = Parent();
@@ -219,14 +227,10 @@ void Transform::SetPosition(const Vector3& world) {
   SetLocalPosition(above == glm::mat4(1.0f) ? world : Vector3(glm::inverse(above) * glm::vec4(world, 1.0f)));
 }
 
-Quaternion Transform::Rotation() const { return Fresh().worldRotation_; }
-
 void Transform::SetRotation(const Quaternion& world) {
   const Transform* parent = Parent();
   SetLocalRotation(parent ? glm::inverse(parent->Rotation()) * world : world);
 }
-
-Vector3 Transform::LossyScale() const { return Fresh().worldScale_; }
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {
   return Vector3(LocalToWorld() * glm::vec4(local, 1.0f));

@@ -43,22 +43,22 @@ class Transform {
   void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(FromEuler(e)); }
 
   /// World position.
-  Vector3 Position() const;
+  Vector3 Position() const { return Vector3(Fresh().world_[3]); }
   void SetPosition(const Vector3& world);
   /// World rotation.
-  Quaternion Rotation() const;
+  Quaternion Rotation() const { return Fresh().worldRotation_; }
   void SetRotation(const Quaternion& world);
   Vector3 EulerAngles() const { return ToEuler(Rotation()); }
   void SetEulerAngles(const Vector3& e) { SetRotation(FromEuler(e)); }
   /// World scale, ignoring rotation-induced skew.
-  Vector3 LossyScale() const;
+  Vector3 LossyScale() const { return Fresh().worldScale_; }
 
   Vector3 Forward() const { return Rotate(Rotation(), kForward); }
   Vector3 Right() const { return Rotate(Rotation(), kRight); }
   Vector3 Up() const { return Rotate(Rotation(), kUp); }
 
   /// Local-to-world matrix.
-  const glm::mat4& LocalToWorld() const;
+  const glm::mat4& LocalToWorld() const { return Fresh().world_; }
   Vector3 TransformPoint(const Vector3& local) const;
   Vector3 InverseTransformPoint(const Vector3& world) const;
   Vector3 TransformDirection(const Vector3& local) const { return Rotate(Rotation(), local); }
@@ -90,11 +90,14 @@ class Transform {
   void PlaceLocalPosition(const Vector3& p) {
     if (p == localPosition_) return;
     localPosition_ = p;
-    Moved();
+    if (worldStale_) return;
+    MarkSubtreeStale();
+    onlyPositionMoved_ = true;
   }
 
   /// Marks the world values of this transform and every one below it as out of date.
   void Moved() {
+    onlyPositionMoved_ = false;
     if (!worldStale_) MarkSubtreeStale();
   }
   void MarkSubtreeStale();
@@ -106,6 +109,7 @@ class Transform {
   }
 
   inline static uint64_t watchedMoveCount_ = 0;
+  inline static uint64_t refreshCount_ = 0;
   SceneObject* object_;
   bool movesWatched_ = false;
   Vector3 localPosition_{0, 0, 0};
@@ -117,6 +121,11 @@ class Transform {
   mutable glm::mat4 world_{1.0f};
   mutable Quaternion worldRotation_{1, 0, 0, 0};
   mutable Vector3 worldScale_{1, 1, 1};
+  // A transform stale only through its own local position, under a parent that has not refreshed
+  // since (numbers are unique across transforms), needs only its world position recomputed.
+  mutable bool onlyPositionMoved_ = false;
+  mutable uint64_t refreshNumber_ = 0;
+  mutable uint64_t parentRefreshSeen_ = 0;
 };
 
 }  // namespace engine

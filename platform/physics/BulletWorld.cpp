@@ -1012,7 +1012,11 @@ void BulletWorld::WriteBack() {
     const btTransform& pose = b->body->getWorldTransform();
     Transform& t = b->component->GetTransform();
     t.SetPosition(FromBt(pose.getOrigin()));
-    t.SetRotation(FromBt(pose.getRotation()));
+    if (!(pose.getBasis() == b->writtenBasis)) {
+      b->writtenBasis = pose.getBasis();
+      b->writtenRotation = FromBt(pose.getRotation());
+    }
+    t.SetRotation(b->writtenRotation);
     // Compare against what the transform reports, so rounding in a parent's frame is no move.
     b->syncedPosition = t.Position();
     b->syncedRotation = t.Rotation();

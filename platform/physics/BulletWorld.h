@@ -146,6 +146,9 @@ struct BodyRecord {
   /// The transform pose the body last took from or wrote to its object.
   Vector3 syncedPosition{0, 0, 0};
   Quaternion syncedRotation{1, 0, 0, 0};
+  /// The last basis written back and the rotation read from it: an unturned body skips the reading.
+  btMatrix3x3 writtenBasis = btMatrix3x3::getIdentity();
+  Quaternion writtenRotation{1, 0, 0, 0};
   bool reportedBadPose = false;
   int depth = 0;
   uint64_t chain = 0;

@@ -71,8 +71,9 @@ void CatmullRomPath::MeasureSamples() {
   Vector3 previous = points_.front();
   size_t sample = 1;
   for (int segment = 0; segment < segments; ++segment) {
+    const Cubic cubic = SegmentCubic(segment);
     for (int step = 1; step <= resolution_; ++step, ++sample) {
-      Vector3 current = SegmentPoint(segment, static_cast<float>(step) / resolution_);
+      Vector3 current = cubic.At(static_cast<float>(step) / resolution_);
       distances_[sample] = distances_[sample - 1] + Distance(previous, current);
       previous = current;
     }
@@ -88,16 +89,21 @@ Vector3 CatmullRomPath::ControlPoint(int index) const {
   return points_[index];
 }
 
-Vector3 CatmullRomPath::SegmentPoint(int segment, float t) const {
+CatmullRomPath::Cubic CatmullRomPath::SegmentCubic(int segment) const {
   Vector3 p0 = ControlPoint(segment - 1);
   Vector3 p1 = ControlPoint(segment);
   Vector3 p2 = ControlPoint(segment + 1);
   Vector3 p3 = ControlPoint(segment + 2);
+  return {2.0f * p1, p2 - p0, 2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3, 3.0f * p1 - p0 - 3.0f * p2 + p3};
+}
+
+Vector3 CatmullRomPath::Cubic::At(float t) const {
   float t2 = t * t;
   float t3 = t2 * t;
-  return 0.5f * (2.0f * p1 + (p2 - p0) * t + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * t2 +
-                 (3.0f * p1 - p0 - 3.0f * p2 + p3) * t3);
+  return 0.5f * (constant + linear * t + quadratic * t2 + cubic * t3);
 }
+
+Vector3 CatmullRomPath::SegmentPoint(int segment, float t) const { return SegmentCubic(segment).At(t); }
 
 Vector3 CatmullRomPath::PointAtParameter(float u) const {
   if (!IsValid()) return Vector3(0.0f);
@@ -108,16 +114,26 @@ Vector3 CatmullRomPath::PointAtParameter(float u) const {
   return SegmentPoint(segment, u - static_cast<float>(segment));
 }
 
+size_t CatmullRomPath::SampleBefore(float distance) const {
+  // A tween walks forward a few samples each frame: the interval found last time, or one a short
+  // walk after it, holds the distance; a jump elsewhere searches.
+  constexpr size_t kWalk = 16;
+  size_t index = std::min(lastSample_, distances_.size() - 2);
+  for (size_t tries = 0; tries < kWalk && distances_[index] <= distance; ++tries, ++index)
+    if (distance < distances_[index + 1]) return lastSample_ = index;
+  auto after = std::upper_bound(distances_.begin(), distances_.end(), distance);
+  return lastSample_ = static_cast<size_t>(after - distances_.begin()) - 1;
+}
+
 Vector3 CatmullRomPath::PointAtDistance(float distance) const {
   if (!IsValid()) return Vector3(0.0f);
   if (!(distance > 0.0f)) return points_.front();  // NaN too
   if (distance >= Length()) return points_.back();
   // The first sample beyond `distance` closes the sample interval that holds it; within the
   // interval the parameter moves in proportion to the distance.
-  auto after = std::upper_bound(distances_.begin(), distances_.end(), distance);
-  size_t index = static_cast<size_t>(after - distances_.begin()) - 1;
+  size_t index = SampleBefore(distance);
   float start = distances_[index];
-  float span = *after - start;
+  float span = distances_[index + 1] - start;
   float within = span > 0.0f ? (distance - start) / span : 0.0f;
   int segment = static_cast<int>(index) / resolution_;
   int step = static_cast<int>(index) % resolution_;

@@ -53,14 +53,24 @@ class CatmullRomPath {
   const std::vector<float>& SampleDistances() const { return distances_; }
 
  private:
+  /// A segment's polynomial, its coefficients worked out once for all its points.
+  struct Cubic {
+    Vector3 constant, linear, quadratic, cubic;
+    Vector3 At(float t) const;
+  };
+
   Vector3 ControlPoint(int index) const;
+  Cubic SegmentCubic(int segment) const;
   Vector3 SegmentPoint(int segment, float t) const;
+  /// The last sample at or before `distance`, for 0 < distance < Length().
+  size_t SampleBefore(float distance) const;
   void StorePoints(std::span<const Vector3> points);
   void MeasureSamples();
 
   std::vector<Vector3> points_;
   std::vector<float> distances_;
   int resolution_ = kDefaultResolution;
+  mutable size_t lastSample_ = 0;  // where the last lookup ended: the next one starts there
 };
 
 }  // namespace engine

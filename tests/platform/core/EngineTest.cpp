@@ -247,6 +247,39 @@ TEST_F(EngineTest, WorldMatricesEqualTheFullProductOfTheLocalOnes) {
   }
 }
 
+TEST_F(EngineTest, AMovedPositionAloneKeepsTheWorldMatrixExact) {
+  // A child whose own position is all that moved refreshes only its position column; any move of
+  // the parent in the meantime, before or after, must still reach it in full.
+  enum class Parent { Still, TurnsAfter, TurnsBefore, MovesAfterARead };
+  auto full = [](const Transform& t) {
+    return glm::translate(glm::mat4(1.0f), t.LocalPosition()) * glm::mat4_cast(t.LocalRotation()) *
+           glm::scale(glm::mat4(1.0f), t.LocalScale());
+  };
+  for (Parent order : {Parent::Still, Parent::TurnsAfter, Parent::TurnsBefore, Parent::MovesAfterARead}) {
+    SceneObject& parent = engine.CreateObject("P");
+    SceneObject& child = parent.CreateChild("C");
+    Transform& above = parent.GetTransform();
+    Transform& t = child.GetTransform();
+    above.SetLocalPosition({0.3f, 7, -1});
+    above.SetLocalEulerAngles({10, 20, 30});
+    above.SetLocalScale({0.5f, 2, 3.3f});
+    t.SetLocalEulerAngles({-45, 170, 3});
+    t.SetLocalPosition({1.5f, -2.25f, 3.1f});
+    (void)t.LocalToWorld();
+    if (order == Parent::TurnsBefore) above.SetLocalEulerAngles({33, -71, 12});
+    t.SetLocalPosition({-4, 0.5f, 2});
+    if (order == Parent::TurnsAfter) above.SetLocalEulerAngles({33, -71, 12});
+    if (order == Parent::MovesAfterARead) {
+      (void)t.LocalToWorld();
+      t.SetLocalPosition({2, 2, 2});
+      above.SetLocalPosition({1e3f, -1e-3f, 0});
+    }
+    EXPECT_EQ(t.LocalToWorld(), full(above) * full(t)) << static_cast<int>(order);
+    EXPECT_EQ(t.Rotation(), above.LocalRotation() * t.LocalRotation()) << static_cast<int>(order);
+    engine.DestroyImmediate(parent);
+  }
+}
+
 TEST_F(EngineTest, EachCopyMapsOnlyTheTreeItCopies) {
   // The second template refers into the first; copies of the first must not capture that reference.
   auto first = MakeTree();

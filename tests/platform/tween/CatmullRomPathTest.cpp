@@ -156,3 +156,19 @@ TEST(CatmullRomPath, RepeatedPointsDoNotBreakTheWalk) {
   }
   EXPECT_EQ(path.PointAtFraction(1), Vector3(2, 0, 0));
 }
+
+TEST(CatmullRomPath, APointAtADistanceDoesNotDependOnTheLookupsBefore) {
+  // Lookups start where the last one ended: forward steps, steps back, jumps and the sample
+  // distances themselves (repeated points give repeated ones) must find what a new path finds.
+  for (const std::vector<Vector3>& points :
+       {kUneven, std::vector<Vector3>{{0, 0, 0}, {0, 0, 0}, {2, 0, 0}, {2, 0, 0}}}) {
+    CatmullRomPath walked(points);
+    std::vector<float> distances = walked.SampleDistances();
+    const float length = walked.Length();
+    for (float f : {0.01f, 0.02f, 0.3f, 0.31f, 0.29f, 0.9f, 0.05f, 0.999f, 0.5f}) distances.push_back(f * length);
+    for (float d : distances) {
+      const CatmullRomPath fresh(points);
+      EXPECT_EQ(walked.PointAtDistance(d), fresh.PointAtDistance(d)) << d;
+    }
+  }
+}
