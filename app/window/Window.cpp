@@ -69,7 +69,9 @@ struct Window::State {
   SdlAudio audio;
   std::array<bool, engine::kKeyCount> keysDown{};
   int refreshRate = 60;
-  std::vector<std::string> noticeLines;  // wrapped to the window's width when drawn
+  std::vector<std::string> noticeLines;    // wrapped to the window's width when drawn
+  std::vector<std::string> noticeWrapped;  // noticeLines as last wrapped, for this width
+  int noticeWrappedWidth = -1;             // -1: not wrapped since the notice changed
 };
 
 Window::Window() : state_(std::make_unique<State>()) {}
@@ -353,9 +355,33 @@ int Window::SoundsStarted(engine::Sound sound) const { return state_->audio.Star
 
 bool Window::InspectorOpen() const { return state_->inspectorOpen; }
 
+namespace {
+
+// `lines` broken to `maxWidth` pixels at `size`: at the last space that fits, or anywhere in a
+// long path; continuation lines are indented.
+void WrapNotice(const std::vector<std::string>& lines, const engine::Font& font, float size, float maxWidth,
+                std::vector<std::string>& wrapped) {
+  wrapped.clear();
+  for (const std::string& line : lines) {
+    std::string rest = line;
+    while (font.LineWidth(rest, size) > maxWidth && rest.size() > 1) {
+      size_t cut = rest.size() - 1;
+      while (cut > 1 && font.LineWidth(std::string_view(rest).substr(0, cut), size) > maxWidth) --cut;
+      const size_t space = rest.rfind(' ', cut);
+      if (space != std::string::npos && space > cut / 2) cut = space;
+      wrapped.push_back(rest.substr(0, cut));
+      rest = "  " + rest.substr(rest[cut] == ' ' ? cut + 1 : cut);
+    }
+    wrapped.push_back(rest);
+  }
+}
+
+}  // namespace
+
 void Window::SetNotice(std::string text) {
   std::vector<std::string>& lines = state_->noticeLines;
   lines.clear();
+  state_->noticeWrappedWidth = -1;
   size_t start = 0;
   while (!text.empty() && start <= text.size()) {
     const size_t end = text.find('\n', start);
@@ -409,20 +435,11 @@ void Window::DrawNotice(int width, int height) {
   const float w = static_cast<float>(width), h = static_cast<float>(height);
   const float size = std::max(11.0f, std::min(16.0f, w / 40.0f));
   const float margin = size * 0.6f, lineHeight = ui.Font().LineHeight(size);
-  // Lines wider than the window break at the last space that fits (or anywhere in a long path).
-  std::vector<std::string> wrapped;
-  for (const std::string& line : s.noticeLines) {
-    std::string rest = line;
-    while (ui.Font().LineWidth(rest, size) > w - 2 * margin && rest.size() > 1) {
-      size_t cut = rest.size() - 1;
-      while (cut > 1 && ui.Font().LineWidth(std::string_view(rest).substr(0, cut), size) > w - 2 * margin) --cut;
-      const size_t space = rest.rfind(' ', cut);
-      if (space != std::string::npos && space > cut / 2) cut = space;
-      wrapped.push_back(rest.substr(0, cut));
-      rest = "  " + rest.substr(rest[cut] == ' ' ? cut + 1 : cut);
-    }
-    wrapped.push_back(rest);
-  }
+  // Lines wider than the window break at the last space that fits (or anywhere in a long path);
+  // wrapped again only when the notice or the window's width changed.
+  std::vector<std::string>& wrapped = s.noticeWrapped;
+  if (s.noticeWrappedWidth != width) WrapNotice(s.noticeLines, ui.Font(), size, w - 2 * margin, wrapped);
+  s.noticeWrappedWidth = width;
   const float top = h, bottom = std::max(0.0f, h - (static_cast<float>(wrapped.size()) * lineHeight + 2 * margin));
   ui.AddRect({0, bottom}, {w, top}, kNoticeBackground);
   float y = top - margin;
