@@ -31,7 +31,7 @@ function accepted(request) {
 export function createPageServer(root) {
   root = path.resolve(root);
   const server = http.createServer((request, response) => {
-    const url = new URL(request.url, 'http://page');
+    const url = new URL(request.url, 'http://localhost');
     let name = decodeURIComponent(url.pathname).replace(/^\/+/, '');
     if (name === '') name = 'kickchain.html';
     const file = path.join(root, name);

@@ -9,9 +9,9 @@ import tempfile
 import unittest
 
 SCRIPT = pathlib.Path(__file__).resolve().parents[2] / "scripts" / "check-test-results.py"
-spec = importlib.util.spec_from_file_location("check_test_results", SCRIPT)
-check = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(check)
+found = importlib.util.spec_from_file_location("check_test_results", SCRIPT)
+check = importlib.util.module_from_spec(found)
+found.loader.exec_module(check)
 
 # Test cases as CTest 3.25 writes them with --output-junit.
 PASSED = '<testcase name="MathTest.Dot" classname="MathTest.Dot" time="0.01" status="run"><system-out></system-out></testcase>'
