@@ -97,13 +97,20 @@ export async function checkHidden(browser, page, check) {
 export async function checkSafeArea(page, phone, check) {
   const insets = { top: 47, bottom: 34, left: 0, right: 0 };
   await page.send('Emulation.setSafeAreaInsetsOverride', { insets });
-  await sleep(500);
+  // The page lays itself out again at its next frame: on a slow machine that can take a while.
+  const wanted = (phone.height - insets.top - insets.bottom) * phone.deviceScaleFactor;
+  let state = await page.state();
+  for (let waited = 0; waited < 10000 && state.height !== wanted; waited += 100) {
+    await sleep(100);
+    state = await page.state();
+  }
+  await sleep(200);
+  state = await page.state();
   const rect = await page.evaluate('(() => { const r = document.getElementById("canvas").getBoundingClientRect(); ' +
                                    'return [r.left, r.top, r.right, r.bottom]; })()');
-  const state = await page.state();
   const inside = (p) => p && p.y > insets.top && p.y < phone.height - insets.bottom;
   check(rect[1] === insets.top && rect[3] === phone.height - insets.bottom &&
-        state.height === (phone.height - insets.top - insets.bottom) * phone.deviceScaleFactor,
+        state.height === wanted,
         'the canvas keeps clear of the emulated notch and the rounded bottom', `canvas ${rect.join(', ')}`);
   check(['force', 'accuracy', 'partner'].every((name) => inside(state.buttons[name])),
         'the upgrade buttons lie inside the safe area',

@@ -224,8 +224,13 @@ async function main() {
     for (let i = 0; i < 20 && upright.ballsInFlight === 0; i++) upright = (await tapPitch(page, 0.5, 100, 3)).state;
     await page.send('Emulation.setDeviceMetricsOverride', landscape);
     const justTurned = await page.state();
-    await sleep(500);
-    const turned = await page.state();
+    // The page resizes at its next frame: on a slow machine that can take a while.
+    let turned = await page.state();
+    for (let waited = 0; waited < 10000 && !(turned.gameTime > upright.gameTime && turned.width === landscape.width * scale);
+         waited += 100) {
+      await sleep(100);
+      turned = await page.state();
+    }
     check(upright.ballsInFlight > 0 && justTurned.ballsInFlight > 0 && justTurned.levelIndex === upright.levelIndex &&
           justTurned.levelsWon === upright.levelsWon && turned.gameTime > upright.gameTime,
           'turning mid-level keeps the level and the balls in flight',
