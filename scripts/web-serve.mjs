@@ -81,7 +81,8 @@ function main(args) {
   if (!fs.existsSync(path.join(dir, 'kickchain.html'))) throw new Error(`web-serve: no kickchain.html in ${dir}: run make web`);
   if (!Number.isInteger(port) || port < 0 || port > 65535) throw new Error(`web-serve: port ${port} is not a port number`);
   createPageServer(dir).listen(port, host, () => {
-    console.log(`web-serve: ${path.resolve(dir)} at http://${host === '0.0.0.0' ? '<this machine\'s address>' : host}:${port}/`);
+    const where = host === '0.0.0.0' ? '<this machine\'s address>' : host;
+    console.log(`web-serve: ${path.resolve(dir)} on ${where}, port ${port} (open that address and port in a browser)`);
   });
 }
 
