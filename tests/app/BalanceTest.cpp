@@ -284,7 +284,7 @@ class BalanceCompareSweep : public testing::Test {
     root_ = fs::temp_directory_path() / ("kc_compare_" + std::to_string(getpid()));
     fs::remove_all(root_);
     testing_support::WriteShippedWith(root_ / "a", {});
-    testing_support::WriteShippedWith(root_ / "b", {{"assets/upgrades/level1_force.json", R"({"data": 0, "price": 8})",
+    testing_support::WriteShippedWith(root_ / "b", {{"assets/upgrades/level1_force.json", R"({"data": 0, "price": 5})",
                                                      R"({"data": 0, "price": 3})"}});
   }
   void TearDown() override { fs::remove_all(root_); }
@@ -303,7 +303,7 @@ TEST_F(BalanceCompareSweep, TwoContentsOnTheSameSeedsSideBySideWithWhatDiffers) 
   ASSERT_EQ(app::balance::CompareBalance(Options("one"), (root_ / "a").string(), (root_ / "b").string()), 0);
   const std::string json = ReadFile(root_ / "one" / "compare.json");
   EXPECT_NE(json.find("{\"file\": \"assets/upgrades/level1_force.json\", \"pointer\": \"/elements/0/price\", "
-                      "\"a\": \"8\", \"b\": \"3\"}"),
+                      "\"a\": \"5\", \"b\": \"3\"}"),
             std::string::npos)
       << json;
   EXPECT_EQ(json.find("\"pointer\"", json.find("\"pointer\"") + 1), std::string::npos) << "one difference only";
@@ -327,8 +327,8 @@ TEST_F(BalanceCompareSweep, AVariedValueIsPlayedOncePerValueOnTheSameSeeds) {
   app::balance::BalanceOptions options = Options("vary");
   options.play.contentDir = (root_ / "a").string();
   const std::string target = "assets/upgrades/level1_force.json#/elements/0/price";
-  ASSERT_EQ(app::balance::VaryBalance(options, target + "=3,8"), 0);
-  // The value 8 is the authored one: its sweep is the plain sweep's, byte for byte.
+  ASSERT_EQ(app::balance::VaryBalance(options, target + "=3,5"), 0);
+  // The value 5 is the authored one: its sweep is the plain sweep's, byte for byte.
   options.outDir = (root_ / "plain").string();
   ASSERT_EQ(app::balance::RunBalance(options), 0);
   EXPECT_EQ(ReadFile(root_ / "vary" / "value-2" / "levels.csv"), ReadFile(root_ / "plain" / "levels.csv"));

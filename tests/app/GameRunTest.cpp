@@ -78,9 +78,9 @@ TEST_F(GameRunTest, ARestartResumesTheLevelIndexAndTheEconomyOfThatLevel) {
                             {"accuracy level", "1"}, {"partner level", "1"}, {"levels won", "0"}};
   EXPECT_EQ(Economy(first), expected);
   EXPECT_EQ(first.at("game seconds"), "3");
-  // Level index 3 is the fourth template, which asks for 21 goals.
+  // Level index 3 is the fourth template, which asks for 25 goals.
   EXPECT_NE(trace.find("[0.017] LevelInitialized levelIndex=3 "), std::string::npos) << trace;
-  EXPECT_NE(trace.find("[0.017] LevelProgressChanged 0/21\n"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("[0.017] LevelProgressChanged 0/25\n"), std::string::npos) << trace;
   EXPECT_NE(trace.find("[1.000] OnGoldCountChanged 140\n"), std::string::npos) << trace;
 
   // A new run on the same file picks up where the first one stopped.
@@ -100,12 +100,12 @@ TEST_F(GameRunTest, ARestartResumesTheLevelIndexAndTheEconomyOfThatLevel) {
 
 TEST_F(GameRunTest, TryWinOnTheLiveLevelCountsPastTheRequirementAndWinsEachTime) {
   std::vector<std::string> calls;
-  for (int goal = 0; goal < 9; ++goal) calls.push_back(std::to_string(1 + goal * 0.1) + ":Level:Level.TryWin");
+  for (int goal = 0; goal < 20; ++goal) calls.push_back(std::to_string(1 + goal * 0.05) + ":Level:Level.TryWin");
   std::string trace;
   Summary s = Run(2, calls, nullptr, &trace);
   size_t wins = 0;
   for (size_t at = trace.find("] LevelWon"); at != std::string::npos; at = trace.find("] LevelWon", at + 1)) ++wins;
-  EXPECT_EQ(wins, 3u) << "the first template asks for 7 goals: goals 7, 8 and 9 each raise LevelWon";
+  EXPECT_EQ(wins, 3u) << "the first template asks for 18 goals: goals 18, 19 and 20 each raise LevelWon";
   EXPECT_EQ(s["levels won"], "1") << "one level, however often it is won";
 }
 

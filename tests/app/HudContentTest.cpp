@@ -59,9 +59,9 @@ TEST_F(HudContentTest, EveryPanelIsWiredAndTheFirstLevelIsShown) {
   ASSERT_TRUE(level.goldCountText && level.levelBarText && level.levelProgressText && level.levelProgressBar);
   EXPECT_EQ(level.goldCountText->text, "0");
   EXPECT_EQ(level.levelBarText->text, "Level 1");
-  EXPECT_EQ(level.levelProgressText->text, "0/7");
+  EXPECT_EQ(level.levelProgressText->text, "0/18");
   EXPECT_EQ(upgrades.upgradeForceButton->visualElements.upgradeLevelText->text, "Level 1");
-  EXPECT_EQ(upgrades.upgradeForceButton->visualElements.upgradePriceText->text, "8");
+  EXPECT_EQ(upgrades.upgradeForceButton->visualElements.upgradePriceText->text, "5");
   EXPECT_EQ(hud->winPanel.self->GetTransform().LocalScale(), engine::Vector3(0, 0, 0));
   EXPECT_EQ(level.tapArea->GetTransform().LocalScale(), engine::Vector3(0, 0, 0));  // until the level starts
   EXPECT_TRUE(log.Lines().empty()) << log.Lines().front().text;

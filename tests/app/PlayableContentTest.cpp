@@ -40,54 +40,46 @@ bool IsReachWarning(const engine::ContentError& warning) {
   return warning.message.find(" pays at most ") != std::string::npos;
 }
 
-// The shipped tables are not yet tuned to what the levels pay: their reach warnings are expected
-// (and checked below); any other warning is not.
-TEST_F(PlayableContentTest, TheShippedContentPlaysWithoutErrorAndWarnsOnlyOfUnpaidSteps) {
+// The shipped tables are tuned to what each level pays: every authored step can be bought there.
+TEST_F(PlayableContentTest, TheShippedContentPlaysWithoutErrorOrWarning) {
   engine::ValidationReport report = Validate({});
   EXPECT_TRUE(report.Ok()) << report.Text();
-  for (const engine::ContentError& warning : report.warnings)
-    EXPECT_TRUE(IsReachWarning(warning)) << warning.ToString();
+  EXPECT_TRUE(report.warnings.empty()) << report.WarningText();
 }
 
 TEST_F(PlayableContentTest, AStepTheLevelsGoldCannotBuyIsAWarningNamingItsCostAndThePay) {
+  // Level 1 asking for 6 goals pays for 5 of them: 50 gold, short of its top Force and Accuracy rows.
+  const testing_support::ContentEdit fewerGoals{"templates/level_1.json", R"("scoreRequirement": 18)",
+                                                R"("scoreRequirement": 6)"};
   const std::string level1 =
-      "level template 0 (templates/level_1.json) pays at most 60 gold before its win (6 goals "
+      "level template 0 (templates/level_1.json) pays at most 50 gold before its win (5 goals "
       "before the winning one at 10 gold)";
-  const std::string level3 =
-      "level template 2 (templates/level_3.json) pays at most 160 gold before its win (16 "
-      "goals before the winning one at 10 gold)";
   struct Case {
     const char* what;
     std::vector<testing_support::ContentEdit> edits;
     std::vector<std::string> present, absent;
   };
   const std::vector<Case> cases = {
-      {"shipped",
-       {},
-       {"assets/upgrades/level1_force.json /elements/3/price: force level 4 costs 88 gold from level 0, but " + level1,
+      {"level 1 asks for 6 goals",
+       {fewerGoals},
+       {"assets/upgrades/level1_force.json /elements/4/price: force level 5 costs 90 gold from level 0, but " + level1,
+        "assets/upgrades/level1_accuracy.json /elements/2/price: accuracy level 3 costs 58 gold from level 0, but " +
+            level1,
         "templates/kicking/ball.json /components/5/fireTrailLevelRequirement: the fire trail needs Force level 5, "
-        "which costs 148 gold from level 0 in assets/upgrades/level1_force.json, but " +
+        "which costs 90 gold from level 0 in assets/upgrades/level1_force.json, but " +
             level1},
-       // Opponents fall from Force level 2, which every level pays for.
-       {"knocking a defender over", "knocking the goalkeeper down"}},
-      {"level 1 asks for more goals, so pays for every step",
-       {{"templates/level_1.json", R"("scoreRequirement": 7)", R"("scoreRequirement": 30)"}},
-       {"templates/kicking/ball.json /components/5/fireTrailLevelRequirement: the fire trail needs Force level 5, "
-        "which costs 168 gold from level 0 in assets/upgrades/level3_force.json, but " +
-        level3},
-       {"templates/level_1.json"}},
+       // Partner level 2 (37 gold), the smoke trail (25) and opponents falling from Force level 2 are paid for.
+       {"level1_partner.json", "smokeTrailLevelRequirement", "knocking a defender over", "knocking the goalkeeper down",
+        "templates/level_3.json"}},
       {"defenders fall over from Force level 5 only",
-       {{"templates/opponents/defender.json", R"("ragdollEnableContactLevel": 2)",
+       {fewerGoals,
+        {"templates/opponents/defender.json", R"("ragdollEnableContactLevel": 2)",
          R"("ragdollEnableContactLevel": 5)"}},
        {"templates/opponents/defender.json /components/2/ragdollEnableContactLevel: knocking a defender over needs "
-        "Force level 5, "
-        "which costs 148 gold from level 0 in assets/upgrades/level1_force.json, but " +
-            level1,
-        "templates/opponents/defender.json /components/2/ragdollEnableContactLevel: knocking a defender over needs "
-        "Force level 5, "
-        "which costs 168 gold from level 0 in assets/upgrades/level3_force.json, but " +
-            level3},
-       {}},
+        "Force level 5, which costs 90 gold from level 0 in assets/upgrades/level1_force.json, but " +
+        level1},
+       // Level 3 pays 348 gold for its Force table's 102.
+       {"templates/level_3.json"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -113,8 +105,8 @@ TEST_F(PlayableContentTest, ATrailNoForceTableReachesIsAWarningForEachLevelNotAR
   for (const engine::ContentError& warning : report.warnings)
     if (!IsReachWarning(warning)) trailWarnings.push_back(warning);
   const std::vector<std::string> places = Places(trailWarnings);
-  ASSERT_EQ(places.size(), 4u) << report.WarningText();  // one per level template
-  for (int i = 0; i < 4; ++i)
+  ASSERT_EQ(places.size(), 8u) << report.WarningText();  // one per level template
+  for (int i = 0; i < 8; ++i)
     EXPECT_EQ(places[static_cast<size_t>(i)],
               start + engine::Format("level template {0} (templates/level_{1}.json): its force table "
                                      "assets/upgrades/level{1}_force.json goes up to level 5",

@@ -159,8 +159,8 @@ TEST_F(ReplayTest, AnEditedRecordingOrOtherContentIsRefusedNamingTheFrameOrTheCo
   fs::copy(testing_support::ShippedContentDir(), other, fs::copy_options::recursive);
   const fs::path level = other / "templates" / "level_1.json";
   std::string authored = ReadText(level);
-  ASSERT_NE(authored.find("\"scoreRequirement\": 7"), std::string::npos);
-  authored.replace(authored.find("\"scoreRequirement\": 7"), 21, "\"scoreRequirement\": 8");
+  ASSERT_NE(authored.find("\"scoreRequirement\": 18"), std::string::npos);
+  authored.replace(authored.find("\"scoreRequirement\": 18"), 22, "\"scoreRequirement\": 19");
   std::ofstream(level, std::ios::binary) << authored;
 
   const struct {

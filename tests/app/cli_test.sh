@@ -113,7 +113,7 @@ expect_output "^game seconds: 0.0166667$" "$WORK/out" "a time above 0 plays at l
 expect_exit 0 "traced run" "$KICKCHAIN" run --content "$SOURCE_DIR/content" --prefs "$WORK/flow.sqlite" --seconds 6 \
   --trace --tap 3 --player idle
 expect_output "^\[0\.017\] LevelInitialized levelIndex=0 tutorialSequenceLength=2" "$WORK/out" "the first level is announced on the first frame"
-expect_output "^\[0\.017\] LevelProgressChanged 0/7" "$WORK/out" "its progress follows"
+expect_output "^\[0\.017\] LevelProgressChanged 0/18" "$WORK/out" "its progress follows"
 expect_output "^\[2\.017\] LevelStarted" "$WORK/out" "it starts after its delay"
 expect_output "^\[3\.800\] InputReceived" "$WORK/out" "a tap at 3 s gives an input 0.8 s later"
 expect_output "^Auto input registered: [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}$" "$WORK/err" "the automatic stream logs its inputs"
@@ -167,7 +167,7 @@ expect_output "assets/upgrades/level1_force.json.*/elements/2/price.*price 30000
 # Content that loads but would not play is refused the same way by validate, run and play,
 # every error named, whatever --quiet says, and no preference file is made.
 cp -r "$SOURCE_DIR/content" "$WORK/unplayable"
-sed -i 's/"scoreRequirement": 7/"scoreRequirement": 0/' "$WORK/unplayable/templates/level_1.json"
+sed -i 's/"scoreRequirement": 18/"scoreRequirement": 0/' "$WORK/unplayable/templates/level_1.json"
 sed -i 's/{"data": 3, "price": -1}/{"data": 9, "price": -1}/' "$WORK/unplayable/assets/upgrades/level1_partner.json"
 sed -i 's/"fireTrailLevelRequirement": 5/"fireTrailLevelRequirement": 7/' "$WORK/unplayable/templates/kicking/ball.json"
 expect_exit 2 "validate unplayable content" "$KICKCHAIN" validate --content "$WORK/unplayable"

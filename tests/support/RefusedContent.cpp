@@ -13,14 +13,14 @@ namespace {
 
 using Kind = ContentEdit::Kind;
 
-const std::string kLastListed = R"({"template": "templates/level_4.json"}])";
+const std::string kLastListed = R"({"template": "templates/level_8.json"}])";
 const std::string kStats = "scenes/main.json /objects/1/components/0/";
 
 /// Mistakes that stop a file from loading.
 std::vector<RefusedCase> LoadCases() {
   return {
       {"malformed JSON",
-       {{"templates/level_1.json", R"("scoreRequirement": 7,)", R"("scoreRequirement": 7,,)"}},
+       {{"templates/level_1.json", R"("scoreRequirement": 18,)", R"("scoreRequirement": 18,,)"}},
        {"templates/level_1.json /components/0/scoreRequirement: malformed JSON: syntax error while parsing object key "
         "- "
         "unexpected ','"}},
@@ -34,17 +34,17 @@ std::vector<RefusedCase> LoadCases() {
         "mean "
         "\"levelStartDelay\"?)"}},
       {"text where a number belongs",
-       {{"templates/level_1.json", R"("scoreRequirement": 7)", R"("scoreRequirement": "seven")"}},
+       {{"templates/level_1.json", R"("scoreRequirement": 18)", R"("scoreRequirement": "seven")"}},
        {"templates/level_1.json /components/0/scoreRequirement: expected a whole number, got a string"}},
       {"a fraction where a whole number belongs",
-       {{"templates/level_1.json", R"("scoreRequirement": 7)", R"("scoreRequirement": 7.5)"}},
+       {{"templates/level_1.json", R"("scoreRequirement": 18)", R"("scoreRequirement": 7.5)"}},
        {"templates/level_1.json /components/0/scoreRequirement: expected a whole number, got 7.5"}},
       {"a number beyond a float",
        {{"templates/level_1.json", R"("ballDisableDelay": 8)", R"("ballDisableDelay": 1e39)"}},
        {"templates/level_1.json /components/1/ballDisableDelay: number 1e+39 is out of range for a 32-bit float"}},
       {"a template that is not there",
        {{"scenes/main.json", kLastListed, R"({"template": "templates/level_44.json"}])"}},
-       {"scenes/main.json /objects/0/components/0/levelPrefabs/3/template: no template file "
+       {"scenes/main.json /objects/0/components/0/levelPrefabs/7/template: no template file "
         "\"templates/level_44.json\""}},
       {"an asset that is not there",
        {{"templates/level_1.json", "assets/kicking/level1_kick.json", "assets/kicking/level9_kick.json"}},
@@ -75,36 +75,36 @@ std::vector<RefusedCase> LoadCases() {
 /// Content that loads but would not play, as the playability checks refuse it.
 std::vector<RefusedCase> PlayCases() {
   return {
-      {"a third level listed without its tables",
-       {{"templates/level_5.json", "", R"({"name": "Level", "components": [{"type": "Level"},
+      {"a ninth level listed without its tables",
+       {{"templates/level_9.json", "", R"({"name": "Level", "components": [{"type": "Level"},
            {"type": "LevelKickController", "ballTarget": {"object": "Level"}, "ballPosition": {"object": "Level"},
             "ballKickControllers": [{"component": "Level/Kicker", "type": "BallKickController"}],
             "levelKickData": {"asset": "assets/kicking/level1_kick.json"}}],
            "children": [{"template": "templates/kicking/kicker.json", "name": "Kicker"}]})"},
         {"scenes/main.json", kLastListed,
-         R"({"template": "templates/level_4.json"}, {"template": "templates/level_5.json"}])"}},
-       {kStats + "forceUpgradeValueStorages: has no force table for level template 4 (templates/level_5.json)",
-        kStats + "accuracyUpgradeValueStorages: has no accuracy table for level template 4 (templates/level_5.json)",
-        kStats + "partnerUpgradeValueStorages: has no partner table for level template 4 (templates/level_5.json)"}},
+         R"({"template": "templates/level_8.json"}, {"template": "templates/level_9.json"}])"}},
+       {kStats + "forceUpgradeValueStorages: has no force table for level template 8 (templates/level_9.json)",
+        kStats + "accuracyUpgradeValueStorages: has no accuracy table for level template 8 (templates/level_9.json)",
+        kStats + "partnerUpgradeValueStorages: has no partner table for level template 8 (templates/level_9.json)"}},
       {"a table for a template that does not exist",
-       {{"scenes/main.json", R"({"asset": "assets/upgrades/level4_force.json"}])",
-         R"({"asset": "assets/upgrades/level4_force.json"}, {"asset": "assets/upgrades/level1_force.json"}])"}},
-       {kStats + "forceUpgradeValueStorages/4: a force table for level template 4, which does not exist"}},
+       {{"scenes/main.json", R"({"asset": "assets/upgrades/level8_force.json"}])",
+         R"({"asset": "assets/upgrades/level8_force.json"}, {"asset": "assets/upgrades/level1_force.json"}])"}},
+       {kStats + "forceUpgradeValueStorages/8: a force table for level template 8, which does not exist"}},
       {"a table without rows",
        {{"assets/upgrades/level1_force.json", "", R"({"type": "UpgradeValueStorage", "elements": []})"}},
        {"assets/upgrades/level1_force.json /elements: no rows: an upgrade table needs at least one"}},
       {"a last row without price -1",
        {{"assets/upgrades/level1_accuracy.json", R"({"data": 12, "price": -1})", R"({"data": 12, "price": 70})"}},
-       {"assets/upgrades/level1_accuracy.json /elements/4/price: the last row's price is 70: mark the last row with "
+       {"assets/upgrades/level1_accuracy.json /elements/3/price: the last row's price is 70: mark the last row with "
         "-1"}},
       {"price -1 before the last row",
-       {{"assets/upgrades/level1_accuracy.json", R"({"data": 5, "price": 15})", R"({"data": 5, "price": -1})"}},
-       {"assets/upgrades/level1_accuracy.json /elements/1/price: price -1 marks the last row, but row 1 of 5"}},
+       {{"assets/upgrades/level1_accuracy.json", R"({"data": 10, "price": 18})", R"({"data": 10, "price": -1})"}},
+       {"assets/upgrades/level1_accuracy.json /elements/1/price: price -1 marks the last row, but row 1 of 4"}},
       {"prices of a fraction of gold, below 0 and beyond the gold count (0 is a free step)",
-       {{"assets/upgrades/level1_force.json", R"({"data": 3, "price": 15})", R"({"data": 3, "price": 2.5})"},
-        {"assets/upgrades/level1_force.json", R"({"data": 6, "price": 25})", R"({"data": 6, "price": -3})"},
-        {"assets/upgrades/level1_force.json", R"({"data": 9, "price": 40})", R"({"data": 9, "price": 3e9})"},
-        {"assets/upgrades/level1_force.json", R"({"data": 0, "price": 8})", R"({"data": 0, "price": 0})"}},
+       {{"assets/upgrades/level1_force.json", R"({"data": 3, "price": 8})", R"({"data": 3, "price": 2.5})"},
+        {"assets/upgrades/level1_force.json", R"({"data": 6, "price": 12})", R"({"data": 6, "price": -3})"},
+        {"assets/upgrades/level1_force.json", R"({"data": 9, "price": 25})", R"({"data": 9, "price": 3e9})"},
+        {"assets/upgrades/level1_force.json", R"({"data": 0, "price": 5})", R"({"data": 0, "price": 0})"}},
        {"assets/upgrades/level1_force.json /elements/1/price: price 2.5 is not a whole amount of gold",
         "assets/upgrades/level1_force.json /elements/2/price: price -3 would pay the buyer",
         "assets/upgrades/level1_force.json /elements/3/price: price 3000000000 is beyond the 32-bit gold count"}},
@@ -114,17 +114,17 @@ std::vector<RefusedCase> PlayCases() {
         "template 0 "
         "(templates/level_1.json) has 4"}},
       {"a fraction of a partner",
-       {{"assets/upgrades/level2_partner.json", R"({"data": 2, "price": 35})", R"({"data": 2.5, "price": 35})"}},
+       {{"assets/upgrades/level2_partner.json", R"({"data": 2, "price": 28})", R"({"data": 2.5, "price": 28})"}},
        {"assets/upgrades/level2_partner.json /elements/1/data: expected a whole number of partners, 0 or more"}},
       {"a level that cannot be won",
-       {{"templates/level_1.json", R"("scoreRequirement": 7)", R"("scoreRequirement": 0)"}},
+       {{"templates/level_1.json", R"("scoreRequirement": 18)", R"("scoreRequirement": 0)"}},
        {"templates/level_1.json /components/0/scoreRequirement: expected at least 1 goal, got 0"}},
       {"a level without kickers",
        {{"templates/level_9.json", "", R"({"name": "Level", "components": [{"type": "Level"},
            {"type": "LevelKickController", "ballTarget": {"object": "Level"}, "ballPosition": {"object": "Level"},
             "ballKickControllers": [], "levelKickData": {"asset": "assets/kicking/level1_kick.json"}}]})"},
-        {"scenes/main.json", R"({"template": "templates/level_1.json"}, )",
-         R"({"template": "templates/level_9.json"}, )"}},
+        {"scenes/main.json", R"({"template": "templates/level_1.json"},)",
+         R"({"template": "templates/level_9.json"},)"}},
        {"assets/upgrades/level1_partner.json /elements/0/data: a partner count of 1 needs 2 kickers, but level "
         "template 0 "
         "(templates/level_9.json) has 0",
@@ -133,9 +133,9 @@ std::vector<RefusedCase> PlayCases() {
         "templates/level_9.json /components/1/ballKickControllers: no kickers: list at least one"}},
       {"an always-created template that does not exist",
        {{"scenes/main.json", R"({"type": "LevelController",)",
-         R"({"type": "LevelController", "alwaysCreatedIndex": 4,)"}},
-       {"scenes/main.json /objects/0/components/0/alwaysCreatedIndex: names no level template: expected -1 or 0 to 3, "
-        "got 4"}},
+         R"({"type": "LevelController", "alwaysCreatedIndex": 8,)"}},
+       {"scenes/main.json /objects/0/components/0/alwaysCreatedIndex: names no level template: expected -1 or 0 to 7, "
+        "got 8"}},
       {"a level whose first ball never comes",
        {{"templates/level_1.json", R"("levelStartDelay": 2)", R"("levelStartDelay": 1e30)"}},
        {"templates/level_1.json /components/0/levelStartDelay: expected 0 to 60 seconds before the level's first "

@@ -765,7 +765,7 @@ TEST(LiveReloadWindowTest, ASavedChangeReplacesTheGameAndBrokenContentShowsItsEr
   std::ostringstream original;
   original << std::ifstream(table).rdbuf();
   const std::string shipped = original.str();
-  const std::string price = "{\"data\": 0, \"price\": 10}";
+  const std::string price = "{\"data\": 0, \"price\": 4}";
   ASSERT_NE(shipped.find(price), std::string::npos) << shipped;
   auto write = [&](const std::string& from, const std::string& to) {
     std::string text = shipped;
@@ -850,7 +850,7 @@ TEST(LiveReloadWindowTest, ASavedChangeReplacesTheGameAndBrokenContentShowsItsEr
   write(price, price);
   playUntil([&] { return live.Reloads() == 2; });
   EXPECT_TRUE(live.Errors().empty()) << live.Errors();
-  EXPECT_EQ(stats().forceUpgradeValueStorages[1]->elements[0].price, 10.0f);
+  EXPECT_EQ(stats().forceUpgradeValueStorages[1]->elements[0].price, 4.0f);
   EXPECT_EQ(noticeShows(CaptureFrames(window, *live.Current(), 3)), 0);
   PreferenceStore::SetActive(nullptr);
   fs::remove_all(dir);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -61,16 +63,25 @@ class ShippedOpponentsTest : public testing_support::ShippedContentFixture {
   }
 };
 
-TEST_F(ShippedOpponentsTest, TheFiveKickerLevelHasAGoalkeeperPatrollingInFrontOfItsGoal) {
+TEST_F(ShippedOpponentsTest, GoalkeepersPatrolBetweenTheKickersAndTheGoalOneOnItsLine) {
   ASSERT_TRUE(LoadMainScene());
   const auto& templates = LevelController::Instance()->levelPrefabs;
   int keepers = 0;
+  size_t mostInOneLevel = 0;
   for (size_t index = 0; index < templates.size(); ++index) {
     const SceneObject& root = *templates[index].Get();
     std::vector<GoalkeeperMovementController*> found;
     root.GetComponentsInChildren(found, true);
-    if (root.GetComponent<LevelKickController>()->ballKickControllers.size() == 5) {
-      EXPECT_EQ(found.size(), 1u) << root.Name() << " " << index;
+    mostInOneLevel = std::max(mostInOneLevel, found.size());
+    const SceneObject* goal = root.FindChildByPath("Goal");
+    ASSERT_NE(goal, nullptr);
+    const float goalZ = goal->GetTransform().Position().z;
+    const float kickersZ = root.FindChildByPath("Kickers/Kicker 0")->GetTransform().Position().z;
+    float nearestToGoal = -1e9f;
+    for (const GoalkeeperMovementController* keeper : found)
+      nearestToGoal = std::max(nearestToGoal, keeper->GetTransform().Position().z);
+    if (!found.empty()) {
+      EXPECT_GT(nearestToGoal, goalZ - 1.5f) << "level " << index + 1 << ": a keeper on the line";
     }
     for (const GoalkeeperMovementController* keeper : found) {
       ++keepers;
@@ -88,10 +99,8 @@ TEST_F(ShippedOpponentsTest, TheFiveKickerLevelHasAGoalkeeperPatrollingInFrontOf
       EXPECT_GE(keeper->fallContactLevel, 1) << "not knocked down by every ball from the start";
       EXPECT_LE(keeper->fallContactLevel, MaxForceLevel(index));
       // Between the kickers and the goal, the goal volume behind it.
-      const SceneObject* goal = root.FindChildByPath("Goal");
-      ASSERT_NE(goal, nullptr);
-      EXPECT_LT(at.z, goal->GetTransform().Position().z);
-      EXPECT_GT(at.z, goal->GetTransform().Position().z - 1.5f);
+      EXPECT_LT(at.z, goalZ);
+      EXPECT_GT(at.z, kickersZ + 4.0f);
       std::vector<engine::Collider*> colliders;
       keeper->Object().GetComponentsInChildren(colliders, true);
       ASSERT_GE(colliders.size(), 2u);
@@ -105,6 +114,7 @@ TEST_F(ShippedOpponentsTest, TheFiveKickerLevelHasAGoalkeeperPatrollingInFrontOf
     }
   }
   EXPECT_GE(keepers, 1);
+  EXPECT_GE(mostInOneLevel, 2u) << "a level with a second goalkeeper";
 }
 
 TEST_F(ShippedOpponentsTest, DefendersHaveStillRagdollBodiesAndStaggerOnEveryContact) {

@@ -26,6 +26,7 @@ namespace {
 using engine::SceneObject;
 
 // The first level's top accuracy step, and the force step the tuning tests buy up to.
+constexpr int32_t kTopAccuracyLevel = 3;
 constexpr int32_t kTopLevel = 4;
 
 /// What became of one ball.
@@ -149,21 +150,24 @@ class ShippedBallLoopTest : public testing_support::ShippedContentFixture {
 
 class AccuracyTuningTest : public ShippedBallLoopTest, public ::testing::WithParamInterface<uint32_t> {};
 
-TEST_P(AccuracyTuningTest, MostShotsMissAtAccuracyZeroAndMostScoreAtTheTop) {
+TEST_P(AccuracyTuningTest, ARealShareScoresAtTheStartAndMostScoreAtTheTop) {
+  // A casual game pays off early: the first level's starting accuracy already scores a good share
+  // of its shots, and its top step scores most of them.
   constexpr int kBalls = 30;
   Start(GetParam(), 0, 0, 0);
   const int atZero = Goals(PlayBalls(kBalls));
   RecordProperty("goalsAtAccuracyZero", atZero);
-  EXPECT_LT(atZero, kBalls / 2) << atZero << " of " << kBalls << " scored at accuracy level 0";
+  EXPECT_GE(atZero, kBalls / 3) << atZero << " of " << kBalls << " scored at accuracy level 0";
 
   GameStatsController& stats = *GameStatsController::Instance();
   ASSERT_TRUE(stats.TryChangeGoldCount(1000));
-  for (int step = 0; step < kTopLevel; ++step)
+  for (int step = 0; step < kTopAccuracyLevel; ++step)
     ASSERT_TRUE(stats.TryBuyStatUpgrade(GameStatType::Accuracy, 0)) << "step " << step;
-  ASSERT_EQ(stats.GetStatLevel(GameStatType::Accuracy), kTopLevel);
+  ASSERT_EQ(stats.GetStatLevel(GameStatType::Accuracy), kTopAccuracyLevel);
   const int atTop = Goals(PlayBalls(kBalls));
   RecordProperty("goalsAtTopAccuracy", atTop);
   EXPECT_GT(atTop, kBalls * 3 / 4) << atTop << " of " << kBalls << " scored at the top accuracy level";
+  EXPECT_GT(atTop, atZero);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, AccuracyTuningTest, ::testing::Values(11u, 12u, 13u));
