@@ -76,7 +76,7 @@ TEST_F(AutoPlayerTest, TapsThePitchOnceASecondFromTheLevelsStartOn) {
 
 TEST_F(AutoPlayerTest, BuysTheCheapestAffordableUpgradeByTappingItsButton) {
   PlayUntil(2.5);
-  ASSERT_TRUE(Stats().TryChangeGoldCount(45));  // force 5, accuracy 10, partner 12 on the first level
+  ASSERT_TRUE(Stats().TryChangeGoldCount(45));  // force 5, accuracy 10, partner 10 on the first level
   const int64_t tapsBefore = Ui().TapCount();
   PlayUntil(2.55);
   EXPECT_EQ(Ui().LastTappedButton().Get(), Hud().upgradePanel.upgradeForceButton->GetComponent<engine::UiButton>())
@@ -86,13 +86,14 @@ TEST_F(AutoPlayerTest, BuysTheCheapestAffordableUpgradeByTappingItsButton) {
   PlayUntil(3.1);  // half a second later: force again, its next step at 8 still the cheapest
   EXPECT_EQ(Stats().GetStatLevel(GameStatType::Force), 2);
   EXPECT_EQ(Stats().GetStatLevel(GameStatType::Accuracy), 0);
-  PlayUntil(3.6);  // 32 gold left: accuracy at 10 is cheaper than force and partner at 12
+  PlayUntil(3.6);  // 32 gold left: accuracy and partner at 10 tie, and a tie goes to the first button
   EXPECT_EQ(Stats().GetStatLevel(GameStatType::Accuracy), 1);
-  PlayUntil(6.0);  // 22 gold left: force at 12 (a tie with partner), then 10 gold buy nothing
-  EXPECT_EQ(Stats().State().goldCount, 10);
-  EXPECT_EQ(Stats().GetStatLevel(GameStatType::Force), 3);
   EXPECT_EQ(Stats().GetStatLevel(GameStatType::Partner), 0);
-  EXPECT_EQ(player.UpgradeTaps(), 4);
+  PlayUntil(6.0);  // 22 gold left: partner at 10, then force at 12, and nothing is left
+  EXPECT_EQ(Stats().State().goldCount, 0);
+  EXPECT_EQ(Stats().GetStatLevel(GameStatType::Partner), 1);
+  EXPECT_EQ(Stats().GetStatLevel(GameStatType::Force), 3);
+  EXPECT_EQ(player.UpgradeTaps(), 5);
   EXPECT_EQ(Ui().TapCount() - tapsBefore, player.UpgradeTaps() + player.PitchTaps() - 1);  // one pitch tap before
 }
 
@@ -127,23 +128,23 @@ TEST_F(AutoPlayerTest, TheHabitsSetThePace) {
 
 TEST_F(AutoPlayerTest, AimsWhereTheButtonsStandAfterTheScreenChangesShape) {
   PlayUntil(2.5);
-  // Gold for one step at a time at the first size, each the cheapest then (a tie goes to force):
-  // force 5 and 8, accuracy 10, force 12, partner 12. The player has aimed at every button.
+  // Gold for one step at a time at the first size, each the cheapest then (a tie goes to the
+  // first button): force 5 and 8, accuracy 10, partner 10. The player has aimed at every button.
   double at = 2.55;
-  for (const int gold : {5, 8, 10, 12, 12}) {
+  for (const int gold : {5, 8, 10, 10}) {
     ASSERT_TRUE(Stats().TryChangeGoldCount(gold));
     PlayUntil(at);
     at += 0.5;
   }
-  ASSERT_EQ(Stats().GetStatLevel(GameStatType::Force), 3);
+  ASSERT_EQ(Stats().GetStatLevel(GameStatType::Force), 2);
   ASSERT_EQ(Stats().GetStatLevel(GameStatType::Accuracy), 1);
   ASSERT_EQ(Stats().GetStatLevel(GameStatType::Partner), 1);
   // Turned to landscape: the layout places the buttons elsewhere, and a finger aimed where they
   // stood before would reach none of them.
   ASSERT_TRUE(engine::Screen::SetSize(engine, 1280, 720));
-  ASSERT_TRUE(Stats().TryChangeGoldCount(18));  // accuracy at 18, force and partner at 25
+  ASSERT_TRUE(Stats().TryChangeGoldCount(12));  // force at 12, accuracy at 18, partner at 20
   const int64_t missed = Ui().MissedTapCount();
   PlayUntil(at + 0.05);
-  EXPECT_EQ(Stats().GetStatLevel(GameStatType::Accuracy), 2);
+  EXPECT_EQ(Stats().GetStatLevel(GameStatType::Force), 3);
   EXPECT_EQ(Ui().MissedTapCount(), missed);
 }

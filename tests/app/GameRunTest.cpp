@@ -78,9 +78,9 @@ TEST_F(GameRunTest, ARestartResumesTheLevelIndexAndTheEconomyOfThatLevel) {
                             {"accuracy level", "1"}, {"partner level", "1"}, {"levels won", "0"}};
   EXPECT_EQ(Economy(first), expected);
   EXPECT_EQ(first.at("game seconds"), "3");
-  // Level index 3 is the fourth template, which asks for 25 goals.
+  // Level index 3 is the fourth template, which asks for 27 goals.
   EXPECT_NE(trace.find("[0.017] LevelInitialized levelIndex=3 "), std::string::npos) << trace;
-  EXPECT_NE(trace.find("[0.017] LevelProgressChanged 0/25\n"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("[0.017] LevelProgressChanged 0/27\n"), std::string::npos) << trace;
   EXPECT_NE(trace.find("[1.000] OnGoldCountChanged 140\n"), std::string::npos) << trace;
 
   // A new run on the same file picks up where the first one stopped.

@@ -62,13 +62,13 @@ TEST_F(PlayableContentTest, AStepTheLevelsGoldCannotBuyIsAWarningNamingItsCostAn
   const std::vector<Case> cases = {
       {"level 1 asks for 6 goals",
        {fewerGoals},
-       {"assets/upgrades/level1_force.json /elements/4/price: force level 5 costs 90 gold from level 0, but " + level1,
-        "assets/upgrades/level1_accuracy.json /elements/2/price: accuracy level 3 costs 58 gold from level 0, but " +
+       {"assets/upgrades/level1_force.json /elements/4/price: force level 5 costs 80 gold from level 0, but " + level1,
+        "assets/upgrades/level1_accuracy.json /elements/2/price: accuracy level 3 costs 53 gold from level 0, but " +
             level1,
         "templates/kicking/ball.json /components/5/fireTrailLevelRequirement: the fire trail needs Force level 5, "
-        "which costs 90 gold from level 0 in assets/upgrades/level1_force.json, but " +
+        "which costs 80 gold from level 0 in assets/upgrades/level1_force.json, but " +
             level1},
-       // Partner level 2 (37 gold), the smoke trail (25) and opponents falling from Force level 2 are paid for.
+       // Partner level 2 (30 gold), the smoke trail (25) and opponents falling from Force level 2 are paid for.
        {"level1_partner.json", "smokeTrailLevelRequirement", "knocking a defender over", "knocking the goalkeeper down",
         "templates/level_3.json"}},
       {"defenders fall over from Force level 5 only",
@@ -76,9 +76,9 @@ TEST_F(PlayableContentTest, AStepTheLevelsGoldCannotBuyIsAWarningNamingItsCostAn
         {"templates/opponents/defender.json", R"("ragdollEnableContactLevel": 2)",
          R"("ragdollEnableContactLevel": 5)"}},
        {"templates/opponents/defender.json /components/2/ragdollEnableContactLevel: knocking a defender over needs "
-        "Force level 5, which costs 90 gold from level 0 in assets/upgrades/level1_force.json, but " +
+        "Force level 5, which costs 80 gold from level 0 in assets/upgrades/level1_force.json, but " +
         level1},
-       // Level 3 pays 348 gold for its Force table's 102.
+       // Level 3 pays 372 gold for its Force table's 102.
        {"templates/level_3.json"}},
   };
   for (const Case& c : cases) {

@@ -114,7 +114,7 @@ std::vector<RefusedCase> PlayCases() {
         "template 0 "
         "(templates/level_1.json) has 4"}},
       {"a fraction of a partner",
-       {{"assets/upgrades/level2_partner.json", R"({"data": 2, "price": 28})", R"({"data": 2.5, "price": 28})"}},
+       {{"assets/upgrades/level2_partner.json", R"({"data": 2, "price": 16})", R"({"data": 2.5, "price": 16})"}},
        {"assets/upgrades/level2_partner.json /elements/1/data: expected a whole number of partners, 0 or more"}},
       {"a level that cannot be won",
        {{"templates/level_1.json", R"("scoreRequirement": 18)", R"("scoreRequirement": 0)"}},

@@ -176,7 +176,7 @@ TEST_F(RefusedContentCommandsTest, OverridesAreCheckedLikeContentByEveryCommand)
   for (const bool priced : {false, true}) {
     const std::string set = priced ? " --set " + force + "#/elements/0/price=100000" : "";
     ASSERT_EQ(Kickchain("validate --content " + content + set).exitCode, 0);
-    const CommandResult result = Kickchain("run --content " + content + " --fresh --seconds 60 --trace" + set);
+    const CommandResult result = Kickchain("run --content " + content + " --fresh --seconds 120 --trace" + set);
     ASSERT_EQ(result.exitCode, 0);
     const std::string printed = ReadFile(work_ / "stdout");
     const size_t won = printed.find("LevelWon");
