@@ -60,9 +60,9 @@ class Camera final : public Component {
   /// Keeps the view's framing clear of what covers the screen's edges. `current` are the bands
   /// covered on the current screen, `atReference` those a screen of `referenceAspect` has. What
   /// the uncovered part of the reference screen shows, the uncovered part of the current screen
-  /// shows too, centred in it: the vertical view widens where the bands take more of the
-  /// height, never narrows below `fieldOfView`, and the view's centre moves off the screen's
-  /// middle. Each share is kept in 0..0.45; the bands start empty (the plain centred view).
+  /// shows too, centred in it: the view's height grows where the bands take more of the screen,
+  /// never shrinks below what `fieldOfView` gives, and its middle moves off the screen's centre.
+  /// Each share is kept in 0..0.45; the bands start empty (the plain centred view).
   void SetCoveredBands(const CoveredBands& current, const CoveredBands& atReference);
   /// The bands last set on the current screen.
   CoveredBands CurrentCoveredBands() const { return covered_; }
