@@ -3,7 +3,8 @@
 // edges (a HUD's header and its buttons): it measures the bands the panels cover, on the current
 // screen and on one of the camera's reference aspect, and hands both to the camera
 // (Camera::SetCoveredBands), which fits its view between them. What the uncovered part of the
-// reference screen shows stays in view on every screen, upright or sideways.
+// reference screen shows stays in view on every screen, upright or sideways. A camera without a
+// reference aspect takes the current screen for it, and so keeps its plain view.
 
 #include "platform/camera/Camera.h"
 #include "platform/core/Component.h"
