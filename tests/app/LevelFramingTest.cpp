@@ -132,13 +132,15 @@ TEST_P(LevelFramingTest, EveryShapeAndEveryBallOnItsArcsShowsBetweenTheHudPanels
   EXPECT_EQ(firstOutside, "");
 }
 
-// Upright 9:16, 9:19.5 and 9:21, sideways 16:9 and 4:3.
+// Upright 3:4, 9:16, 9:19.5 and 9:21; sideways 4:3, 16:9 and 21:9.
 INSTANTIATE_TEST_SUITE_P(LevelsAndScreens, LevelFramingTest,
-                         ::testing::Values(FramingCase{0, 2, 540, 960}, FramingCase{0, 2, 720, 1560},
-                                           FramingCase{0, 2, 720, 1680}, FramingCase{0, 2, 1280, 720},
-                                           FramingCase{0, 2, 2048, 1536}, FramingCase{1, 3, 540, 960},
-                                           FramingCase{1, 3, 720, 1560}, FramingCase{1, 3, 720, 1680},
-                                           FramingCase{1, 3, 1280, 720}, FramingCase{1, 3, 2048, 1536}),
+                         ::testing::Values(FramingCase{0, 2, 1536, 2048}, FramingCase{0, 2, 540, 960},
+                                           FramingCase{0, 2, 720, 1560}, FramingCase{0, 2, 720, 1680},
+                                           FramingCase{0, 2, 2048, 1536}, FramingCase{0, 2, 1280, 720},
+                                           FramingCase{0, 2, 2520, 1080}, FramingCase{1, 3, 1536, 2048},
+                                           FramingCase{1, 3, 540, 960}, FramingCase{1, 3, 720, 1560},
+                                           FramingCase{1, 3, 720, 1680}, FramingCase{1, 3, 2048, 1536},
+                                           FramingCase{1, 3, 1280, 720}, FramingCase{1, 3, 2520, 1080}),
                          [](const auto& info) {
                            return "Level" + std::to_string(info.param.levelIndex + 1) + "_" +
                                   std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
