@@ -16,6 +16,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/Shape.h"
+#include "platform/ui/CameraClearance.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ParticleEffect.h"
 #include "platform/ui/TrailRenderer.h"
@@ -142,6 +143,9 @@ void RegisterEngineTypes(engine::TypeRegistry& types) {
       .Field("scaleMode", &Canvas::scaleMode)
       .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
       .Field("shortSideUnits", &Canvas::shortSideUnits);
+  types.AddComponentType<CameraClearance>()
+      .Field("topPanel", &CameraClearance::topPanel)
+      .Field("bottomPanel", &CameraClearance::bottomPanel);
   types.AddComponentType<UiRect>()
       .Field("anchorMin", UiRect::AnchorMinField())
       .Field("anchorMax", UiRect::AnchorMaxField())

@@ -14,6 +14,10 @@ constexpr float kDegToRad = 0.017453292519943295f;
 // Depth below which a point counts as lying in the camera's own plane; dividing by it keeps
 // the projection finite.
 constexpr float kMinDepth = 1e-6f;
+// Each covered band's share of the screen's height at most: the view keeps a tenth of it.
+constexpr float kMostCovered = 0.45f;
+
+float CoveredShare(float share) { return share > 0 ? (share < kMostCovered ? share : kMostCovered) : 0.0f; }
 
 // The first marked camera in scene order; on the way, notes the first enabled one, so that the
 // fallback needs no second walk (the window asks for the main camera every frame).
@@ -44,26 +48,42 @@ int Camera::PixelHeight() const { return Screen::Height(); }
 
 float Camera::Aspect() const { return static_cast<float>(PixelWidth()) / static_cast<float>(PixelHeight()); }
 
-float Camera::TanHalfFieldOfView() const {
+void Camera::SetCoveredBands(const CoveredBands& current, const CoveredBands& atReference) {
+  covered_ = {CoveredShare(current.bottom), CoveredShare(current.top)};
+  coveredAtReference_ = {CoveredShare(atReference.bottom), CoveredShare(atReference.top)};
+}
+
+Camera::VerticalView Camera::View() const {
   float fov = fieldOfView;
   if (!(fov > 0.01f)) fov = 0.01f;  // also catches NaN
   if (fov > 179.0f) fov = 179.0f;
-  float tanHalf = std::tan(fov * kDegToRad * 0.5f);
-  float aspect = Aspect();
-  if (referenceAspect > 0 && aspect > 0 && aspect < referenceAspect) tanHalf *= referenceAspect / aspect;
-  return tanHalf;
+  const float authored = std::tan(fov * kDegToRad * 0.5f);
+  const float aspect = Aspect();
+  float half = authored;
+  if (referenceAspect > 0 && aspect > 0 && aspect < referenceAspect) half *= referenceAspect / aspect;
+  // The part of the authored view the reference screen leaves uncovered, fitted to the part the
+  // current screen leaves (equal bands give exactly the plain view).
+  const CoveredBands& now = covered_;
+  const CoveredBands& reference = coveredAtReference_;
+  const float fitted = authored * ((1.0f - reference.bottom - reference.top) / (1.0f - now.bottom - now.top));
+  if (fitted > half) half = fitted;
+  const float keptMiddle = authored * (reference.bottom - reference.top);
+  return {half, keptMiddle - half * (now.bottom - now.top)};
 }
 
-float Camera::DrawnFieldOfView() const { return std::atan(TanHalfFieldOfView()) * 2.0f / kDegToRad; }
+float Camera::DrawnFieldOfView() const {
+  const VerticalView view = View();
+  return (std::atan(view.middle + view.halfHeight) - std::atan(view.middle - view.halfHeight)) / kDegToRad;
+}
 
 Vector3 Camera::WorldToScreenPoint(const Vector3& world) const {
   const Transform& t = GetTransform();
   Vector3 local = Rotate(glm::conjugate(glm::normalize(t.Rotation())), world - t.Position());
   float depth = local.z;
   float divisor = std::fabs(depth) < kMinDepth ? kMinDepth : depth;
-  float tanHalf = TanHalfFieldOfView();
-  float ndcY = local.y / (divisor * tanHalf);
-  float ndcX = local.x / (divisor * tanHalf * Aspect());
+  const VerticalView view = View();
+  float ndcY = (local.y / divisor - view.middle) / view.halfHeight;
+  float ndcX = local.x / (divisor * view.halfHeight * Aspect());
   float px = (ndcX * 0.5f + 0.5f) * static_cast<float>(PixelWidth());
   float py = (ndcY * 0.5f + 0.5f) * static_cast<float>(PixelHeight());
   return {px, py, depth};
@@ -72,8 +92,8 @@ Vector3 Camera::WorldToScreenPoint(const Vector3& world) const {
 Ray Camera::ScreenPointToRay(const Vector2& screenPoint) const {
   float ndcX = screenPoint.x / static_cast<float>(PixelWidth()) * 2.0f - 1.0f;
   float ndcY = screenPoint.y / static_cast<float>(PixelHeight()) * 2.0f - 1.0f;
-  float tanHalf = TanHalfFieldOfView();
-  Vector3 towards{ndcX * tanHalf * Aspect(), ndcY * tanHalf, 1.0f};  // on the plane z = 1
+  const VerticalView view = View();
+  Vector3 towards{ndcX * view.halfHeight * Aspect(), ndcY * view.halfHeight + view.middle, 1.0f};  // on z = 1
   const Transform& t = GetTransform();
   Quaternion rotation = glm::normalize(t.Rotation());
   Ray ray;
@@ -90,8 +110,11 @@ glm::mat4 Camera::WorldToCameraMatrix() const {
 }
 
 glm::mat4 Camera::ProjectionMatrix() const {
-  float fovRadians = std::atan(TanHalfFieldOfView()) * 2.0f;
-  return glm::perspectiveLH_NO(fovRadians, Aspect(), nearClipPlane, farClipPlane);
+  const VerticalView view = View();
+  glm::mat4 projection =
+      glm::perspectiveLH_NO(std::atan(view.halfHeight) * 2.0f, Aspect(), nearClipPlane, farClipPlane);
+  projection[2][1] = -view.middle / view.halfHeight;  // y over z moved by the view's middle, as in WorldToScreenPoint
+  return projection;
 }
 
 }  // namespace engine

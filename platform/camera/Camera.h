@@ -12,6 +12,13 @@ namespace engine {
 
 class Engine;
 
+/// The strips along a screen's bottom and top edges that something drawn over the scene (a HUD)
+/// covers, each a share of the screen's height.
+struct CoveredBands {
+  float bottom = 0.0f;
+  float top = 0.0f;
+};
+
 class Camera final : public Component {
   ENGINE_COMPONENT(Camera)
 
@@ -45,9 +52,20 @@ class Camera final : public Component {
   int PixelHeight() const;
   /// Pixel width over pixel height.
   float Aspect() const;
-  /// The vertical field of view in degrees as drawn on the current screen: `fieldOfView`,
-  /// widened on screens narrower than `referenceAspect`.
+  /// The vertical angle in degrees the current screen spans: `fieldOfView`, widened on screens
+  /// narrower than `referenceAspect` and where the covered bands leave less room than on the
+  /// reference screen.
   float DrawnFieldOfView() const;
+
+  /// Keeps the view's framing clear of what covers the screen's edges. `current` are the bands
+  /// covered on the current screen, `atReference` those a screen of `referenceAspect` has. What
+  /// the uncovered part of the reference screen shows, the uncovered part of the current screen
+  /// shows too, centred in it: the view's height grows where the bands take more of the screen,
+  /// never shrinks below what `fieldOfView` gives, and its middle moves off the screen's centre.
+  /// Each share is kept in 0..0.45; the bands start empty (the plain centred view).
+  void SetCoveredBands(const CoveredBands& current, const CoveredBands& atReference);
+  /// The bands last set on the current screen.
+  CoveredBands CurrentCoveredBands() const { return covered_; }
 
   /// Projects a world point: x and y in pixels from the bottom-left corner, z the depth along
   /// the camera's forward in world units (0 or less: at or behind the camera, where x and y
@@ -62,7 +80,16 @@ class Camera final : public Component {
   glm::mat4 ProjectionMatrix() const;
 
  private:
-  float TanHalfFieldOfView() const;
+  // The vertical view at depth 1: half the screen's height and the height of its middle, in
+  // units of the camera's y over its z.
+  struct VerticalView {
+    float halfHeight;
+    float middle;
+  };
+  VerticalView View() const;
+
+  CoveredBands covered_;
+  CoveredBands coveredAtReference_;
 };
 
 }  // namespace engine

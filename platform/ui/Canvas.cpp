@@ -11,8 +11,9 @@
 
 namespace engine {
 
-float Canvas::ScaleFactor() const {
-  Vector2 screen = Screen::Size();
+float Canvas::ScaleFactor() const { return ScaleFactorOn(Screen::Size()); }
+
+float Canvas::ScaleFactorOn(const Vector2& screen) const {
   if (!(referenceSize.x > 0 && referenceSize.y > 0)) return 1.0f;  // reported in ApplyScreen
   float byWidth = screen.x / referenceSize.x;
   float byHeight = screen.y / referenceSize.y;
@@ -31,7 +32,9 @@ float Canvas::ScaleFactor() const {
   return static_cast<float>(std::exp2(blended));
 }
 
-Vector2 Canvas::Size() const { return Screen::Size() / ScaleFactor(); }
+Vector2 Canvas::Size() const { return SizeOn(Screen::Size()); }
+
+Vector2 Canvas::SizeOn(const Vector2& screen) const { return screen / ScaleFactorOn(screen); }
 
 bool Canvas::IsRoot() const {
   SceneObject* parent = Object().Parent();

@@ -43,6 +43,10 @@ class Canvas final : public Component {
   float ScaleFactor() const;
   /// The canvas's size in canvas units: the screen size over the scale factor.
   Vector2 Size() const;
+  /// ScaleFactor on a screen of `screen` pixels (both above 0) instead of the current one.
+  float ScaleFactorOn(const Vector2& screen) const;
+  /// Size on a screen of `screen` pixels (both above 0) instead of the current one.
+  Vector2 SizeOn(const Vector2& screen) const;
   /// Whether no other canvas lies above this one (nested canvases are plain rectangles).
   bool IsRoot() const;
   /// The canvas's own rectangle (added on creation when the object has none).

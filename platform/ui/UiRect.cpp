@@ -56,6 +56,16 @@ RectArea UiRect::LocalRect() const {
   return LocalRectWithin(ParentArea(*this, area) ? &area : nullptr);
 }
 
+RectArea UiRect::AreaOnCanvas(const Vector2& canvasSize) const {
+  const UiRect* parent = ParentRect();
+  if (!parent) return {{0, 0}, canvasSize};
+  const RectArea parentArea = parent->AreaOnCanvas(canvasSize);
+  const RectArea parentLocal{-parentArea.size * parent->pivot_, parentArea.size};  // origin at its pivot
+  const RectArea local = LocalRectWithin(&parentLocal);
+  const Vector2 pivot = parentArea.min - parentLocal.min + AnchorReferenceWithin(&parentLocal) + anchoredPosition_;
+  return {pivot + local.min, local.size};
+}
+
 Vector2 UiRect::AnchorReference() const {
   RectArea area;
   return AnchorReferenceWithin(ParentArea(*this, area) ? &area : nullptr);

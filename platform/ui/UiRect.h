@@ -87,6 +87,12 @@ class UiRect final : public Component {
   /// The rect of the parent object, or nullptr.
   UiRect* ParentRect() const;
 
+  /// The rectangle where the layout places it on a root canvas of `canvasSize` units, in canvas
+  /// units from the canvas's lower-left corner: anchors, pivots and anchored positions of the
+  /// chain only, leaving out the transforms' rotation and scale (a panel hidden by its scale
+  /// keeps its place). A rect under no other rect is taken for the canvas itself.
+  RectArea AreaOnCanvas(const Vector2& canvasSize) const;
+
   /// Brings the transform's local position in line with the layout (see the top of the file).
   void SyncTransform();
   /// SyncTransform for a layout pass that walks down the tree: `parentArea` is the parent's

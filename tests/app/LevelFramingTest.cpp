@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "game/kicking/Ball.h"
 #include "game/level/LevelController.h"
@@ -20,7 +20,10 @@
 #include "platform/camera/Screen.h"
 #include "platform/render/Shape.h"
 #include "platform/tween/TweenSystem.h"
+#include "platform/ui/UiImage.h"
+#include "platform/ui/UiRect.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/ui/UiText.h"
 #include "tests/support/ShippedContentFixture.h"
 
 namespace {
@@ -34,16 +37,18 @@ struct FramingCase {
 class LevelFramingTest : public testing_support::ShippedContentFixture,
                          public ::testing::WithParamInterface<FramingCase> {
  protected:
-  // The screen area between the HUD's panels, in pixels.
+  // The screen area between the HUD's panels, in pixels: below every picture and text the level
+  // panel draws in the upper half of the screen (the header plate with the gold, the title,
+  // the progress and the speaker) and above the upgrade buttons.
   engine::RectArea FreeArea(UIController& hud) {
-    float top = static_cast<float>(engine::Screen::Height(engine));
-    for (engine::Component* c : std::array<engine::Component*, 4>{
-             hud.levelPanel.goldCountText.Get(), hud.levelPanel.levelBarText.Get(),
-             hud.levelPanel.levelProgressBar.Get(), hud.levelPanel.levelProgressText.Get()}) {
-      engine::UiRect* rect = c->GetComponent<engine::UiRect>();
-      if (c == hud.levelPanel.goldCountText.Get() || c == hud.levelPanel.levelProgressBar.Get())
-        rect = c->Object().Parent()->GetComponent<engine::UiRect>();
-      top = std::min(top, rect->ScreenRect().min.y);
+    const float height = static_cast<float>(engine::Screen::Height(engine));
+    float top = height;
+    std::vector<engine::UiRect*> rects;
+    hud.levelPanel.self.Get()->Object().GetComponentsInChildren<engine::UiRect>(rects);
+    for (engine::UiRect* rect : rects) {
+      const bool drawn = rect->GetComponent<engine::UiImage>() || rect->GetComponent<engine::UiText>();
+      const engine::RectArea area = rect->ScreenRect();
+      if (drawn && area.Center().y > height / 2) top = std::min(top, area.min.y);
     }
     float bottom = 0;
     for (UpgradeButton* button :
@@ -127,10 +132,15 @@ TEST_P(LevelFramingTest, EveryShapeAndEveryBallOnItsArcsShowsBetweenTheHudPanels
   EXPECT_EQ(firstOutside, "");
 }
 
+// Upright 3:4, 9:16, 9:19.5 and 9:21; sideways 4:3, 16:9 and 21:9.
 INSTANTIATE_TEST_SUITE_P(LevelsAndScreens, LevelFramingTest,
-                         ::testing::Values(FramingCase{0, 2, 540, 960}, FramingCase{0, 2, 720, 1560},
-                                           FramingCase{0, 2, 1280, 720}, FramingCase{1, 3, 540, 960},
-                                           FramingCase{1, 3, 720, 1560}, FramingCase{1, 3, 1280, 720}),
+                         ::testing::Values(FramingCase{0, 2, 1536, 2048}, FramingCase{0, 2, 540, 960},
+                                           FramingCase{0, 2, 720, 1560}, FramingCase{0, 2, 720, 1680},
+                                           FramingCase{0, 2, 2048, 1536}, FramingCase{0, 2, 1280, 720},
+                                           FramingCase{0, 2, 2520, 1080}, FramingCase{1, 3, 1536, 2048},
+                                           FramingCase{1, 3, 540, 960}, FramingCase{1, 3, 720, 1560},
+                                           FramingCase{1, 3, 720, 1680}, FramingCase{1, 3, 2048, 1536},
+                                           FramingCase{1, 3, 1280, 720}, FramingCase{1, 3, 2520, 1080}),
                          [](const auto& info) {
                            return "Level" + std::to_string(info.param.levelIndex + 1) + "_" +
                                   std::to_string(info.param.width) + "x" + std::to_string(info.param.height);

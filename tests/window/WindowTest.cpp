@@ -52,6 +52,7 @@
 #include "platform/input/Input.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/Font.h"
+#include "platform/render/Shape.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/UiText.h"
 #include "tests/support/HudLayout.h"
@@ -556,6 +557,35 @@ TEST_F(PhoneWindowTest, TwentyBallsInFlightStayWithinThePhonesDrawingBudget) {
   ASSERT_TRUE(window.Run(engine, oneFrame, error)) << error;
   EXPECT_GE(window.LastDrawCounts().triangles, counts.triangles / 2) << "counted afresh each frame, not summed";
   EXPECT_LE(window.LastDrawCounts().triangles, counts.triangles * 2);
+}
+
+// The camera fits the level's framing between the header plate and the upgrade buttons on
+// every screen, so the target over the goal and the coin on top of it are drawn below the
+// plate: the target's rings are drawn where the camera projects them, and the coin's top lies
+// under the plate's lower edge.
+TEST_P(ShippedWindowTest, TheTargetOverTheGoalIsDrawnBelowTheHeaderPlate) {
+  Image image = CaptureFrames(window, engine, 150);  // the camera has reached the level's viewpoint
+  Level* level = LevelController::Instance()->CurrentLevel();
+  ASSERT_NE(level, nullptr);
+  SceneObject* target = level->Object().FindChildByPath("Target");
+  SceneObject* coin = level->Object().FindChildByPath("TargetCoin");
+  SceneObject* plate = engine.ActiveScene().Find("Canvas/LevelPanel/Header");
+  ASSERT_TRUE(target && coin && plate);
+  const Camera& camera = *Camera::Main(engine);
+  // The red bull's eye, and the white ring round it 0.275 units to the side.
+  auto drawn = [&](const Vector3& world) {
+    const Vector3 pixel = camera.WorldToScreenPoint(world);
+    return image.At(static_cast<int>(pixel.x), image.height - 1 - static_cast<int>(pixel.y));
+  };
+  const Vector3 centre = target->GetTransform().Position();
+  const Rgb bull = drawn(centre), ring = drawn(centre + Vector3(0.275f, 0, 0));
+  EXPECT_TRUE(bull.r > 120 && bull.r > 2 * bull.g && bull.r > 2 * bull.b)
+      << "red where the target's centre projects: " << bull.r << ", " << bull.g << ", " << bull.b;
+  EXPECT_TRUE(ring.r > 150 && ring.g > 150 && ring.b > 150)
+      << "white beside it: " << ring.r << ", " << ring.g << ", " << ring.b;
+  const Bounds coinBox = coin->GetComponent<Shape>()->WorldBounds();
+  const float coinTop = camera.WorldToScreenPoint({0, coinBox.Max().y, coinBox.center.z}).y;
+  EXPECT_LT(coinTop, plate->GetComponent<UiRect>()->ScreenRect().min.y) << "pixels from the bottom";
 }
 
 // The sounds reach SDL's audio device (the dummy driver here): every sound the game plays while

@@ -150,6 +150,64 @@ TEST_F(CameraTest, AReferenceAspectKeepsTheViewAcrossOnNarrowerScreens) {
   EXPECT_NEAR(camera.DrawnFieldOfView(), 60, 1e-3f) << "without a reference aspect the vertical view is fixed";
 }
 
+// The HUD covers bands along the top and bottom edges, more of the height on some screens than
+// on the reference one. What the reference screen shows between its bands shows between the
+// current screen's bands, centred there, and the view never gets narrower than authored.
+TEST_F(CameraTest, WhatTheReferenceShowsBetweenTheCoveredBandsShowsBetweenThemEverywhere) {
+  Camera& camera = MakeCamera({0, 0, 0}, {0, 0, 0});
+  camera.referenceAspect = 0.5625f;
+  const CoveredBands reference{0.2f, 0.1f};
+  // At depth 1 the reference screen (tan(30) = 0.5773503 up and down) shows, between its bands,
+  // y from 0.5773503 * (2 * 0.2 - 1) to 0.5773503 * (1 - 2 * 0.1).
+  const Vector3 keptTop{0, 0.5773503f * 0.8f, 1}, keptBottom{0, -0.5773503f * 0.6f, 1};
+  struct Case {
+    const char* what;
+    int width, height;
+    CoveredBands current;
+    float topY, bottomY;  // pixels where the kept edges land
+  };
+  const Case cases[] = {
+      {"the reference screen: the plain view", 540, 960, reference, 960 * 0.9f, 960 * 0.2f},
+      {"sideways, larger bands: fitted between them", 1280, 720, {0.25f, 0.15f}, 720 * 0.85f, 720 * 0.25f},
+      // The fit would narrow the view to 0.7 / 0.85 of the authored one: it keeps the authored
+      // height, 0.7 of it centred between the bands on rows 0.525 +- 0.35.
+      {"sideways, smaller bands: never narrower", 1280, 720, {0.1f, 0.05f}, 720 * 0.875f, 720 * 0.175f},
+      // 0.45 across widens the view by 1.25 (the reference aspect's rule); the kept part, 0.7
+      // of the reference's 2 * 0.5773503, takes 0.7 / 1.25 of the height, centred between the
+      // bands: rows 0.15 + 0.77 / 2 = 0.535 of the height, 0.35 / 1.25 = 0.28 either way.
+      {"tall, smaller bands: centred between them",
+       720,
+       1600,
+       {0.15f, 0.08f},
+       1600 * (0.535f + 0.28f),
+       1600 * (0.535f - 0.28f)},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Screen::SetSize(engine, c.width, c.height));
+    camera.SetCoveredBands(c.current, reference);
+    EXPECT_NEAR(camera.WorldToScreenPoint(keptTop).y, c.topY, 0.05f) << c.what;
+    EXPECT_NEAR(camera.WorldToScreenPoint(keptBottom).y, c.bottomY, 0.05f) << c.what;
+    // Rays and the drawn picture use the same view.
+    const Vector2 pixel{c.width * 0.3f, c.height * 0.8f};
+    const Vector3 back = camera.WorldToScreenPoint(camera.ScreenPointToRay(pixel).GetPoint(25));
+    EXPECT_NEAR(back.x, pixel.x, 2e-3f) << c.what;
+    EXPECT_NEAR(back.y, pixel.y, 2e-3f) << c.what;
+    const Vector3 world{1, 2, 5};
+    const glm::vec4 clip = camera.ProjectionMatrix() * camera.WorldToCameraMatrix() * glm::vec4(world, 1);
+    const Vector3 expected = camera.WorldToScreenPoint(world);
+    EXPECT_NEAR((clip.y / clip.w * 0.5f + 0.5f) * c.height, expected.y, 1e-2f) << c.what;
+    EXPECT_NEAR((clip.x / clip.w * 0.5f + 0.5f) * c.width, expected.x, 1e-2f) << c.what;
+  }
+  ASSERT_TRUE(Screen::SetSize(engine, 540, 960));
+  camera.SetCoveredBands(reference, reference);
+  const Vector3 banded = camera.WorldToScreenPoint({1, 2, 5});
+  camera.SetCoveredBands({}, {});
+  EXPECT_EQ(banded.y, camera.WorldToScreenPoint({1, 2, 5}).y) << "equal bands leave the view exactly as it was";
+  camera.SetCoveredBands({0.9f, -1}, {});
+  EXPECT_EQ(camera.CurrentCoveredBands().bottom, 0.45f) << "a band keeps to 0.45 of the height";
+  EXPECT_EQ(camera.CurrentCoveredBands().top, 0);
+}
+
 TEST_F(CameraTest, MainPrefersTheMarkedCameraThenTheFirstEnabledOne) {
   EXPECT_EQ(Camera::Main(), nullptr) << "no camera";
   Camera& first = MakeCamera({0, 0, 0}, {0, 0, 0}, "First");

@@ -62,6 +62,7 @@ TEST_F(UiLayoutTest, RectsLandWhereAnchorsPivotAndPositionPutThem) {
     rect.SetSizeDelta(c.sizeDelta);
     rect.SetAnchoredPosition(c.anchoredPosition);
     ExpectRect(rect.ScreenRect(), c.screenMin, c.screenSize, c.what);
+    ExpectRect(rect.AreaOnCanvas(canvas->Size()), c.screenMin * 2.0f, c.screenSize * 2.0f, c.what);
   }
 }
 
@@ -76,6 +77,11 @@ TEST_F(UiLayoutTest, ChildrenNestInsideTheirParentsRectAndScale) {
   EXPECT_EQ(child.Size(), Vector2(200, 400));
   // Panel: 400 units scaled by 0.5 = 100 pixels, centred on (270, 480); the child is its left half.
   ExpectRect(child.ScreenRect(), {220, 430}, {50, 100}, "left half of a half-size panel");
+  // On the canvas, scale left out: the panel's 400 units round the canvas's centre (540, 960).
+  ExpectRect(child.AreaOnCanvas(canvas->Size()), {340, 760}, {200, 400}, "left half of the unscaled panel");
+  panel.GetTransform().SetLocalScale({0, 0, 0});
+  ExpectRect(child.AreaOnCanvas(canvas->Size()), {340, 760}, {200, 400}, "a panel hidden by its scale keeps its place");
+  ExpectRect(child.AreaOnCanvas({1000, 1000}), {300, 300}, {200, 400}, "on a canvas of another size");
 }
 
 TEST_F(UiLayoutTest, ScaleFollowsWidthHeightOrABlendOnOtherScreens) {
