@@ -138,10 +138,12 @@ class SvgChart {
     Add("<text x=\"" + Num(X(value)) + "\" y=\"" + Num(kTop + kPlotHeight + 16) + "\" text-anchor=\"middle\">" + label +
         "</text>");
   }
+  /// `below` slants up to the tick, so that the names of many levels side by side do not overlap.
   void XTick(double value, const std::string& label, const std::string& below) {
     XTick(value, label);
-    Add("<text class=\"sub\" x=\"" + Num(X(value)) + "\" y=\"" + Num(kTop + kPlotHeight + 29) +
-        "\" text-anchor=\"middle\">" + below + "</text>");
+    const std::string x = Num(X(value) + 4), y = Num(kTop + kPlotHeight + 29);
+    Add("<text class=\"sub\" x=\"" + x + "\" y=\"" + y + "\" text-anchor=\"end\" transform=\"rotate(-30 " + x + " " +
+        y + ")\">" + below + "</text>");
   }
   void Text(double x, double y, const std::string& text, const std::string& cls) {
     Add("<text class=\"" + cls + "\" x=\"" + Num(X(x)) + "\" y=\"" + Num(Y(y)) + "\" text-anchor=\"middle\">" + text +
@@ -434,7 +436,7 @@ const char* const kPageStyle =
     "svg text{font:11px sans-serif;fill:#333}\n"
     "table{border-collapse:collapse;margin-top:12px}td,th{border:1px solid #bbb;padding:3px 7px;text-align:right}\n"
     "th{background:#eee}tr.partial td{background:#feedde}tr.unwon td{background:#fcbba1}\n"
-    "svg text.partial,svg text.unwon{font-weight:bold;fill:#a63603}svg text.step{font-size:9px}\n"
+    "svg text.partial,svg text.unwon{font-weight:bold;fill:#a63603}svg text.step,svg text.sub{font-size:9px}\n"
     "td.left{text-align:left}td.changed{background:#fff3b0}.sides{display:flex;gap:16px}.sides>div{flex:1}\n";
 
 // The page's head and style, up to its first heading.
