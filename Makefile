@@ -18,7 +18,7 @@ CLANG = -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 # tables for the reports, no benchmarks.
 SANITIZE_ARGS = $(CLANG) -DKC_BENCH=OFF '-DCMAKE_C_FLAGS_DEBUG=-O1 -gline-tables-only' '-DCMAKE_CXX_FLAGS_DEBUG=-O1 -gline-tables-only'
 
-.PHONY: all setup configure build test run bench sanitize fuzz report-check slurm-test format-check web web-test web-serve clean
+.PHONY: all setup configure build test run bench sanitize fuzz report-check tuning slurm-test format-check web web-test web-serve clean
 
 # No "Entering directory" lines from the builds below: the output is the program's and the tests'.
 MAKEFLAGS += --no-print-directory
@@ -53,6 +53,11 @@ run: configure
 report-check: build
 	bash scripts/setup.sh --browser
 	python3 tests/report/report_in_browser.py $(BUILD)/app/kickchain content $(BUILD)/report-check
+
+# The fixed-seed sweep of the shipped content (scripts/tuning.py, which names it): writes README's
+# tuning figures and prints each claim the content is tuned to meet, holds or fails.
+tuning: build
+	python3 scripts/tuning.py update $(BUILD)/app/kickchain content $(BUILD)/tuning README.md
 
 # A balance sweep through scripts/balance-slurm.sh on a one-node Slurm cluster that the test starts
 # on the loopback and stops (as root; installs slurm-wlm and munge).

@@ -77,6 +77,10 @@ class GameRun {
   /// The engine the game runs in.
   engine::Engine& Engine() { return engine_; }
 
+  /// The content path of the file `built` (an object, component or asset of the loaded content)
+  /// was written in ("templates/level_1.json"), or "".
+  std::string ContentFileOf(const void* built) const { return loader_ ? loader_->WhereWritten(built).file : ""; }
+
   /// The engine's game time.
   double GameTime() const { return engine_.GameTime(); }
 

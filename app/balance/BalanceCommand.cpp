@@ -21,6 +21,8 @@
 #include "app/balance/BalanceRecorder.h"
 #include "app/balance/BalanceSummary.h"
 #include "app/balance/ReportPage.h"
+#include "framework/core/SingletonRegistry.h"
+#include "game/level/LevelController.h"
 #include "platform/core/Log.h"
 #include "platform/core/UniformRandom.h"
 #include "platform/prefs/PreferenceStore.h"
@@ -55,6 +57,14 @@ class SeedErrorSink : public engine::LogSink {
   int count_ = 0;
 };
 
+// The content file of each template of the running scene's level list, in its order.
+std::vector<std::string> LevelTemplateFiles(const GameRun& run) {
+  std::vector<std::string> files;
+  if (const LevelController* levels = D_Framework::SingletonRegistry<LevelController>::Registered())
+    for (const engine::ObjectRef& prefab : levels->levelPrefabs) files.push_back(run.ContentFileOf(prefab.Get()));
+  return files;
+}
+
 // Plays one seed from an empty in-memory store; the rows go to `out`.
 bool PlaySeed(const BalanceOptions& options, uint32_t seed, SweepRecords& out, std::string& error) {
   engine::Log::SetEchoToStderr(false);
@@ -70,7 +80,7 @@ bool PlaySeed(const BalanceOptions& options, uint32_t seed, SweepRecords& out, s
   {
     GameRun run(play);
     if (!run.Start(error)) return false;
-    BalanceRecorder recorder(run.Engine(), seed, options.goldSampleInterval, out);
+    BalanceRecorder recorder(run.Engine(), seed, options.goldSampleInterval, LevelTemplateFiles(run), out);
     const float frameDelta = 1.0f / static_cast<float>(play.fps);
     const int64_t frames = FramesToPlay(play.seconds, play.fps);
     for (int64_t frame = 0; frame < frames; ++frame) {

@@ -1,5 +1,7 @@
 #include "app/balance/BalanceRecorder.h"
 
+#include <algorithm>
+
 #include "framework/core/SingletonRegistry.h"
 #include "framework/core/events/EventController.h"
 #include "game/kicking/BallTrailController.h"
@@ -23,11 +25,23 @@ using D_Framework::Events::ObservedEventType;
 using StatHandler = GameStatsController::OnStatChangedEventHandler;
 using GoldHandler = GameStatsController::OnGoldCountChangedEventHandler;
 
-BalanceRecorder::BalanceRecorder(engine::Engine& engine, uint32_t seed, double goldSampleInterval, SweepRecords& out)
+namespace {
+
+// `text` as one field of a CSV row: its commas become spaces.
+std::string CsvField(std::string text) {
+  std::replace(text.begin(), text.end(), ',', ' ');
+  return text;
+}
+
+}  // namespace
+
+BalanceRecorder::BalanceRecorder(engine::Engine& engine, uint32_t seed, double goldSampleInterval,
+                                 std::vector<std::string> templateFiles, SweepRecords& out)
     : engine_(engine),
       stats_(SingletonRegistry<GameStatsController>::Registered()),
       seed_(seed),
       goldSampleInterval_(goldSampleInterval),
+      templateFiles_(std::move(templateFiles)),
       out_(out),
       lastCounts_(BallLoopCounts::Current()) {
   EventController::AddListener(ObservedEventType::LevelInitialized,
@@ -86,6 +100,9 @@ void BalanceRecorder::OnLevelInitialized(const EventPayload& payload) {
   level_.row.level = (data ? data->levelIndex : 0) + 1;
   if (const LevelController* levels = SingletonRegistry<LevelController>::Registered())
     level_.row.templateIndex = levels->CurrentLevelIndex();
+  const size_t index = static_cast<size_t>(level_.row.templateIndex);
+  if (level_.row.templateIndex >= 0 && index < templateFiles_.size())
+    level_.row.templateFile = CsvField(templateFiles_[index]);
   SnapshotUpgradeLevels();
 }
 
@@ -198,9 +215,7 @@ void BalanceRecorder::LookAroundLevel() {
   for (const TargetController* target : targets) {
     const std::string& name = target->Object().Name();
     const int n = ++names[name];
-    std::string what = "target " + name + (n > 1 ? " " + std::to_string(n) : "");
-    for (char& c : what)
-      if (c == ',') c = ' ';  // a CSV field
+    const std::string what = CsvField("target " + name + (n > 1 ? " " + std::to_string(n) : ""));
     level_.seen[what] = false;
     targets_.push_back({engine::Handle<TargetController>(target), what, target->LastPopupTime()});
   }

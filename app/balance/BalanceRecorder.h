@@ -23,9 +23,11 @@ namespace app::balance {
 
 class BalanceRecorder {
  public:
-  /// Records into `out`, as rows of `seed`, sampling the gold every `goldSampleInterval` seconds.
+  /// Records into `out`, as rows of `seed`, sampling the gold every `goldSampleInterval` seconds;
+  /// `templateFiles` names the content file of each entry of the level list, in its order.
   /// Subscribes to the running engine's bus and stats events: construct it once the scene is alive.
-  BalanceRecorder(engine::Engine& engine, uint32_t seed, double goldSampleInterval, SweepRecords& out);
+  BalanceRecorder(engine::Engine& engine, uint32_t seed, double goldSampleInterval,
+                  std::vector<std::string> templateFiles, SweepRecords& out);
   ~BalanceRecorder();
   BalanceRecorder(const BalanceRecorder&) = delete;
   BalanceRecorder& operator=(const BalanceRecorder&) = delete;
@@ -73,6 +75,7 @@ class BalanceRecorder {
   uint32_t seed_;
   double goldSampleInterval_;
   double nextGoldSample_ = 0;
+  std::vector<std::string> templateFiles_;
   SweepRecords& out_;
 
   bool levelOpen_ = false;

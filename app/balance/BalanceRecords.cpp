@@ -158,7 +158,7 @@ void SweepRecords::Sort() {
 std::string CsvHeader(const std::string& name) {
   if (name == "runs") return "seed,game_seconds,levels_won\n";
   if (name == "levels")
-    return "seed,level,template,won,time_to_win,balls,goals,misses,saves,gold_earned,gold_spent,"
+    return "seed,level,template,template_file,won,time_to_win,balls,goals,misses,saves,gold_earned,gold_spent,"
            "force_level,accuracy_level,partner_level\n";
   if (name == "purchases") return "seed,level,game_time,stat,upgrade_level,price\n";
   if (name == "shots") return "seed,level,accuracy_level,goals,misses,saves\n";
@@ -174,7 +174,7 @@ std::string CsvRows(const SweepRecords& r, const std::string& name) {
   if (name == "levels")
     for (const LevelRow& row : r.levels)
       out +=
-          Join({Str(row.seed), Str(row.level), Str(row.templateIndex), Str(row.won ? 1 : 0),
+          Join({Str(row.seed), Str(row.level), Str(row.templateIndex), row.templateFile, Str(row.won ? 1 : 0),
                 row.won ? Seconds(row.timeToWin) : "", Str(row.balls), Str(row.goals), Str(row.misses), Str(row.saves),
                 Str(row.goldEarned), Str(row.goldSpent), Str(row.force), Str(row.accuracy), Str(row.partner)});
   if (name == "purchases")
@@ -202,8 +202,8 @@ bool ParseCsvRow(const std::string& name, const std::string& line, SweepRecords&
   }
   if (name == "levels") {
     LevelRow row;
-    if (!in.HasCount(14, error)) return false;
-    in.Seed(row.seed).Int(row.level).Int(row.templateIndex).Flag(row.won);
+    if (!in.HasCount(15, error)) return false;
+    in.Seed(row.seed).Int(row.level).Int(row.templateIndex).Text(row.templateFile).Flag(row.won);
     if (row.won)
       in.Real(row.timeToWin);
     else {

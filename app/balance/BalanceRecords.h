@@ -13,6 +13,7 @@ struct LevelRow {
   uint32_t seed = 0;
   int32_t level = 0;          ///< level number, 1 for the first
   int32_t templateIndex = 0;  ///< which level template it was made from
+  std::string templateFile;   ///< that template's content path ("templates/level_3.json"), or ""
   bool won = false;
   double timeToWin = 0;  ///< game seconds from announcement to the first win (won only)
   int32_t balls = 0, goals = 0, misses = 0, saves = 0;

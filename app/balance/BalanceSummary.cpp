@@ -35,6 +35,16 @@ std::string SpreadJson(const Spread& s) {
 
 }  // namespace
 
+std::string JsonText(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    if (static_cast<unsigned char>(c) < 0x20) continue;
+    out += c;
+  }
+  return out + "\"";
+}
+
 Spread SpreadOf(std::vector<double> values) {
   Spread spread;
   if (values.empty()) return spread;
@@ -66,6 +76,7 @@ SweepSummary Summarise(const SweepRecords& records) {
     LevelFigures& figures = FiguresOf(levels, row.level);
     ++figures.played;
     figures.templateIndex = row.templateIndex;
+    figures.templateFile = row.templateFile;
     figures.goldEarnedPerRun += row.goldEarned;
     figures.goldSpentPerRun += row.goldSpent;
     figures.goalsPerRun += row.goals;
@@ -141,7 +152,8 @@ std::string SummaryJson(const SweepSummary& s) {
             ",\n     \"per_run\": {\"goals\": " + Fixed(l.goalsPerRun) + ", \"misses\": " + Fixed(l.missesPerRun) +
             ", \"saves\": " + Fixed(l.savesPerRun) + ", \"gold_earned\": " + Fixed(l.goldEarnedPerRun) +
             ", \"gold_spent\": " + Fixed(l.goldSpentPerRun) +
-            "},\n     \"template_index\": " + std::to_string(l.templateIndex) + ",\n     \"purchase_times\": [";
+            "},\n     \"template_index\": " + std::to_string(l.templateIndex) +
+            ", \"template\": " + JsonText(l.templateFile) + ",\n     \"purchase_times\": [";
     for (size_t k = 0; k < l.purchaseSteps.size(); ++k) {
       const PurchaseStep& step = l.purchaseSteps[k];
       json += (k == 0 ? "{\"stat\": \"" : ", {\"stat\": \"") + step.stat +
@@ -151,7 +163,7 @@ std::string SummaryJson(const SweepSummary& s) {
     json += "],\n     \"seen\": {";
     bool firstSeen = true;
     for (const auto& [what, share] : l.seen) {
-      json += (firstSeen ? "\"" : ", \"") + what + "\": {\"runs\": " + std::to_string(share.runs) +
+      json += (firstSeen ? "" : ", ") + JsonText(what) + ": {\"runs\": " + std::to_string(share.runs) +
               ", \"of\": " + std::to_string(share.of) + ", \"share\": " + Fixed(share.Rate()) + "}";
       firstSeen = false;
     }

@@ -42,6 +42,7 @@ struct PurchaseStep {
 struct LevelFigures {
   int32_t level = 0;
   int32_t templateIndex = 0;  ///< the entry of the level list it was made from
+  std::string templateFile;   ///< that template's content path ("templates/level_3.json"), or ""
   int32_t played = 0;         ///< runs that reached this level
   int32_t won = 0;            ///< runs that won it
   Spread timeToWin;           ///< over the runs that won it
@@ -72,6 +73,9 @@ struct SweepSummary {
 
 /// The figures of `records` (sorted or not).
 SweepSummary Summarise(const SweepRecords& records);
+
+/// `text` as a JSON string.
+std::string JsonText(const std::string& text);
 
 /// summary.json: the figures as a JSON document, numbers with fixed precision.
 std::string SummaryJson(const SweepSummary& summary);

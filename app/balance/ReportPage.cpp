@@ -43,10 +43,42 @@ std::string SeriesColour(size_t index) {
 // An upgrade level as the HUD's buttons show it: counted from 1.
 std::string HudLevel(double level, int decimals = 0) { return Num(level + 1, decimals); }
 
-// "level 5 (template 1)": the level number and the entry of the scene's level list it was made from.
-std::string LevelName(const LevelFigures& l) {
-  return "level " + std::to_string(l.level) + " (template " + std::to_string(l.templateIndex + 1) + ")";
+// `text` with the characters HTML gives a meaning escaped.
+std::string Html(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else if (c == '&')
+      out += "&amp;";
+    else if (c == '"')
+      out += "&quot;";
+    else
+      out += c;
+  }
+  return out;
 }
+
+// The file of the template a level was made from ("level_3.json"), or its place in the scene's
+// level list ("template 3") where the sweep does not name it.
+std::string TemplateName(const LevelFigures& l) {
+  if (l.templateFile.empty()) return "template " + std::to_string(l.templateIndex + 1);
+  return Html(l.templateFile.substr(l.templateFile.rfind('/') + 1));
+}
+
+// The same without ".json", for the labels of charts.
+std::string ShortTemplateName(const LevelFigures& l) {
+  std::string name = TemplateName(l);
+  const std::string suffix = ".json";
+  if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+    name.resize(name.size() - suffix.size());
+  return name;
+}
+
+// "level 5 · level_1.json": the level number and the template it was made from.
+std::string LevelName(const LevelFigures& l) { return "level " + std::to_string(l.level) + " · " + TemplateName(l); }
 
 // "won in 4 of 11 runs" where some runs did not win the level.
 std::string WinShare(const LevelFigures& l) {
@@ -106,10 +138,12 @@ class SvgChart {
     Add("<text x=\"" + Num(X(value)) + "\" y=\"" + Num(kTop + kPlotHeight + 16) + "\" text-anchor=\"middle\">" + label +
         "</text>");
   }
+  /// `below` slants up to the tick, so that the names of many levels side by side do not overlap.
   void XTick(double value, const std::string& label, const std::string& below) {
     XTick(value, label);
-    Add("<text class=\"sub\" x=\"" + Num(X(value)) + "\" y=\"" + Num(kTop + kPlotHeight + 29) +
-        "\" text-anchor=\"middle\">" + below + "</text>");
+    const std::string x = Num(X(value) + 4), y = Num(kTop + kPlotHeight + 29);
+    Add("<text class=\"sub\" x=\"" + x + "\" y=\"" + y + "\" text-anchor=\"end\" transform=\"rotate(-30 " + x + " " +
+        y + ")\">" + below + "</text>");
   }
   void Text(double x, double y, const std::string& text, const std::string& cls) {
     Add("<text class=\"" + cls + "\" x=\"" + Num(X(x)) + "\" y=\"" + Num(Y(y)) + "\" text-anchor=\"middle\">" + text +
@@ -152,8 +186,7 @@ class SvgChart {
 
 // The level ticks of a chart by level: its number, and below it the template it was made from.
 void LevelTicks(SvgChart& chart, const SweepSummary& s) {
-  for (const LevelFigures& l : s.levels)
-    chart.XTick(l.level, std::to_string(l.level), "t" + std::to_string(l.templateIndex + 1));
+  for (const LevelFigures& l : s.levels) chart.XTick(l.level, std::to_string(l.level), ShortTemplateName(l));
 }
 
 int32_t LastLevel(const SweepSummary& s) {
@@ -168,7 +201,7 @@ std::string TimeToWinChart(const SweepSummary& s) {
     if (l.won > 0) top = std::max(top, l.timeToWin.max);
   SvgChart chart("time-to-win",
                  "Time to win per level (box: quartiles, whiskers: 10th to 90th percentile, dots: fastest and "
-                 "slowest; orange: won in only some runs, k of n above it; tN: the level's template)",
+                 "slowest; orange: won in only some runs, k of n above it; under each level: its template)",
                  "level", "game seconds", 0.5, LastLevel(s) + 0.5, top * 1.08);
   LevelTicks(chart, s);
   for (const LevelFigures& l : s.levels) {
@@ -214,8 +247,7 @@ std::string GoalRateChart(const SweepSummary& s) {
                     std::to_string(rate.shots));
     }
     chart.Polyline(points, colour, "series");
-    chart.Legend(static_cast<int>(i), "level " + std::to_string(l.level) + " t" + std::to_string(l.templateIndex + 1),
-                 colour);
+    chart.Legend(static_cast<int>(i), std::to_string(l.level) + " · " + ShortTemplateName(l), colour);
   }
   return chart.Svg();
 }
@@ -350,7 +382,7 @@ std::string SeenTable(const SweepSummary& s) {
   for (const std::string& what : columns) html += "<th>" + SeenLabel(what) + "</th>";
   html += "</tr></thead>\n<tbody>\n";
   for (const LevelFigures& l : s.levels) {
-    html += "<tr><td>" + std::to_string(l.level) + " t" + std::to_string(l.templateIndex + 1) + "</td>";
+    html += "<tr><td class=\"left\">" + LevelName(l) + "</td>";
     for (const std::string& what : columns) {
       auto it = l.seen.find(what);
       if (it == l.seen.end()) {
@@ -382,9 +414,9 @@ std::string FiguresTable(const SweepSummary& s) {
       rates += (rates.empty() ? "" : ", ") + HudLevel(accuracy) + ": " + Num(rate.Rate() * 100, 0) + "%";
     const bool won = l.won > 0;
     const char* rowClass = l.won == l.played ? "" : won ? " class=\"partial\"" : " class=\"unwon\"";
-    html += std::string("<tr") + rowClass + "><td>" + std::to_string(l.level) + "</td><td>" +
-            std::to_string(l.templateIndex + 1) + "</td><td>" + std::to_string(l.played) + "</td><td>" +
-            std::to_string(l.won) + (l.won < l.played ? " of " + std::to_string(l.played) : "") + "</td><td>" +
+    html += std::string("<tr") + rowClass + "><td>" + std::to_string(l.level) + "</td><td>" + TemplateName(l) +
+            "</td><td>" + std::to_string(l.played) + "</td><td>" + std::to_string(l.won) +
+            (l.won < l.played ? " of " + std::to_string(l.played) : "") + "</td><td>" +
             (won ? Num(l.timeToWin.median) : "-") + "</td><td>" + (won ? Num(l.timeToWin.p10) : "-") + "</td><td>" +
             (won ? Num(l.timeToWin.p90) : "-") + "</td><td>" + Num(l.goalsPerRun) + "</td><td>" + Num(l.missesPerRun) +
             "</td><td>" + Num(l.savesPerRun) + "</td><td>" + Num(l.goldEarnedPerRun) + "</td><td>" +
@@ -404,7 +436,7 @@ const char* const kPageStyle =
     "svg text{font:11px sans-serif;fill:#333}\n"
     "table{border-collapse:collapse;margin-top:12px}td,th{border:1px solid #bbb;padding:3px 7px;text-align:right}\n"
     "th{background:#eee}tr.partial td{background:#feedde}tr.unwon td{background:#fcbba1}\n"
-    "svg text.partial,svg text.unwon{font-weight:bold;fill:#a63603}svg text.step{font-size:9px}\n"
+    "svg text.partial,svg text.unwon{font-weight:bold;fill:#a63603}svg text.step,svg text.sub{font-size:9px}\n"
     "td.left{text-align:left}td.changed{background:#fff3b0}.sides{display:flex;gap:16px}.sides>div{flex:1}\n";
 
 // The page's head and style, up to its first heading.
@@ -413,35 +445,6 @@ std::string PageHead(const std::string& title) {
          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
          "<title>" +
          title + "</title>\n<style>\n" + kPageStyle + "</style></head><body>\n<h1>" + title + "</h1>\n";
-}
-
-// `text` with the characters HTML gives a meaning escaped.
-std::string Html(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '<')
-      out += "&lt;";
-    else if (c == '>')
-      out += "&gt;";
-    else if (c == '&')
-      out += "&amp;";
-    else if (c == '"')
-      out += "&quot;";
-    else
-      out += c;
-  }
-  return out;
-}
-
-// `text` as a JSON string.
-std::string JsonText(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    if (static_cast<unsigned char>(c) < 0x20) continue;
-    out += c;
-  }
-  return out + "\"";
 }
 
 // The chart `svg` with its ids prefixed, so that two versions' charts share one page.
@@ -492,8 +495,8 @@ std::string ComparePage(const SweepComparison& c) {
     const LevelFigures* b = FindLevel(c.b, level.level);
     const bool clear = level.interval.valid && (level.interval.low > 0 || level.interval.high < 0);
     page += std::string("<tr") + (clear ? " class=\"partial\"" : "") + "><td>" + std::to_string(level.level) +
-            (a ? " t" + std::to_string(a->templateIndex + 1) : "") + "</td><td>" + WonText(a) + "</td><td>" +
-            WonText(b) + "</td><td>" + (level.interval.valid ? Num(level.difference) + " s" : "-") + "</td><td>" +
+            (a ? " · " + TemplateName(*a) : "") + "</td><td>" + WonText(a) + "</td><td>" + WonText(b) + "</td><td>" +
+            (level.interval.valid ? Num(level.difference) + " s" : "-") + "</td><td>" +
             (level.interval.valid ? Num(level.interval.low) + " to " + Num(level.interval.high) + " s" : "-") +
             "</td></tr>\n";
   }
@@ -644,12 +647,13 @@ std::string VaryPage(const std::string& target, const std::vector<VaryPoint>& po
 
 std::string ReportPage(const SweepSummary& s, const SweepSummary* idle) {
   std::string page = PageHead("kickchain balance report");
-  page += "<p id=\"about\">" + std::to_string(s.runs) + " runs, seeds " + std::to_string(s.firstSeed) + " to " +
-          std::to_string(s.lastSeed) + ", " + Num(s.gameSeconds, 0) +
-          " game seconds each; every run starts from an empty store. Time to win counts from the level's "
-          "announcement to its first win. Levels are numbered from 1 in the order played; tN is the N-th template "
-          "of the scene's level list. Upgrade levels are numbered as the HUD's buttons show them (Level 1 before "
-          "any purchase).</p>\n";
+  page +=
+      "<p id=\"about\">" + std::to_string(s.runs) + " runs, seeds " + std::to_string(s.firstSeed) + " to " +
+      std::to_string(s.lastSeed) + ", " + Num(s.gameSeconds, 0) +
+      " game seconds each; every run starts from an empty store. Time to win counts from the level's "
+      "announcement to its first win. Levels are numbered from 1 in the order played, each named with the file "
+      "of the template it was made from. Upgrade levels are numbered as the HUD's buttons show them (Level 1 before "
+      "any purchase).</p>\n";
   page += TimeToWinChart(s) + GoalRateChart(s) + UpgradeChart(s) + PurchaseTimeline(s) + GoldPerLevelChart(s) +
           GoldChart(s);
   page +=

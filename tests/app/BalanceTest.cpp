@@ -72,10 +72,15 @@ TEST_F(BalanceSweep, WorkersAndShardsGiveTheSameBytes) {
             0);
   ExpectSameFiles("one", "merged");
 
-  // The sweep played and recorded something: six runs, each winning the first level.
+  // The sweep played and recorded something: six runs, each winning the first level, made from
+  // the first template of the level list.
   const std::string levels = ReadFile(root_ / "one" / "levels.csv");
   for (uint32_t seed = 3; seed <= 8; ++seed)
-    EXPECT_NE(levels.find("\n" + std::to_string(seed) + ",1,0,1,"), std::string::npos) << "seed " << seed;
+    EXPECT_NE(levels.find("\n" + std::to_string(seed) + ",1,0,templates/level_1.json,1,"), std::string::npos)
+        << "seed " << seed;
+  EXPECT_NE(
+      ReadFile(root_ / "one" / "summary.json").find("\"template_index\": 0, \"template\": \"templates/level_1.json\""),
+      std::string::npos);
   EXPECT_NE(ReadFile(root_ / "one" / "purchases.csv").find(",force,1,"), std::string::npos);
 
   // What players saw agrees with what they bought: a step is seen in a level exactly when a
@@ -148,7 +153,7 @@ TEST_F(BalanceSweep, BadOutputsAndShardsAreRefusedBeforeAnythingRuns) {
   EXPECT_EQ(app::balance::MergeBalance({(root_ / "shard").string()}, (root_ / "merged").string()), 2);
   const std::string merge = testing::internal::GetCapturedStderr();
   EXPECT_NE(merge.find("levels.csv\" line "), std::string::npos) << merge;
-  EXPECT_NE(merge.find("expected 14 fields, found 3"), std::string::npos) << merge;
+  EXPECT_NE(merge.find("expected 15 fields, found 3"), std::string::npos) << merge;
 }
 
 TEST(BalanceSummary, SpreadsInterpolateBetweenRanks) {
@@ -223,6 +228,7 @@ TEST(BalanceReport, EveryLevelIsDrawnNamedAndItsWinsCounted) {
       if (seed == 2 && level > 2) break;
       app::balance::LevelRow row;
       row.seed = seed, row.level = level, row.templateIndex = (level - 1) % 4, row.timeToWin = 30.0 + level;
+      row.templateFile = "templates/level_" + std::to_string(row.templateIndex + 1) + ".json";
       row.won = level < kLevels && !(seed == 2 && level >= 2);
       records.levels.push_back(row);
       records.shots.push_back({seed, level, 0, 1, 3, 0});
@@ -241,18 +247,19 @@ TEST(BalanceReport, EveryLevelIsDrawnNamedAndItsWinsCounted) {
   EXPECT_EQ(count("<polyline class=\"series\""), kLevels + 1);  // a goal-rate line per level, and the gold line
   EXPECT_EQ(count("class=\"box partial\""), 1);                 // level 2: won in 1 of 2
   EXPECT_EQ(count("class=\"box\""), kLevels - 2);
-  EXPECT_NE(page.find("level 2 (template 2): median 32.0 s, won in 1 of 2 runs"), std::string::npos);
-  EXPECT_NE(page.find(">0 of 1</text>"), std::string::npos);  // level 9, never won
-  EXPECT_NE(page.find(">level 9 t1</text>"), std::string::npos);
+  EXPECT_NE(page.find("level 2 · level_2.json: median 32.0 s, won in 1 of 2 runs"), std::string::npos);
+  EXPECT_NE(page.find(">0 of 1</text>"), std::string::npos);       // level 9, never won
+  EXPECT_NE(page.find(">9 · level_1</text>"), std::string::npos);  // its legend entry
+  EXPECT_NE(page.find("<td class=\"left\">level 9 · level_1.json</td>"), std::string::npos);
   // Accuracy levels as the HUD numbers them: 0 and 1 in the rows are Level 1 and Level 2.
-  EXPECT_NE(page.find("level 1 (template 1), Accuracy Level 2: 4 of 8"), std::string::npos);
-  EXPECT_NE(page.find("Force Level 2 in level 1 (template 1): median 10.0 s, bought in 1 of 2 runs"),
+  EXPECT_NE(page.find("level 1 · level_1.json, Accuracy Level 2: 4 of 8"), std::string::npos);
+  EXPECT_NE(page.find("Force Level 2 in level 1 · level_1.json: median 10.0 s, bought in 1 of 2 runs"),
             std::string::npos);
   EXPECT_NE(page.find("<svg id=\"gold-per-level\""), std::string::npos);
   // What players saw: the first Force step bought in one run of two, the fire trail in none.
-  EXPECT_NE(page.find("title=\"Force L2 in level 1 (template 1): 1 of 2 runs\">50%</td>"), std::string::npos);
+  EXPECT_NE(page.find("title=\"Force L2 in level 1 · level_1.json: 1 of 2 runs\">50%</td>"), std::string::npos);
   EXPECT_NE(page.find("<td class=\"never\""), std::string::npos);
-  EXPECT_NE(page.find("title=\"trail fire in level 1 (template 1): 0 of 2 runs\">0%</td>"), std::string::npos);
+  EXPECT_NE(page.find("title=\"trail fire in level 1 · level_1.json: 0 of 2 runs\">0%</td>"), std::string::npos);
 }
 
 }  // namespace
