@@ -262,6 +262,23 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
     owner_.RefreshContacts(true);
   }
 
+  // Bullet works out every awake body's next pose here only to compare its motion with the body's
+  // continuous-collision threshold. No body of this engine has one (there is no continuous
+  // collision detection), so the pass comes down to what it leaves behind: no predictive contacts
+  // and every hit fraction at 1. A body that did have a threshold gets Bullet's own pass.
+  void createPredictiveContacts(btScalar timeStep) override {
+    releasePredictiveContacts();
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+      btRigidBody& body = *m_nonStaticRigidBodies[i];
+      if (body.getCcdSquareMotionThreshold() != 0) return btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+      body.setHitFraction(1);
+    }
+  }
+
+  // Bodies here have no motion state (the engine copies poses itself, in WriteBack): Bullet's pass
+  // over every body to update them would find none.
+  void synchronizeMotionStates() override {}
+
  private:
   BulletWorld& owner_;
 };
