@@ -16,8 +16,11 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Wrapping.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
 
 namespace engine::physics_detail {
 namespace {
@@ -88,11 +91,34 @@ int DepthOf(const SceneObject& object) {
   return depth;
 }
 
-ShapeKey KeyOf(const Collider& collider) {
+// The collider's authored shape; a kind already known calls its class's own LocalShape directly,
+// which the per-step check of every collider would otherwise pay an indirect call for.
+Collider::Shape ShapeOf(const Collider& collider, ShapeReader reader) {
+  switch (reader) {
+    case ShapeReader::Box:
+      return static_cast<const BoxCollider&>(collider).LocalShape();
+    case ShapeReader::Sphere:
+      return static_cast<const SphereCollider&>(collider).LocalShape();
+    case ShapeReader::Capsule:
+      return static_cast<const CapsuleCollider&>(collider).LocalShape();
+    case ShapeReader::Virtual:
+      break;
+  }
+  return collider.LocalShape();
+}
+
+ShapeReader ReaderOf(const Collider& collider) {
+  if (dynamic_cast<const BoxCollider*>(&collider)) return ShapeReader::Box;
+  if (dynamic_cast<const SphereCollider*>(&collider)) return ShapeReader::Sphere;
+  if (dynamic_cast<const CapsuleCollider*>(&collider)) return ShapeReader::Capsule;
+  return ShapeReader::Virtual;
+}
+
+ShapeKey KeyOf(const Collider& collider, ShapeReader reader) {
   ShapeKey key;
-  key.shape = collider.LocalShape();
+  key.shape = ShapeOf(collider, reader);
   key.center = collider.center;
-  key.scale = collider.GetTransform().LossyScale();
+  key.scale = collider.Object().GetTransform().LossyScale();
   key.isTrigger = collider.isTrigger;
   return key;
 }
@@ -236,6 +262,23 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
     owner_.RefreshContacts(true);
   }
 
+  // Bullet works out every awake body's next pose here only to compare its motion with the body's
+  // continuous-collision threshold. No body of this engine has one (there is no continuous
+  // collision detection), so the pass comes down to what it leaves behind: no predictive contacts
+  // and every hit fraction at 1. A body that did have a threshold gets Bullet's own pass.
+  void createPredictiveContacts(btScalar timeStep) override {
+    releasePredictiveContacts();
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+      btRigidBody& body = *m_nonStaticRigidBodies[i];
+      if (body.getCcdSquareMotionThreshold() != 0) return btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+      body.setHitFraction(1);
+    }
+  }
+
+  // Bodies here have no motion state (the engine copies poses itself, in WriteBack): Bullet's pass
+  // over every body to update them would find none.
+  void synchronizeMotionStates() override {}
+
  private:
   BulletWorld& owner_;
 };
@@ -378,6 +421,7 @@ ColliderRecord& BulletWorld::CreateCollider(Collider& component) {
   c.index = colliders_.size();
   c.link.collider = &c;
   c.layer = component.Object().Layer();
+  c.reader = ReaderOf(component);
   colliders_.push_back(std::move(record));
   return c;
 }
@@ -428,7 +472,7 @@ void BulletWorld::Refresh() {
 
 void BulletWorld::CheckCollider(ColliderRecord& c) {
   const SceneObject& object = c.component->Object();
-  ShapeKey key = KeyOf(*c.component);
+  ShapeKey key = KeyOf(*c.component, c.reader);
   if (!c.keyKnown || !(key == c.key)) {
     c.key = key;
     c.keyKnown = true;

@@ -74,12 +74,16 @@ struct ShapeKey {
   bool operator==(const ShapeKey&) const = default;
 };
 
+/// How a collider's shape is read: by its own class when that is one of the engine's.
+enum class ShapeReader : uint8_t { Box, Sphere, Capsule, Virtual };
+
 struct ColliderRecord {
   BulletWorld* world = nullptr;
   Collider* component = nullptr;
   /// Creation id: orders callbacks and names touching pairs.
   uint64_t id = 0;
   size_t index = 0;
+  ShapeReader reader = ShapeReader::Virtual;
   /// The component is enabled and active, so it belongs in the simulation.
   bool active = false;
 

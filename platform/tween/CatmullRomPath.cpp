@@ -21,6 +21,7 @@ bool CatmullRomPath::Rebuild(std::span<const Vector3> points, int resolution) {
     Log::Error(Format("CatmullRomPath: resolution must be at least 1, got {0}", resolution));
     points_.clear();
     distances_.clear();
+    cubics_.clear();
     return false;
   }
   resolution_ = resolution;
@@ -37,6 +38,7 @@ bool CatmullRomPath::Rebuild(std::span<const Vector3> points) {
     Log::Error("CatmullRomPath: " + problem);
     points_.clear();
     distances_.clear();
+    cubics_.clear();
     return false;
   }
   StorePoints(points);
@@ -48,6 +50,7 @@ void CatmullRomPath::Reserve(int points, int resolution) {
   if (points < 2 || resolution < 1) return;
   points_.reserve(static_cast<size_t>(points));
   distances_.reserve(static_cast<size_t>(points - 1) * static_cast<size_t>(resolution) + 1);
+  cubics_.reserve(static_cast<size_t>(points - 1));
 }
 
 void CatmullRomPath::StorePoints(std::span<const Vector3> points) {
@@ -67,11 +70,12 @@ void CatmullRomPath::StorePoints(std::span<const Vector3> points) {
 void CatmullRomPath::MeasureSamples() {
   int segments = static_cast<int>(points_.size()) - 1;
   distances_.resize(static_cast<size_t>(segments) * resolution_ + 1);
+  cubics_.resize(static_cast<size_t>(segments));
   distances_[0] = 0.0f;
   Vector3 previous = points_.front();
   size_t sample = 1;
   for (int segment = 0; segment < segments; ++segment) {
-    const Cubic cubic = SegmentCubic(segment);
+    const Cubic& cubic = cubics_[static_cast<size_t>(segment)] = SegmentCubic(segment);
     for (int step = 1; step <= resolution_; ++step, ++sample) {
       Vector3 current = cubic.At(static_cast<float>(step) / resolution_);
       distances_[sample] = distances_[sample - 1] + Distance(previous, current);
@@ -103,7 +107,7 @@ Vector3 CatmullRomPath::Cubic::At(float t) const {
   return 0.5f * (constant + linear * t + quadratic * t2 + cubic * t3);
 }
 
-Vector3 CatmullRomPath::SegmentPoint(int segment, float t) const { return SegmentCubic(segment).At(t); }
+Vector3 CatmullRomPath::SegmentPoint(int segment, float t) const { return cubics_[static_cast<size_t>(segment)].At(t); }
 
 Vector3 CatmullRomPath::PointAtParameter(float u) const {
   if (!IsValid()) return Vector3(0.0f);

@@ -69,6 +69,8 @@ class CatmullRomPath {
 
   std::vector<Vector3> points_;
   std::vector<float> distances_;
+  /// Each segment's polynomial, worked out when the path is built rather than at every lookup.
+  std::vector<Cubic> cubics_;
   int resolution_ = kDefaultResolution;
   mutable size_t lastSample_ = 0;  // where the last lookup ended: the next one starts there
 };
