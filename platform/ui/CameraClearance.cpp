@@ -4,6 +4,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiRect.h"
+#include "platform/ui/UiSystem.h"
 
 namespace engine {
 
@@ -15,11 +16,32 @@ CoveredBands CameraClearance::BandsOn(const Vector2& canvasSize) const {
   return bands;  // the camera keeps each share in its range
 }
 
-void CameraClearance::Apply() const {
-  Camera* camera = Camera::Main();
+Camera* CameraClearance::MainCamera() {
+  Camera* camera = camera_.Get();
+  if (!camera || !camera->Enabled() || !camera->Object().ActiveInHierarchy()) {
+    camera = Camera::Main();
+    camera_ = Handle<Camera>(camera);
+  }
+  return camera;
+}
+
+void CameraClearance::OnLateFrame() {
+  const Camera* cached = camera_.Get();
+  if (Screen::Size() == appliedScreen_ && UiSystem::Current().LayoutPasses() == appliedLayoutPass_ &&
+      topPanel.Get() == appliedTop_ && bottomPanel.Get() == appliedBottom_ && cached == MainCamera())
+    return;
+  Apply();
+}
+
+void CameraClearance::Apply() {
+  Camera* camera = MainCamera();
   const Canvas* canvas = OwnCanvas();
   if (!camera || !canvas) return;
   const Vector2 screen = Screen::Size();
+  appliedScreen_ = screen;
+  appliedLayoutPass_ = UiSystem::Current().LayoutPasses();
+  appliedTop_ = topPanel.Get();
+  appliedBottom_ = bottomPanel.Get();
   // Canvas layouts scale with the screen, so any height does for the reference screen.
   const Vector2 reference =
       camera->referenceAspect > 0 ? Vector2(screen.y * camera->referenceAspect, screen.y) : screen;

@@ -29,15 +29,24 @@ class CameraClearance final : public Component {
 
   /// The bands the panels cover on a canvas of `canvasSize` units, as shares of its height.
   CoveredBands BandsOn(const Vector2& canvasSize) const;
-  /// Measures the bands and hands them to the main camera (every late frame, and when enabled).
-  void Apply() const;
+  /// Measures the bands and hands them to the main camera (when enabled, and in a late frame
+  /// after the screen's size, a layout pass, the panels or the main camera changed).
+  void Apply();
 
  protected:
   void OnEnable() override { Apply(); }
-  void OnLateFrame() override { Apply(); }
+  void OnLateFrame() override;
 
  private:
   Canvas* OwnCanvas() const;
+  Camera* MainCamera();
+
+  // What the last Apply measured on: the panels' areas change only with these.
+  Handle<Camera> camera_;
+  Vector2 appliedScreen_{-1, -1};
+  int64_t appliedLayoutPass_ = -1;
+  const UiRect* appliedTop_ = nullptr;
+  const UiRect* appliedBottom_ = nullptr;
 };
 
 }  // namespace engine

@@ -80,3 +80,18 @@ TEST_F(CameraClearanceTest, APanelHiddenByItsScaleStillCountsAndNoPanelCoversNot
   engine.Tick(0.02f);
   ExpectBands(camera.CurrentCoveredBands(), {0, 0}, "no panels");
 }
+
+TEST_F(CameraClearanceTest, APanelLaidOutAnewIsMeasuredAgainAndAStillLayoutIsNot) {
+  ASSERT_TRUE(Screen::SetSize(engine, 1280, 720));
+  engine.Tick(0.02f);
+  ExpectBands(camera.CurrentCoveredBands(), {340 / 1580.0f, 220 / 1580.0f}, "as laid out");
+  // The header moves down by 80 units: the layout's next pass moves it, and the band follows.
+  header.SetAnchoredPosition({0, -100});
+  engine.Tick(0.02f);
+  engine.Tick(0.02f);
+  ExpectBands(camera.CurrentCoveredBands(), {340 / 1580.0f, 300 / 1580.0f}, "the header moved down");
+  // Bands handed over by hand stay while nothing the panels' areas read has changed.
+  camera.SetCoveredBands({0, 0}, {0, 0});
+  engine.Tick(0.02f);
+  ExpectBands(camera.CurrentCoveredBands(), {0, 0}, "nothing changed: not measured again");
+}
