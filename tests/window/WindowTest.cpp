@@ -829,6 +829,7 @@ TEST(LiveReloadWindowTest, ASavedChangeReplacesTheGameAndBrokenContentShowsItsEr
   // Plays frames, the window watching the folder as `play` does, until `done` holds (at most a
   // few hundred frames: the change settles within a fraction of a second).
   int32_t goldBefore = -1;
+  int64_t framesBeforeReload = -1;  // of the engine that played up to the last reload
   auto playUntil = [&](auto done) {
     app::FrameSettings frames;
     frames.fixedDelta = 1.0f / 60.0f;
@@ -838,7 +839,10 @@ TEST(LiveReloadWindowTest, ASavedChangeReplacesTheGameAndBrokenContentShowsItsEr
       if (done() || --left < 0) return nullptr;
       goldBefore = stats().State().goldCount;
       const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-      if (watch.Settled(now)) app::ReloadContent(live, window);
+      if (watch.Settled(now)) {
+        framesBeforeReload = live.Current()->FrameCount();
+        app::ReloadContent(live, window);
+      }
       return live.CurrentRun();
     };
     ASSERT_TRUE(window.Run(*live.Current(), frames, error)) << error;
@@ -855,9 +859,10 @@ TEST(LiveReloadWindowTest, ASavedChangeReplacesTheGameAndBrokenContentShowsItsEr
 
   // A price changed: the new table plays, at the same level, with the gold the game had.
   write(price, "{\"data\": 0, \"price\": 77}");
-  Engine* first = live.Current();
   playUntil([&] { return live.Reloads() == 1; });
-  EXPECT_NE(live.Current(), first);
+  // A new engine, counting its frames from its start (the old one is gone, and its address may
+  // well be the new one's).
+  EXPECT_LT(live.Current()->FrameCount(), framesBeforeReload);
   EXPECT_EQ(stats().forceUpgradeValueStorages[1]->elements[0].price, 77.0f);
   EXPECT_EQ(levelIndex(), 1);
   EXPECT_EQ(stats().State().goldCount, goldBefore);
