@@ -107,10 +107,10 @@ Collider::Shape ShapeOf(const Collider& collider, ShapeReader reader) {
   return collider.LocalShape();
 }
 
-ShapeReader ReaderOf(const Collider& collider) {
-  if (dynamic_cast<const BoxCollider*>(&collider)) return ShapeReader::Box;
-  if (dynamic_cast<const SphereCollider*>(&collider)) return ShapeReader::Sphere;
-  if (dynamic_cast<const CapsuleCollider*>(&collider)) return ShapeReader::Capsule;
+ShapeReader ReaderOf(Collider& collider) {
+  if (ComponentAs<BoxCollider>(&collider)) return ShapeReader::Box;
+  if (ComponentAs<SphereCollider>(&collider)) return ShapeReader::Sphere;
+  if (ComponentAs<CapsuleCollider>(&collider)) return ShapeReader::Capsule;
   return ShapeReader::Virtual;
 }
 

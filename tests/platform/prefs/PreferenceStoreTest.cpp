@@ -99,6 +99,20 @@ int RunChild(const std::string& op, const fs::path& path, const std::string& key
   return WEXITSTATUS(status);
 }
 
+// Runs `check` in a forked child that has given up root first (root reads and writes every
+// file); returns the child's exit code: what `check` returned, or 10 when root stayed.
+int ExitCodeWithoutRoot(const std::function<int()>& check) {
+  const pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    if (geteuid() == 0 && setuid(65534) != 0) _exit(10);
+    _exit(check());
+  }
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -2;
+  return WEXITSTATUS(status);
+}
+
 std::string ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -496,21 +510,16 @@ TEST_F(PreferenceStoreTest, AFileThatCannotBeReadSaysPermissionDenied) {
   PreferenceStore::Open(path_)->SetInt("GoldCount", 3);
   fs::permissions(path_, fs::perms::none);
   // Root reads every file: the check runs in a child that gives up root first.
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    if (geteuid() == 0 && setuid(65534) != 0) _exit(10);
-    engine::CapturingLogSink log;
-    engine::Log::SetEchoToStderr(false);
-    auto store = PreferenceStore::Open(path_);
-    bool said = log.Lines().size() == 1 && log.Lines()[0].text.find("permission denied") != std::string::npos &&
-                log.Lines()[0].text.find(path_.string()) != std::string::npos;
-    _exit(!store->IsPersistent() && said ? 0 : 11);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(ExitCodeWithoutRoot([&] {
+              engine::CapturingLogSink log;
+              engine::Log::SetEchoToStderr(false);
+              auto store = PreferenceStore::Open(path_);
+              bool said = log.Lines().size() == 1 &&
+                          log.Lines()[0].text.find("permission denied") != std::string::npos &&
+                          log.Lines()[0].text.find(path_.string()) != std::string::npos;
+              return !store->IsPersistent() && said ? 0 : 11;
+            }),
+            0);
   fs::permissions(path_, fs::perms::owner_all);
 }
 
@@ -870,24 +879,19 @@ TEST_F(PreferenceStoreTest, AFileWithoutWritePermissionIsReadAndTheRunGoesOnInMe
   fs::permissions(path_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   fs::permissions(dir_, fs::perms::all);  // the folder takes the -shm file; the file takes nothing
   // Root writes every file: the check runs in a child that gives up root first.
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    if (geteuid() == 0 && setuid(65534) != 0) _exit(10);
-    engine::CapturingLogSink log;
-    engine::Log::SetEchoToStderr(false);
-    auto store = PreferenceStore::Open(path_);
-    const bool read = store->GetInt("CurrentLevel", -1) == 5 && !store->IsPersistent();
-    store->SetInt("CurrentLevel", 6);
-    const bool kept = store->GetInt("CurrentLevel", -1) == 6;
-    const bool said =
-        log.Lines().size() == 1 && log.Lines()[0].text.find("starting from its saved values") != std::string::npos;
-    _exit(read ? (kept ? (said ? 0 : 13) : 12) : 11);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "11: not read, 12: not kept in memory, 13: not one line saying so";
+  EXPECT_EQ(ExitCodeWithoutRoot([&] {
+              engine::CapturingLogSink log;
+              engine::Log::SetEchoToStderr(false);
+              auto store = PreferenceStore::Open(path_);
+              const bool read = store->GetInt("CurrentLevel", -1) == 5 && !store->IsPersistent();
+              store->SetInt("CurrentLevel", 6);
+              const bool kept = store->GetInt("CurrentLevel", -1) == 6;
+              const bool said = log.Lines().size() == 1 &&
+                                log.Lines()[0].text.find("starting from its saved values") != std::string::npos;
+              return read ? (kept ? (said ? 0 : 13) : 12) : 11;
+            }),
+            0)
+      << "11: not read, 12: not kept in memory, 13: not one line saying so";
   EXPECT_EQ(PreferenceStore::Open(path_)->GetInt("CurrentLevel", -1), 5) << "the file is as it was";
 }
 
