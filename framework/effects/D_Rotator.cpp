@@ -14,9 +14,13 @@ void D_Rotator::OnFrame() {
   const float delta = engine::Time::Delta();
   const engine::Vector3 angles((rotationValue.x * rotationSpeed) * delta, (rotationValue.y * rotationSpeed) * delta,
                                (rotationValue.z * rotationSpeed) * delta);
+  if (angles != turnAngles_) {
+    turnAngles_ = angles;
+    turn_ = engine::FromEuler(angles);
+  }
   engine::Transform& transform = GetTransform();
   // Renormalised, so that hours of small turns do not drift away from a unit rotation.
-  transform.SetLocalRotation(engine::Normalized(transform.LocalRotation() * engine::FromEuler(angles)));
+  transform.SetLocalRotation(engine::Normalized(transform.LocalRotation() * turn_));
 }
 
 }  // namespace D_Framework

@@ -41,6 +41,9 @@ class D_Rotator : public engine::Component {
 
  private:
   engine::Vector3 rotationValue{0, 0, 0};
+  // The last frame's turn: at a steady frame rate the angles repeat, and their trigonometry with them.
+  engine::Vector3 turnAngles_{0, 0, 0};
+  engine::Quaternion turn_{1, 0, 0, 0};
 };
 
 }  // namespace D_Framework

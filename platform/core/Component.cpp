@@ -24,6 +24,7 @@ void Component::SetEnabled(bool enabled) {
     Engine::Current().ComponentBecameActive(*this);
   } else if (enableCalled_) {
     enableCalled_ = false;
+    Engine::Current().StepHooksFollow(*this);
     OnDisable();
   }
 }

@@ -44,7 +44,7 @@ Engine::Engine(EngineSettings settings) : settings_(settings), previous_(g_curre
   g_current = this;
   scene_ = std::make_unique<Scene>("Scene");
   scene_->loaded_ = true;
-  for (std::vector<Component*>& list : stepHookLists_) list.reserve(1024);
+  for (std::vector<StepHookEntry>& list : stepHookLists_) list.reserve(1024);
   firstFrameQueue_.reserve(256);
   pendingObjectDestroys_.reserve(64);
   pendingComponentDestroys_.reserve(16);
@@ -134,6 +134,7 @@ void Engine::ComponentBecameActive(Component& c) {
   }
   if (c.enabled_ && !c.enableCalled_ && !c.destroyPending_ && c.object_->ActiveInHierarchy()) {
     c.enableCalled_ = true;
+    StepHooksFollow(c);
     if (!c.firstFrameDone_ && !c.firstFrameQueued_) {
       c.firstFrameQueued_ = true;
       firstFrameQueue_.push_back(Handle<Component>(&c));
@@ -147,16 +148,25 @@ void Engine::ComponentCreated(Component& c) {
   for (int kind = 0; kind < kStepHookListCount; ++kind) {
     if (!(hooks & (1u << kind))) continue;
     c.stepHookIndex_[kind] = static_cast<int>(stepHookLists_[kind].size());
-    stepHookLists_[kind].push_back(&c);
+    stepHookLists_[kind].push_back({&c, c.enableCalled_});
+  }
+}
+
+void Engine::StepHooksFollow(Component& c) {
+  for (int kind = 0; kind < kStepHookListCount; ++kind) {
+    std::vector<StepHookEntry>& list = stepHookLists_[kind];
+    const int index = c.stepHookIndex_[kind];
+    if (index >= 0 && static_cast<size_t>(index) < list.size() && list[index].component == &c)
+      list[index].enabled = c.enableCalled_;
   }
 }
 
 void Engine::ComponentRemoved(Component& c) {
   for (int kind = 0; kind < kStepHookListCount; ++kind) {
-    std::vector<Component*>& list = stepHookLists_[kind];
+    std::vector<StepHookEntry>& list = stepHookLists_[kind];
     const int index = c.stepHookIndex_[kind];
-    if (index >= 0 && static_cast<size_t>(index) < list.size() && list[index] == &c) {
-      list[index] = nullptr;
+    if (index >= 0 && static_cast<size_t>(index) < list.size() && list[index].component == &c) {
+      list[index] = {};
       stepHookListsHaveHoles_ = true;
     }
     c.stepHookIndex_[kind] = -1;
@@ -166,12 +176,12 @@ void Engine::ComponentRemoved(Component& c) {
 void Engine::CompactRegistry() {
   if (!stepHookListsHaveHoles_) return;
   for (int kind = 0; kind < kStepHookListCount; ++kind) {
-    std::vector<Component*>& list = stepHookLists_[kind];
+    std::vector<StepHookEntry>& list = stepHookLists_[kind];
     size_t out = 0;
-    for (Component* c : list) {
-      if (!c) continue;
-      c->stepHookIndex_[kind] = static_cast<int>(out);
-      list[out++] = c;
+    for (const StepHookEntry& entry : list) {
+      if (!entry.component) continue;
+      entry.component->stepHookIndex_[kind] = static_cast<int>(out);
+      list[out++] = entry;
     }
     list.resize(out);
   }
@@ -181,10 +191,11 @@ void Engine::CompactRegistry() {
 template <class Hook>
 void Engine::ForEachActiveComponent(int kind, Hook hook) {
   // Components created during the pass join the next one.
-  const std::vector<Component*>& list = stepHookLists_[kind];
+  const std::vector<StepHookEntry>& list = stepHookLists_[kind];
   const size_t count = list.size();
   for (size_t i = 0; i < count; ++i) {
-    Component* c = list[i];
+    if (!list[i].enabled) continue;
+    Component* c = list[i].component;
     if (c && c->enableCalled_) hook(*c);
   }
 }
@@ -301,6 +312,7 @@ void Engine::DestroyNow(SceneObject& object) {
 void Engine::RemoveComponentNow(Component& c) {
   if (c.enableCalled_) {
     c.enableCalled_ = false;
+    StepHooksFollow(c);
     c.OnDisable();
   }
   routines_.StopAll(c);

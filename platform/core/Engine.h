@@ -125,6 +125,9 @@ class Engine {
   void ComponentBecameActive(Component& component);
   void ComponentCreated(Component& component);
   void ComponentRemoved(Component& component);
+  /// Copies the component's enable state into its step hook entries (after OnEnable or OnDisable
+  /// was called or is due).
+  void StepHooksFollow(Component& component);
 
  private:
   struct SystemEntry {
@@ -167,7 +170,13 @@ class Engine {
   bool inPhysicsStep_ = false;
 
   // Per step hook, the live created components that override it, in creation order; holes are null.
-  std::vector<Component*> stepHookLists_[kStepHookListCount];
+  // Each entry keeps whether its component is enabled, so that a pass skips the disabled ones
+  // (pooled objects' components, mostly) without reading them.
+  struct StepHookEntry {
+    Component* component = nullptr;
+    bool enabled = false;
+  };
+  std::vector<StepHookEntry> stepHookLists_[kStepHookListCount];
   bool stepHookListsHaveHoles_ = false;
   std::vector<Handle<Component>> firstFrameQueue_;
   std::vector<Handle<SceneObject>> pendingObjectDestroys_;

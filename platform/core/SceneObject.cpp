@@ -71,6 +71,7 @@ void SceneObject::RunDeactivationHooks() {
     Component& c = *components_[i];
     if (c.enableCalled_) {
       c.enableCalled_ = false;
+      if (engine) engine->StepHooksFollow(c);
       c.OnDisable();
     }
     if (engine) engine->Routines().StopAll(c);
@@ -216,6 +217,11 @@ void Transform::RefreshWorld() const {
   refreshNumber_ = ++refreshCount_;
   onlyPositionMoved_ = false;
   worldStale_ = false;
+}
+
+Vector3 Transform::StalePosition() const {
+  const Transform* parent = Parent();
+  return parent ? Vector3(Place(parent->LocalToWorld(), localPosition_)) : localPosition_;
 }
 
 void Transform::SetPosition(const Vector3& world) {

@@ -42,8 +42,9 @@ class Transform {
   Vector3 LocalEulerAngles() const { return ToEuler(localRotation_); }
   void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(FromEuler(e)); }
 
-  /// World position.
-  Vector3 Position() const { return Vector3(Fresh().world_[3]); }
+  /// World position. Out of date, it is worked out alone (a trail following its object needs no
+  /// more); the rest of the world values wait for a reader that needs them.
+  Vector3 Position() const { return worldStale_ ? StalePosition() : Vector3(world_[3]); }
   void SetPosition(const Vector3& world);
   /// World rotation.
   Quaternion Rotation() const { return Fresh().worldRotation_; }
@@ -103,6 +104,8 @@ class Transform {
   void MarkSubtreeStale();
   /// Brings the world values up to date from the parent's.
   void RefreshWorld() const;
+  /// The world position RefreshWorld would give, leaving the world values stale.
+  Vector3 StalePosition() const;
   const Transform& Fresh() const {
     if (worldStale_) RefreshWorld();
     return *this;

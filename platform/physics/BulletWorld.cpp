@@ -621,8 +621,8 @@ void BulletWorld::PlaceStatic(ColliderRecord& c) {
   c.placementPending = false;
   if (!EnsureShape(c)) return;
   const Transform& t = c.component->GetTransform();
+  const Quaternion rotation = t.Rotation();  // first: it refreshes what the position reads
   const Vector3 position = t.Position();
-  const Quaternion rotation = t.Rotation();
   if (!IsFinite(position) || !IsFinite(rotation)) {
     if (!c.reportedBadPose)
       Log::Error(Format("{0} on '{1}': the object's pose is not finite; it takes no part in physics until it is",
@@ -821,7 +821,8 @@ void BulletWorld::TeleportToTransform(BodyRecord& b) {
   Wake(b);
   if (!b.inWorld) return;
   const Transform& t = b.component->GetTransform();
-  MoveBody(b, t.Position(), t.Rotation(), false);
+  const Quaternion rotation = t.Rotation();  // first: it refreshes what the position reads
+  MoveBody(b, t.Position(), rotation, false);
 }
 
 void BulletWorld::MoveBody(BodyRecord& b, const Vector3& position, const Quaternion& rotation, bool sweep) {
@@ -960,8 +961,8 @@ void BulletWorld::ReadTransforms() {
     ColliderRecord& c = *record;
     if (!c.objectInWorld || c.owner) continue;
     const Transform& t = c.component->GetTransform();
+    const Quaternion rotation = t.Rotation();  // first: it refreshes what the position reads
     const Vector3 position = t.Position();
-    const Quaternion rotation = t.Rotation();
     if (position == c.placedPosition && rotation == c.placedRotation) continue;
     if (!IsFinite(position) || !IsFinite(rotation)) continue;
     c.placedPosition = position;
@@ -974,8 +975,8 @@ void BulletWorld::ReadTransforms() {
 
 void BulletWorld::ReadTransform(BodyRecord& b) {
   const Transform& t = b.component->GetTransform();
+  const Quaternion rotation = t.Rotation();  // first: it refreshes what the position reads
   const Vector3 position = t.Position();
-  const Quaternion rotation = t.Rotation();
   if (position == b.syncedPosition && rotation == b.syncedRotation) return;
   if (!IsFinite(position) || !IsFinite(rotation)) {
     if (!b.reportedBadPose)
@@ -1062,8 +1063,8 @@ void BulletWorld::WriteBack() {
     }
     t.SetRotation(b->writtenRotation);
     // Compare against what the transform reports, so rounding in a parent's frame is no move.
-    b->syncedPosition = t.Position();
     b->syncedRotation = t.Rotation();
+    b->syncedPosition = t.Position();
   }
 }
 
