@@ -116,12 +116,16 @@ void UiSystem::Layout() {
     RebuildLayoutCache();
   } else if (!LayoutInputsChanged()) {
     return;  // the pass would place everything where it is
+  } else if (ActivityChangedElsewhere()) {
+    inputs_.activity = SceneObject::ActivityVersion();  // a ball taken from its pool, say
+    return;
   }
   ++layoutPasses_;
   for (const LayoutBlock& block : layoutBlocks_)
     if (block.canvas->Enabled() && block.canvas->Object().ActiveInHierarchy()) LayoutBlockNow(block);
   // Read after the pass: its own moves (a root canvas over a new screen) are no change.
   inputs_ = CurrentInputs();
+  MarkLayoutActivity(activityMarks_);
   for (LayoutBlock& block : layoutBlocks_) {
     block.referenceSize = block.canvas->referenceSize;
     block.scaleMode = block.canvas->scaleMode;
@@ -136,6 +140,27 @@ UiSystem::LayoutInputs UiSystem::CurrentInputs() const {
 bool UiSystem::LayoutInputsChanged() const {
   const LayoutInputs now = CurrentInputs();
   if (now.activity != inputs_.activity || now.rects != inputs_.rects || now.screen != inputs_.screen) return true;
+  return CanvasSettingsChanged();
+}
+
+void UiSystem::MarkLayoutActivity(std::vector<uint8_t>& marks) const {
+  marks.clear();
+  for (const LayoutBlock& block : layoutBlocks_)
+    marks.push_back(block.canvas->Enabled() && block.canvas->Object().ActiveInHierarchy());
+  for (const LayoutEntry& entry : layoutEntries_) marks.push_back(entry.object->ActiveSelf());
+  for (const LayoutItem& item : layoutItems_) marks.push_back(item.component->Enabled());
+}
+
+// Any object's or component's activity bumps the version the pass watches; most of it (balls
+// coming and going) is outside the canvases' trees and would lay them out to where they are.
+bool UiSystem::ActivityChangedElsewhere() {
+  const LayoutInputs now = CurrentInputs();
+  if (now.rects != inputs_.rects || now.screen != inputs_.screen || CanvasSettingsChanged()) return false;
+  MarkLayoutActivity(activityNow_);
+  return activityNow_ == activityMarks_;
+}
+
+bool UiSystem::CanvasSettingsChanged() const {
   for (const LayoutBlock& block : layoutBlocks_) {
     const Canvas& canvas = *block.canvas;
     if (canvas.referenceSize != block.referenceSize || canvas.scaleMode != block.scaleMode ||

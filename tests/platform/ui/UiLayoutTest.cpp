@@ -368,3 +368,34 @@ TEST_F(UiLayoutTest, EveryValueTheLayoutReadsBringsTheNextPass) {
     parent.Object().SetActive(false);  // out of the way of the next case
   }
 }
+
+TEST_F(UiLayoutTest, ActivityOutsideTheCanvasesRunsNoPassButInsideItDoes) {
+  UiRect& panel = AddRect(canvasObject, "Panel", {0, 0}, {100, 100});
+  UiRect& child = AddRect(panel.Object(), "Child", {10, 0}, {20, 20});
+  SceneObject& ball = engine.CreateObject("Ball");
+  UiRect& stray = ball.AddComponent<UiRect>();  // a rect under no canvas is not laid out
+  engine.Tick(0.02f);
+  const int64_t passes = Ui().LayoutPasses();
+  ball.SetActive(false);
+  engine.Tick(0.02f);
+  ball.SetActive(true);
+  stray.SetEnabled(false);
+  engine.Tick(0.02f);
+  EXPECT_EQ(Ui().LayoutPasses(), passes) << "objects and components outside every canvas";
+
+  // Hidden while its parent moves, the child is placed when it shows again.
+  child.Object().SetActive(false);
+  engine.Tick(0.02f);
+  ASSERT_EQ(Ui().LayoutPasses(), passes + 1) << "an object under the canvas";
+  panel.SetAnchoredPosition({30, 0});
+  engine.Tick(0.02f);
+  ball.SetActive(false);  // counted with the change inside, not instead of it
+  child.Object().SetActive(true);
+  engine.Tick(0.02f);
+  EXPECT_EQ(Ui().LayoutPasses(), passes + 2) << "the child shown again";
+  EXPECT_NEAR(child.GetTransform().Position().x, panel.GetTransform().Position().x + 10 * canvas->ScaleFactor(), 1e-3f);
+
+  canvasObject.SetActive(false);
+  engine.Tick(0.02f);
+  EXPECT_EQ(Ui().LayoutPasses(), passes + 3) << "the canvas itself";
+}
