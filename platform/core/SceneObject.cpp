@@ -202,6 +202,7 @@ void Transform::RefreshWorld() const {
   const Transform* parent = Parent();
   const Transform* above = parent ? &parent->Fresh() : nullptr;
   const uint64_t aboveNumber = above ? above->refreshNumber_ : 0;
+  if (above && above->worldIsIdentity_) above = nullptr;  // the products would give the local values
   if (onlyPositionMoved_ && aboveNumber == parentRefreshSeen_) {
     world_[3] = above ? Place(above->world_, localPosition_) : glm::vec4(localPosition_, 1);
   } else if (above) {
@@ -213,6 +214,8 @@ void Transform::RefreshWorld() const {
     worldRotation_ = localRotation_;
     worldScale_ = localScale_;
   }
+  worldIsIdentity_ = !above && localPosition_ == Vector3(0, 0, 0) && localRotation_ == Quaternion(1, 0, 0, 0) &&
+                     localScale_ == Vector3(1, 1, 1);
   parentRefreshSeen_ = aboveNumber;
   refreshNumber_ = ++refreshCount_;
   onlyPositionMoved_ = false;
@@ -221,7 +224,8 @@ void Transform::RefreshWorld() const {
 
 Vector3 Transform::StalePosition() const {
   const Transform* parent = Parent();
-  return parent ? Vector3(Place(parent->LocalToWorld(), localPosition_)) : localPosition_;
+  if (!parent || parent->Fresh().worldIsIdentity_) return localPosition_;
+  return Vector3(Place(parent->world_, localPosition_));
 }
 
 void Transform::SetPosition(const Vector3& world) {
@@ -235,7 +239,7 @@ void Transform::SetPosition(const Vector3& world) {
 
 void Transform::SetRotation(const Quaternion& world) {
   const Transform* parent = Parent();
-  SetLocalRotation(parent ? glm::inverse(parent->Rotation()) * world : world);
+  SetLocalRotation(parent && !parent->Fresh().worldIsIdentity_ ? glm::inverse(parent->Rotation()) * world : world);
 }
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {

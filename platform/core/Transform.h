@@ -127,6 +127,9 @@ class Transform {
   // A transform stale only through its own local position, under a parent that has not refreshed
   // since (numbers are unique across transforms), needs only its world position recomputed.
   mutable bool onlyPositionMoved_ = false;
+  // The world values are those of no transform at all (a holder at the origin, say): below it,
+  // world values are local ones and need no product.
+  mutable bool worldIsIdentity_ = true;
   mutable uint64_t refreshNumber_ = 0;
   mutable uint64_t parentRefreshSeen_ = 0;
 };
