@@ -4,6 +4,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -277,6 +278,44 @@ TEST_F(EngineTest, AMovedPositionAloneKeepsTheWorldMatrixExact) {
     EXPECT_EQ(t.LocalToWorld(), full(above) * full(t)) << static_cast<int>(order);
     EXPECT_EQ(t.Rotation(), above.LocalRotation() * t.LocalRotation()) << static_cast<int>(order);
     engine.DestroyImmediate(parent);
+  }
+}
+
+TEST_F(EngineTest, BelowAParentAtTheOriginWorldValuesAreLocalUntilItMoves) {
+  auto full = [](const Transform& t) {
+    return glm::translate(glm::mat4(1.0f), t.LocalPosition()) * glm::mat4_cast(t.LocalRotation()) *
+           glm::scale(glm::mat4(1.0f), t.LocalScale());
+  };
+  SceneObject& holder = engine.CreateObject("Holder");
+  Transform& above = holder.GetTransform();
+  Transform& t = holder.CreateChild("Ball").GetTransform();
+  const Quaternion turned = FromEuler({-45, 170, 3});
+  t.SetPosition({1.5f, -2.25f, 3.1f});
+  t.SetRotation(turned);
+  EXPECT_EQ(t.LocalPosition(), Vector3(1.5f, -2.25f, 3.1f));
+  EXPECT_EQ(t.LocalRotation(), turned);
+  EXPECT_EQ(t.LocalToWorld(), full(t));
+
+  // Each way the parent can stop being the identity reaches a child already read through it.
+  const std::function<void()> moves[] = {
+      [&] { above.SetLocalPosition({0.3f, 7, -1}); },
+      [&] { above.SetLocalEulerAngles({10, 20, 30}); },
+      [&] { above.SetLocalScale({0.5f, 2, 3.3f}); },
+      [&] {
+        t.SetLocalPosition({-4, 0.5f, 2});  // the child's position alone, then the parent
+        above.SetLocalPosition({2, 2, 2});
+      },
+  };
+  for (size_t i = 0; i < std::size(moves); ++i) {
+    (void)t.LocalToWorld();
+    moves[i]();
+    EXPECT_EQ(t.Position(), Vector3((full(above) * full(t))[3])) << i << ": read before the matrix";
+    EXPECT_EQ(t.LocalToWorld(), full(above) * full(t)) << i;
+    EXPECT_EQ(t.Rotation(), above.LocalRotation() * t.LocalRotation()) << i;
+    above.SetLocalPosition({0, 0, 0});
+    above.SetLocalRotation(Quaternion(1, 0, 0, 0));
+    above.SetLocalScale({1, 1, 1});
+    EXPECT_EQ(t.LocalToWorld(), full(t)) << i << ": back at the origin";
   }
 }
 
