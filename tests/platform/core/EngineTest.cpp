@@ -298,9 +298,15 @@ TEST_F(EngineTest, BelowAParentAtTheOriginWorldValuesAreLocalUntilItMoves) {
 
   // Each way the parent can stop being the identity reaches a child already read through it.
   const std::function<void()> moves[] = {
-      [&] { above.SetLocalPosition({0.3f, 7, -1}); },
-      [&] { above.SetLocalEulerAngles({10, 20, 30}); },
-      [&] { above.SetLocalScale({0.5f, 2, 3.3f}); },
+      [&] {
+        above.SetLocalPosition({0.3f, 7, -1});
+      },
+      [&] {
+        above.SetLocalEulerAngles({10, 20, 30});
+      },
+      [&] {
+        above.SetLocalScale({0.5f, 2, 3.3f});
+      },
       [&] {
         t.SetLocalPosition({-4, 0.5f, 2});  // the child's position alone, then the parent
         above.SetLocalPosition({2, 2, 2});
