@@ -234,7 +234,8 @@ void Transform::SetPosition(const Vector3& world) {
   // Under a parent that sits at the origin unturned and unscaled (pooled balls under their
   // holder) the world position is the local one: the inverse would give exactly that, at a cost.
   const glm::mat4& above = parent->LocalToWorld();
-  SetLocalPosition(above == glm::mat4(1.0f) ? world : Vector3(glm::inverse(above) * glm::vec4(world, 1.0f)));
+  const bool identity = parent->worldIsIdentity_ || above == glm::mat4(1.0f);
+  SetLocalPosition(identity ? world : Vector3(glm::inverse(above) * glm::vec4(world, 1.0f)));
 }
 
 void Transform::SetRotation(const Quaternion& world) {

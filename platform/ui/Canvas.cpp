@@ -72,6 +72,9 @@ void Canvas::ApplyScreen() {
   if (!root) return;
   float scale = ScaleFactor();
   Vector2 size = Size();
+  if (rect->anchorMin_ != Vector2(0, 0) || rect->anchorMax_ != Vector2(0, 0) || rect->pivot_ != Vector2(0.5f, 0.5f) ||
+      rect->sizeDelta_ != size)
+    UiRect::LayoutInputsChanged();  // rects below measure against a new area
   rect->anchorMin_ = {0, 0};
   rect->anchorMax_ = {0, 0};
   rect->pivot_ = {0.5f, 0.5f};

@@ -52,8 +52,13 @@ Vector2 UiRect::ParentSize() const {
 Vector2 UiRect::Size() const { return LocalRect().size; }
 
 RectArea UiRect::LocalRect() const {
+  if (localRectInputs_ == layoutInputsVersion_ && localRectStructure_ == SceneObject::StructureVersion())
+    return localRect_;
   RectArea area;
-  return LocalRectWithin(ParentArea(*this, area) ? &area : nullptr);
+  localRect_ = LocalRectWithin(ParentArea(*this, area) ? &area : nullptr);
+  localRectInputs_ = layoutInputsVersion_;
+  localRectStructure_ = SceneObject::StructureVersion();
+  return localRect_;
 }
 
 RectArea UiRect::AreaOnCanvas(const Vector2& canvasSize) const {

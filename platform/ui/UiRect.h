@@ -142,6 +142,11 @@ class UiRect final : public Component {
   Vector2 lastReference_{0, 0};
   mutable UiRect* parentRect_ = nullptr;
   mutable uint64_t parentRectVersion_ = ~uint64_t{0};  // StructureVersion when parentRect_ was found
+  // LocalRect as worked out up the chain, kept until a rect's layout value or some tree's shape
+  // changes: rects that follow a target ask for their parent's every frame.
+  mutable RectArea localRect_;
+  mutable uint64_t localRectInputs_ = ~uint64_t{0};
+  mutable uint64_t localRectStructure_ = ~uint64_t{0};
 };
 
 // The layout pass calls these for every rect of every frame: inline.

@@ -399,3 +399,54 @@ TEST_F(UiLayoutTest, ActivityOutsideTheCanvasesRunsNoPassButInsideItDoes) {
   engine.Tick(0.02f);
   EXPECT_EQ(Ui().LayoutPasses(), passes + 3) << "the canvas itself";
 }
+
+TEST_F(UiLayoutTest, ARectsSizeFollowsEveryChangeAboveItWithoutAPass) {
+  // A stretched child measures against its parent, the parent against the canvas; a size read
+  // between frames must see each change at once, however often it was read before.
+  struct Case {
+    const char* what;
+    std::function<void(UiRect& parent, UiRect& child, UiRect& other)> change;
+    std::function<Vector2()> holderSize;  // the size the child then measures against
+  };
+  const Case cases[] = {
+      {"the parent's size",
+       [](UiRect& parent, UiRect&, UiRect&) {
+         parent.SetSizeDelta({300, 100});
+       },
+       [] { return Vector2(300, 100); }},
+      {"the parent's anchors",
+       [](UiRect& parent, UiRect&, UiRect&) {
+         parent.SetAnchorMin({0, 0});
+         parent.SetAnchorMax({0.5f, 0});
+       },
+       [this] { return Vector2(canvas->Size().x * 0.5f + 200, 200); }},
+      {"a new parent",
+       [](UiRect&, UiRect& child, UiRect& other) { child.GetTransform().SetParent(&other.GetTransform()); },
+       [] { return Vector2(40, 40); }},
+      {"the screen, through a parent stretched over the canvas",
+       [this](UiRect& parent, UiRect& child, UiRect&) {
+         parent.SetAnchorMin({0, 0});
+         parent.SetAnchorMax({1, 1});
+         parent.SetSizeDelta({0, 0});
+         engine.Tick(0.02f);
+         EXPECT_EQ(child.Size(), canvas->Size() - Vector2(20, 20));
+         canvas->referenceSize = {2000, 1000};
+         engine.Tick(0.02f);
+       },
+       [this] { return canvas->Size(); }},
+  };
+  for (const Case& c : cases) {
+    UiRect& parent = AddRect(canvasObject, c.what, {0, 0}, {200, 200});
+    UiRect& other = AddRect(canvasObject, "Other", {0, 0}, {40, 40});
+    UiRect& child = AddRect(parent.Object(), "Child", {0, 0}, {-20, -20});
+    child.SetAnchorMin({0, 0});
+    child.SetAnchorMax({1, 1});
+    engine.Tick(0.02f);
+    EXPECT_EQ(child.Size(), Vector2(180, 180)) << c.what;
+    c.change(parent, child, other);
+    EXPECT_EQ(child.Size(), c.holderSize() - Vector2(20, 20)) << c.what;
+    canvas->referenceSize = {1080, 1920};
+    engine.DestroyImmediate(parent.Object());
+    engine.DestroyImmediate(other.Object());
+  }
+}
