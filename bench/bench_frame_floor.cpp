@@ -1,14 +1,15 @@
 // A frame of the shipped first level against the floor Bullet sets: the real frame (scripts, UI,
 // tweens, the physics wrapper and its Bullet world) beside a bare Bullet world built from the
-// same level's bodies (the same spheres, boxes and triggers, the same layers' filtering) that
-// replays, frame by frame, the poses and velocities the bodies had in a recorded stretch of the
-// same play, so that it meets the same contacts. Each runs at 1, 5, 20 and 100 balls in flight
-// (the ball pool made larger where the shipped one is too small for that); after the run a table
-// gives both costs per frame, their ratio and the cost of each extra ball in flight.
+// same level's bodies (the same spheres, boxes and triggers, masses and damping, the same layers'
+// filtering) that replays, frame by frame, the poses and velocities the bodies had in a recorded
+// stretch of the same play, so that it meets the same contacts. Each runs at 1, 5, 20 and 100
+// balls in flight (the ball pool made larger where the shipped one is too small for that); after
+// the run a table gives both costs per frame, their ratio and the cost of each extra ball in flight.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -31,6 +32,9 @@ constexpr int kCountedFrames = 60 * 60;
 int32_t PoolFor(int inFlight) { return 2 * inFlight; }
 
 btVector3 Bt(const engine::Vector3& v) { return {v.x, v.y, v.z}; }
+
+/// Drag as a Bullet damping factor: kept between 0 and 1, as the engine keeps it.
+float Damping(float drag) { return std::isfinite(drag) ? std::clamp(drag, 0.0f, 1.0f) : 0.0f; }
 btQuaternion Bt(const engine::Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
 
 /// A collider of the level as Bullet sees it: its scaled shape, its filtering, and what moves it.
@@ -41,6 +45,8 @@ struct BodySketch {
   bool onBody = false;
   bool kinematic = false;
   float mass = 1;
+  float drag = 0;  // linear and angular damping as the engine hands them to Bullet
+  float angularDrag = 0;
   int group = 1;
   int mask = -1;
 };
@@ -92,6 +98,8 @@ Recording Record(bench::ShippedLevelPlay& game, int frames) {
     b.onBody = body != nullptr;
     b.kinematic = body && body->IsKinematic();
     b.mass = body ? body->mass : 0;
+    b.drag = body ? Damping(body->drag) : 0;
+    b.angularDrag = body ? Damping(body->angularDrag) : 0;
     const int layer = c->Object().Layer();
     b.group = 1 << layer;
     b.mask = static_cast<int>(physics.CollisionMaskOf(layer));
@@ -166,6 +174,7 @@ class BareBulletReplay {
         auto body = std::make_unique<btRigidBody>(
             btRigidBody::btRigidBodyConstructionInfo(mass, nullptr, item.shape.get(), inertia));
         if (b.kinematic) body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        body->setDamping(b.drag, b.angularDrag);
         item.body = body.get();
         item.object = std::move(body);
       } else {
