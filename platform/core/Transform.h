@@ -60,6 +60,9 @@ class Transform {
 
   /// Local-to-world matrix.
   const glm::mat4& LocalToWorld() const { return Fresh().world_; }
+  /// A number the world values keep until they are next worked out (each time another), 0 while
+  /// they are out of date: a reader that saw it before knows the values are those it read.
+  uint64_t WorldVersion() const { return worldStale_ ? 0 : refreshNumber_; }
   Vector3 TransformPoint(const Vector3& local) const;
   Vector3 InverseTransformPoint(const Vector3& world) const;
   Vector3 TransformDirection(const Vector3& local) const { return Rotate(Rotation(), local); }

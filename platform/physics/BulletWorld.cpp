@@ -641,6 +641,7 @@ void BulletWorld::PlaceStatic(ColliderRecord& c) {
   object.setCollisionFlags(flags);
   c.placedPosition = position;
   c.placedRotation = rotation;
+  c.placedWorldVersion = t.WorldVersion();
   PlaceAt(object, StaticPose(c));
   c.link.layers = LayerMaskOf(c.layer);
   world_->addCollisionObject(&object);
@@ -736,8 +737,9 @@ void BulletWorld::RebuildBody(BodyRecord& b) {
   ApplySettings(b);
 
   const Transform& t = b.component->GetTransform();
-  b.syncedPosition = t.Position();
   b.syncedRotation = t.Rotation();
+  b.syncedPosition = t.Position();
+  b.syncedWorldVersion = t.WorldVersion();
   PlaceAt(*b.body, Pose(b.syncedPosition, b.syncedRotation));
   b.body->updateInertiaTensor();
   b.link.layers = 0;
@@ -823,6 +825,7 @@ void BulletWorld::TeleportToTransform(BodyRecord& b) {
   const Transform& t = b.component->GetTransform();
   const Quaternion rotation = t.Rotation();  // first: it refreshes what the position reads
   MoveBody(b, t.Position(), rotation, false);
+  b.syncedWorldVersion = t.WorldVersion();
 }
 
 void BulletWorld::MoveBody(BodyRecord& b, const Vector3& position, const Quaternion& rotation, bool sweep) {
@@ -830,6 +833,7 @@ void BulletWorld::MoveBody(BodyRecord& b, const Vector3& position, const Quatern
   const bool turned = rotation != b.syncedRotation;
   b.syncedPosition = position;
   b.syncedRotation = rotation;
+  b.syncedWorldVersion = 0;  // the caller knows whether they are the transform's
   const btTransform pose = Pose(position, rotation);
   b.body->setWorldTransform(pose);
   if (!sweep) b.body->setInterpolationWorldTransform(pose);
@@ -961,8 +965,10 @@ void BulletWorld::ReadTransforms() {
     ColliderRecord& c = *record;
     if (!c.objectInWorld || c.owner) continue;
     const Transform& t = c.component->GetTransform();
+    if (t.WorldVersion() != 0 && t.WorldVersion() == c.placedWorldVersion) continue;  // not moved since
     const Quaternion rotation = t.Rotation();  // first: it refreshes what the position reads
     const Vector3 position = t.Position();
+    c.placedWorldVersion = t.WorldVersion();
     if (position == c.placedPosition && rotation == c.placedRotation) continue;
     if (!IsFinite(position) || !IsFinite(rotation)) continue;
     c.placedPosition = position;
@@ -975,9 +981,13 @@ void BulletWorld::ReadTransforms() {
 
 void BulletWorld::ReadTransform(BodyRecord& b) {
   const Transform& t = b.component->GetTransform();
+  if (t.WorldVersion() != 0 && t.WorldVersion() == b.syncedWorldVersion) return;  // not moved since
   const Quaternion rotation = t.Rotation();  // first: it refreshes what the position reads
   const Vector3 position = t.Position();
-  if (position == b.syncedPosition && rotation == b.syncedRotation) return;
+  if (position == b.syncedPosition && rotation == b.syncedRotation) {
+    b.syncedWorldVersion = t.WorldVersion();
+    return;
+  }
   if (!IsFinite(position) || !IsFinite(rotation)) {
     if (!b.reportedBadPose)
       Log::Error(Format("Rigidbody on '{0}': the object's pose is not finite; the body stays where it was",
@@ -989,6 +999,7 @@ void BulletWorld::ReadTransform(BodyRecord& b) {
   // A kinematic body sweeps from where the last step left it (that gives it a velocity to
   // push with); a dynamic body moved by code jumps there.
   MoveBody(b, position, rotation, b.kinematic);
+  b.syncedWorldVersion = t.WorldVersion();
 }
 
 void BulletWorld::AfterIntegration() {
@@ -1065,6 +1076,7 @@ void BulletWorld::WriteBack() {
     // Compare against what the transform reports, so rounding in a parent's frame is no move.
     b->syncedRotation = t.Rotation();
     b->syncedPosition = t.Position();
+    b->syncedWorldVersion = t.WorldVersion();
   }
 }
 

@@ -110,6 +110,7 @@ struct ColliderRecord {
   /// Object pose a static collider was last placed at.
   Vector3 placedPosition{0, 0, 0};
   Quaternion placedRotation{1, 0, 0, 0};
+  uint64_t placedWorldVersion = 0;  // the transform's world version when its pose was last compared
   bool reportedBadPose = false;
   ObjectLink link;
 };
@@ -150,6 +151,7 @@ struct BodyRecord {
   /// The transform pose the body last took from or wrote to its object.
   Vector3 syncedPosition{0, 0, 0};
   Quaternion syncedRotation{1, 0, 0, 0};
+  uint64_t syncedWorldVersion = 0;  // the transform's world version when it gave or took them
   /// The last basis written back and the rotation read from it: an unturned body skips the reading.
   btMatrix3x3 writtenBasis = btMatrix3x3::getIdentity();
   Quaternion writtenRotation{1, 0, 0, 0};

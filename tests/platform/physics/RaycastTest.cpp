@@ -1,6 +1,7 @@
 // Ray casts: the nearest hit on the masked layers, triggers by choice or by the global default.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 #include "platform/physics/Physics.h"
@@ -96,10 +97,67 @@ TEST_F(RaycastTest, AnUnlimitedRaySeesFarObjectsAtFullPrecision) {
 }
 
 TEST_F(RaycastTest, CollidersMovedByCodeAreSeenWhereTheyAreNow) {
-  engine.ActiveScene().Find("Near")->GetTransform().SetPosition({0, 0, 3});
-  auto hit = world.Raycast({0, 0, 0}, {0, 0, 1}, 100, kAllLayersMask, QueryTriggers::Ignore);
-  ASSERT_TRUE(hit);
-  EXPECT_NEAR(hit->distance, 2.5f, 1e-4f);
+  // Each move comes after the world has looked at the collider where it was; some come after
+  // other code has read the moved transform too, or reach it through a parent.
+  SceneObject& holder = engine.CreateObject("Holder");
+  Transform& near = engine.ActiveScene().Find("Near")->GetTransform();
+  near.SetParent(&holder.GetTransform());
+  SceneObject& ball = *engine.ActiveScene().Find("Ball");
+  Body(ball).SetKinematic(true);
+  ball.GetTransform().SetPosition({0, 0, 4});
+  struct Move {
+    const char* what;
+    std::function<void()> move;
+    uint32_t mask;
+    float distance;
+  };
+  const Move moves[] = {
+      {"a static box's own position",
+       [&] {
+         near.SetPosition({0, 0, 3});
+       },
+       LayerMaskOf(3), 2.5f},
+      {"read by other code after the move",
+       [&] {
+         near.SetPosition({0, 0, 6});
+         (void)near.LocalToWorld();
+       },
+       LayerMaskOf(3), 5.5f},
+      {"its parent",
+       [&] {
+         holder.GetTransform().SetPosition({0, 0, 1});
+       },
+       LayerMaskOf(3), 6.5f},
+      {"its parent, then read",
+       [&] {
+         holder.GetTransform().SetPosition({0, 0, -2});
+         (void)near.Position();
+         (void)near.Rotation();
+       },
+       LayerMaskOf(3), 3.5f},
+      {"a kinematic body",
+       [&] {
+         ball.GetTransform().SetPosition({0, 0, 7});
+       },
+       LayerMaskOf(5), 6.5f},
+      {"a kinematic body, then read",
+       [&] {
+         ball.GetTransform().SetPosition({0, 0, 8});
+         (void)ball.GetTransform().LocalToWorld();
+       },
+       LayerMaskOf(5), 7.5f},
+  };
+  for (const Move& m : moves) {
+    (void)world.Raycast({0, 0, 0}, {0, 0, 1}, 100, m.mask, QueryTriggers::Ignore);  // seen where it was
+    m.move();
+    auto hit = world.Raycast({0, 0, 0}, {0, 0, 1}, 100, m.mask, QueryTriggers::Ignore);
+    ASSERT_TRUE(hit) << m.what;
+    EXPECT_NEAR(hit->distance, m.distance, 1e-4f) << m.what;
+    Steps(1);
+    hit = world.Raycast({0, 0, 0}, {0, 0, 1}, 100, m.mask, QueryTriggers::Ignore);
+    ASSERT_TRUE(hit) << m.what << ", after a step";
+    EXPECT_NEAR(hit->distance, m.distance, 1e-4f) << m.what << ", after a step";
+  }
 }
 
 TEST_F(RaycastTest, ABadRayIsReportedAndHitsNothing) {
