@@ -12,9 +12,9 @@ Tween TweenBodyPath(Rigidbody& body, std::span<const Vector3> points, float dura
                     .AlongPath(
                         [target](const Vector3& position) {
                           if (Rigidbody* live = target.Get()) {
-                            live->SetPosition(position);
+                            live->SetPosition(position);  // wakes it
                             // A contact may have pushed it since the last update: the path alone moves it.
-                            live->SetVelocity(Vector3(0, 0, 0));
+                            if (live->Velocity() != Vector3(0, 0, 0)) live->SetVelocity(Vector3(0, 0, 0));
                           }
                         },
                         points, duration, resolution)

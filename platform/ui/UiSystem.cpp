@@ -125,7 +125,7 @@ void UiSystem::Layout() {
     if (block.canvas->Enabled() && block.canvas->Object().ActiveInHierarchy()) LayoutBlockNow(block);
   // Read after the pass: its own moves (a root canvas over a new screen) are no change.
   inputs_ = CurrentInputs();
-  MarkLayoutActivity(activityMarks_);
+  MarkLayoutActivity();
   for (LayoutBlock& block : layoutBlocks_) {
     block.referenceSize = block.canvas->referenceSize;
     block.scaleMode = block.canvas->scaleMode;
@@ -143,21 +143,33 @@ bool UiSystem::LayoutInputsChanged() const {
   return CanvasSettingsChanged();
 }
 
-void UiSystem::MarkLayoutActivity(std::vector<uint8_t>& marks) const {
-  marks.clear();
+template <class Visit>
+bool UiSystem::ForEachLayoutActivity(Visit visit) const {
+  size_t i = 0;
   for (const LayoutBlock& block : layoutBlocks_)
-    marks.push_back(block.canvas->Enabled() && block.canvas->Object().ActiveInHierarchy());
-  for (const LayoutEntry& entry : layoutEntries_) marks.push_back(entry.object->ActiveSelf());
-  for (const LayoutItem& item : layoutItems_) marks.push_back(item.component->Enabled());
+    if (!visit(i++, block.canvas->Enabled() && block.canvas->Object().ActiveInHierarchy())) return false;
+  for (const LayoutEntry& entry : layoutEntries_)
+    if (!visit(i++, entry.object->ActiveSelf())) return false;
+  for (const LayoutItem& item : layoutItems_)
+    if (!visit(i++, item.component->Enabled())) return false;
+  return true;
+}
+
+void UiSystem::MarkLayoutActivity() {
+  activityMarks_.resize(layoutBlocks_.size() + layoutEntries_.size() + layoutItems_.size());
+  ForEachLayoutActivity([this](size_t i, bool on) {
+    activityMarks_[i] = on;
+    return true;
+  });
 }
 
 // Any object's or component's activity bumps the version the pass watches; most of it (balls
 // coming and going) is outside the canvases' trees and would lay them out to where they are.
-bool UiSystem::ActivityChangedElsewhere() {
+bool UiSystem::ActivityChangedElsewhere() const {
   const LayoutInputs now = CurrentInputs();
   if (now.rects != inputs_.rects || now.screen != inputs_.screen || CanvasSettingsChanged()) return false;
-  MarkLayoutActivity(activityNow_);
-  return activityNow_ == activityMarks_;
+  if (activityMarks_.size() != layoutBlocks_.size() + layoutEntries_.size() + layoutItems_.size()) return false;
+  return ForEachLayoutActivity([this](size_t i, bool on) { return activityMarks_[i] == on; });
 }
 
 bool UiSystem::CanvasSettingsChanged() const {

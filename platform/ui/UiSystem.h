@@ -100,10 +100,14 @@ class UiSystem : public EngineSystem {
   LayoutInputs CurrentInputs() const;
   bool LayoutInputsChanged() const;
   bool CanvasSettingsChanged() const;
-  /// Writes what of the laid out trees is active and enabled, one mark each.
-  void MarkLayoutActivity(std::vector<uint8_t>& marks) const;
+  /// Calls visit(index, active) for each canvas, object and rect of the laid out trees, while
+  /// it returns true; true when it always did.
+  template <class Visit>
+  bool ForEachLayoutActivity(Visit visit) const;
+  /// Keeps what of the laid out trees is active and enabled, one mark each.
+  void MarkLayoutActivity();
   /// Whether the activity that changed since the last pass lies outside the laid out trees.
-  bool ActivityChangedElsewhere();
+  bool ActivityChangedElsewhere() const;
   void RebuildLayoutCache();
   void FlattenTree(SceneObject& object, int parent);
   void LayoutBlockNow(const LayoutBlock& block);
@@ -123,8 +127,8 @@ class UiSystem : public EngineSystem {
   bool blocksHoldEveryCanvas_ = false;
   uint64_t layoutVersion_ = 0;
   LayoutInputs inputs_;
-  // The laid out trees' activity as the last pass saw it, and room to compare the present with.
-  std::vector<uint8_t> activityMarks_, activityNow_;
+  // The laid out trees' activity as the last pass saw it.
+  std::vector<uint8_t> activityMarks_;
   int64_t layoutPasses_ = 0;
   bool layoutCacheValid_ = false;
   int64_t tapCount_ = 0;
