@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
+#include <vector>
 
 namespace engine {
 
@@ -24,8 +25,21 @@ class SlotTable {
   static SlotId Acquire(void* target);
   /// Frees the slot; every handle to it reads as none from now on.
   static void Release(SlotId id);
-  /// The target of a live slot, or nullptr.
-  static void* Resolve(SlotId id);
+  /// The target of a live slot, or nullptr. Inline: every handle's read comes here.
+  static void* Resolve(SlotId id) {
+    if (id.IsNone() || id.index >= slots_.size()) return nullptr;
+    const Slot& slot = slots_[id.index];
+    return slot.generation == id.generation ? slot.target : nullptr;
+  }
+
+ private:
+  struct Slot {
+    void* target = nullptr;
+    uint32_t generation = 1;
+  };
+  // Constant-initialised, so that handles work from any static initialiser on.
+  static constinit inline std::vector<Slot> slots_;
+  static constinit inline std::vector<uint32_t> freeSlots_;
 };
 }  // namespace detail
 
