@@ -86,4 +86,10 @@ TEST_F(EffectsTest, ATrailHoldsAtMostItsCapacity) {
   }
   EXPECT_EQ(trail.PointCount(), TrailRenderer::kCapacity);
   EXPECT_EQ(trail.Point(0).position.x, 10) << "the oldest gave way";
+
+  // Round the ring: points still age out from the oldest one left.
+  trail.time = 0.11f;
+  engine.Tick(0.02f);
+  EXPECT_EQ(trail.PointCount(), 5);
+  EXPECT_EQ(trail.Point(0).position.x, TrailRenderer::kCapacity + 5);
 }
