@@ -593,6 +593,7 @@ void BulletWorld::RemoveBodyFromWorld(BodyRecord& b) {
   b.compound.reset();
   b.solids.clear();
   b.hasTriggers = false;
+  b.turnsInPlace = false;
 }
 
 void BulletWorld::RemoveOwnObject(ColliderRecord& c) {
@@ -726,6 +727,8 @@ void BulletWorld::RebuildBody(BodyRecord& b) {
   }
   const bool direct = b.solids.size() == 1 && b.solids[0]->localPosition == Vector3(0) &&
                       b.solids[0]->localRotation == Quaternion(1, 0, 0, 0);
+  b.turnsInPlace =
+      direct && !b.hasTriggers && b.solids[0]->shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE;
   if (direct) {
     b.body->setCollisionShape(b.solids[0]->shape.get());
   } else if (!b.solids.empty()) {
@@ -1013,6 +1016,8 @@ void BulletWorld::AfterIntegration() {
         body.getWorldTransform().getOrigin() == b->stepStartOrigin)
       continue;
     b->movedInStep = true;
+    // A ball that only spun (one on a path spins on): its bounds and contacts stay as they were.
+    if (b->turnsInPlace && body.getWorldTransform().getOrigin() == b->stepStartOrigin) continue;
     MarkMoved(*b);
     MoveRidingTriggers(*b, false);  // the narrow phase that follows updates bounds
   }

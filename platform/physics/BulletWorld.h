@@ -131,6 +131,9 @@ struct BodyRecord {
   /// Solid colliders by compound child index.
   std::vector<ColliderRecord*> solids;
   bool hasTriggers = false;
+  /// The body is one sphere about its centre and carries no trigger: turning it changes neither
+  /// its bounds nor any contact.
+  bool turnsInPlace = false;
   Vector3 pendingTorqueImpulse{0, 0, 0};
 
   // Authored values as last applied to Bullet.

@@ -278,4 +278,36 @@ INSTANTIATE_TEST_SUITE_P(Changes, PairRestartTest,
                                                [](SceneObject& ball, bool away) { ball.SetLayer(away ? 5 : 0); }}),
                          [](const ::testing::TestParamInfo<RestartCase>& info) { return info.param.name; });
 
+// A body that turns without moving keeps its place in the world; the engine leaves a ball's
+// bounds and contacts alone then (turning changes neither), but nothing else's.
+TEST_F(PhysicsTest, TurningInPlaceKeepsABallsTouchesAndGivesABarNewOnes) {
+  SceneObject& trigger = Box("Trigger", {0, 0, 0}, {2, 2, 2}, true);
+  SceneObject& ball = Ball("Ball", {0, 0, 0});
+  Body(ball).BeginDriven();  // as a path drives it: no gravity, no speed of its own
+  Body(ball).SetAngularVelocity({0, 10, 3});
+  Steps(2);
+  ASSERT_EQ(Probe(trigger).Triggers(), 1);
+  const Quaternion before = ball.GetTransform().Rotation();
+  Steps(50);
+  EXPECT_NE(ball.GetTransform().Rotation(), before) << "the ball turns";
+  EXPECT_EQ(ball.GetTransform().Position(), Vector3(0, 0, 0)) << "without moving";
+  EXPECT_EQ(Probe(ball).Triggers(), 1) << "its stay goes on: no new enter";
+  Body(ball).SetPosition({5, 0, 0});
+  Steps(2);
+  Body(ball).SetPosition({0.5f, 0, 0});
+  Steps(2);
+  EXPECT_EQ(Probe(trigger).Triggers(), 2) << "it left and came back";
+
+  // A bar turning about its middle sweeps its ends into a trigger beside it.
+  SceneObject& post = Box("Post", {0, 10, 1.8f}, {0.4f, 0.4f, 0.4f}, true);
+  SceneObject& bar = Box("Bar", {0, 10, 0}, {4, 0.2f, 0.2f});
+  bar.AddComponent<Rigidbody>().SetUseGravity(false);
+  Steps(2);
+  ASSERT_EQ(Probe(post).Triggers(), 0);
+  Body(bar).SetAngularVelocity({0, 3.14159f, 0});  // a quarter turn in half a second
+  Steps(50);
+  EXPECT_EQ(bar.GetTransform().Position(), Vector3(0, 10, 0));
+  EXPECT_EQ(Probe(post).Triggers(), 1) << "the turned bar reaches the post";
+}
+
 }  // namespace
