@@ -727,8 +727,7 @@ void BulletWorld::RebuildBody(BodyRecord& b) {
   }
   const bool direct = b.solids.size() == 1 && b.solids[0]->localPosition == Vector3(0) &&
                       b.solids[0]->localRotation == Quaternion(1, 0, 0, 0);
-  b.turnsInPlace =
-      direct && !b.hasTriggers && b.solids[0]->shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE;
+  b.turnsInPlace = direct && !b.hasTriggers && b.solids[0]->shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE;
   if (direct) {
     b.body->setCollisionShape(b.solids[0]->shape.get());
   } else if (!b.solids.empty()) {
