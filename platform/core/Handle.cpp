@@ -1,28 +1,52 @@
 #include "platform/core/Handle.h"
 
+#include <vector>
+
 namespace engine::detail {
 
-SlotId SlotTable::Acquire(void* target) {
-  uint32_t index;
-  if (!freeSlots_.empty()) {
-    index = freeSlots_.back();
-    freeSlots_.pop_back();
-  } else {
-    index = static_cast<uint32_t>(slots_.size());
-    slots_.push_back({});
+/// The slots and the free list; made on first use, so any static initialiser may take a slot.
+struct SlotStore {
+  std::vector<SlotTable::Slot> slots;
+  std::vector<uint32_t> freeSlots;
+
+  ~SlotStore() {
+    SlotTable::slots_ = nullptr;
+    SlotTable::slotCount_ = 0;
   }
-  slots_[index].target = target;
-  return {index, slots_[index].generation};
+  void Publish() const {
+    SlotTable::slots_ = slots.data();
+    SlotTable::slotCount_ = slots.size();
+  }
+  static SlotStore& Get() {
+    static SlotStore store;
+    return store;
+  }
+};
+
+SlotId SlotTable::Acquire(void* target) {
+  SlotStore& store = SlotStore::Get();
+  uint32_t index;
+  if (!store.freeSlots.empty()) {
+    index = store.freeSlots.back();
+    store.freeSlots.pop_back();
+  } else {
+    index = static_cast<uint32_t>(store.slots.size());
+    store.slots.push_back({});
+    store.Publish();
+  }
+  store.slots[index].target = target;
+  return {index, store.slots[index].generation};
 }
 
 void SlotTable::Release(SlotId id) {
-  if (id.IsNone() || id.index >= slots_.size()) return;
-  Slot& slot = slots_[id.index];
+  SlotStore& store = SlotStore::Get();
+  if (id.IsNone() || id.index >= store.slots.size()) return;
+  Slot& slot = store.slots[id.index];
   if (slot.generation != id.generation) return;
   slot.target = nullptr;
   // Generation 0 is reserved for "none"; skip it on wrap.
   slot.generation = slot.generation + 1 == 0 ? 1 : slot.generation + 1;
-  freeSlots_.push_back(id.index);
+  store.freeSlots.push_back(id.index);
 }
 
 }  // namespace engine::detail

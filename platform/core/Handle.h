@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
-#include <vector>
 
 namespace engine {
 
@@ -21,25 +20,28 @@ namespace detail {
 /// The process-wide table behind every handle.
 class SlotTable {
  public:
+  struct Slot {
+    void* target = nullptr;
+    uint32_t generation = 1;
+  };
   /// Takes a free slot for `target`.
   static SlotId Acquire(void* target);
   /// Frees the slot; every handle to it reads as none from now on.
   static void Release(SlotId id);
   /// The target of a live slot, or nullptr. Inline: every handle's read comes here.
   static void* Resolve(SlotId id) {
-    if (id.IsNone() || id.index >= slots_.size()) return nullptr;
+    if (id.IsNone() || id.index >= slotCount_) return nullptr;
     const Slot& slot = slots_[id.index];
     return slot.generation == id.generation ? slot.target : nullptr;
   }
 
  private:
-  struct Slot {
-    void* target = nullptr;
-    uint32_t generation = 1;
-  };
-  // Constant-initialised, so that handles work from any static initialiser on.
-  static constinit inline std::vector<Slot> slots_;
-  static constinit inline std::vector<uint32_t> freeSlots_;
+  friend struct SlotStore;
+  // Where the table's slots are now (the table itself is in Handle.cpp): plain values, set before
+  // any code runs, so that a handle read before the first slot is taken, or after the table is
+  // gone at exit, reads as none.
+  inline static const Slot* slots_ = nullptr;
+  inline static size_t slotCount_ = 0;
 };
 }  // namespace detail
 
