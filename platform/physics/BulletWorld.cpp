@@ -827,7 +827,6 @@ void BulletWorld::TeleportToTransform(BodyRecord& b) {
   const Transform& t = b.component->GetTransform();
   const Quaternion rotation = t.Rotation();  // first: it refreshes what the position reads
   MoveBody(b, t.Position(), rotation, false);
-  b.syncedWorldVersion = t.WorldVersion();
 }
 
 void BulletWorld::MoveBody(BodyRecord& b, const Vector3& position, const Quaternion& rotation, bool sweep) {
@@ -835,7 +834,7 @@ void BulletWorld::MoveBody(BodyRecord& b, const Vector3& position, const Quatern
   const bool turned = rotation != b.syncedRotation;
   b.syncedPosition = position;
   b.syncedRotation = rotation;
-  b.syncedWorldVersion = 0;  // the caller knows whether they are the transform's
+  b.syncedWorldVersion = b.component->GetTransform().WorldVersion();  // the pose is the transform's
   const btTransform pose = Pose(position, rotation);
   b.body->setWorldTransform(pose);
   if (!sweep) b.body->setInterpolationWorldTransform(pose);
@@ -1001,7 +1000,6 @@ void BulletWorld::ReadTransform(BodyRecord& b) {
   // A kinematic body sweeps from where the last step left it (that gives it a velocity to
   // push with); a dynamic body moved by code jumps there.
   MoveBody(b, position, rotation, b.kinematic);
-  b.syncedWorldVersion = t.WorldVersion();
 }
 
 void BulletWorld::AfterIntegration() {

@@ -260,7 +260,8 @@ class BulletWorld {
   void MarkMoved(ObjectLink& link);
   /// Bounds of the bodies that moved since contacts were last found.
   void UpdateMovedBounds();
-  /// Moves a body in the world to a pose; with `sweep` it travels there during the next step.
+  /// Moves a body in the world to its transform's pose, as just read from it; with `sweep` it
+  /// travels there during the next step.
   void MoveBody(BodyRecord& b, const Vector3& position, const Quaternion& rotation, bool sweep);
   void RebuildBody(BodyRecord& b);
   void ApplySettings(BodyRecord& b);

@@ -72,13 +72,11 @@ void Canvas::ApplyScreen() {
   if (!root) return;
   float scale = ScaleFactor();
   Vector2 size = Size();
-  if (rect->anchorMin_ != Vector2(0, 0) || rect->anchorMax_ != Vector2(0, 0) || rect->pivot_ != Vector2(0.5f, 0.5f) ||
-      rect->sizeDelta_ != size)
-    UiRect::LayoutInputsChanged();  // rects below measure against a new area
-  rect->anchorMin_ = {0, 0};
-  rect->anchorMax_ = {0, 0};
-  rect->pivot_ = {0.5f, 0.5f};
-  rect->sizeDelta_ = size;
+  // Through the setters: rects below measure against the new area.
+  rect->SetAnchorMin({0, 0});
+  rect->SetAnchorMax({0, 0});
+  rect->SetPivot({0.5f, 0.5f});
+  rect->SetSizeDelta(size);
   rect->anchoredPosition_ = size * 0.5f;
   Transform& transform = GetTransform();
   Vector2 screen = Screen::Size();

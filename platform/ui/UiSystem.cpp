@@ -114,11 +114,8 @@ void UiSystem::RemoveCanvas(Canvas& canvas) {
 void UiSystem::Layout() {
   if (!layoutCacheValid_ || layoutVersion_ != SceneObject::StructureVersion()) {
     RebuildLayoutCache();
-  } else if (!LayoutInputsChanged()) {
+  } else if (NothingToLayOut()) {
     return;  // the pass would place everything where it is
-  } else if (ActivityChangedElsewhere()) {
-    inputs_.activity = SceneObject::ActivityVersion();  // a ball taken from its pool, say
-    return;
   }
   ++layoutPasses_;
   for (const LayoutBlock& block : layoutBlocks_)
@@ -135,12 +132,6 @@ void UiSystem::Layout() {
 
 UiSystem::LayoutInputs UiSystem::CurrentInputs() const {
   return {SceneObject::ActivityVersion(), UiRect::LayoutInputsVersion(), Screen::Size()};
-}
-
-bool UiSystem::LayoutInputsChanged() const {
-  const LayoutInputs now = CurrentInputs();
-  if (now.activity != inputs_.activity || now.rects != inputs_.rects || now.screen != inputs_.screen) return true;
-  return CanvasSettingsChanged();
 }
 
 template <class Visit>
@@ -164,10 +155,16 @@ void UiSystem::MarkLayoutActivity() {
 }
 
 // Any object's or component's activity bumps the version the pass watches; most of it (balls
-// coming and going) is outside the canvases' trees and would lay them out to where they are.
-bool UiSystem::ActivityChangedElsewhere() const {
+// coming and going) is outside the canvases' trees, and is taken as seen.
+bool UiSystem::NothingToLayOut() {
   const LayoutInputs now = CurrentInputs();
   if (now.rects != inputs_.rects || now.screen != inputs_.screen || CanvasSettingsChanged()) return false;
+  if (now.activity != inputs_.activity && !LayoutActivityUnchanged()) return false;
+  inputs_.activity = now.activity;
+  return true;
+}
+
+bool UiSystem::LayoutActivityUnchanged() const {
   if (activityMarks_.size() != layoutBlocks_.size() + layoutEntries_.size() + layoutItems_.size()) return false;
   return ForEachLayoutActivity([this](size_t i, bool on) { return activityMarks_[i] == on; });
 }

@@ -98,7 +98,9 @@ class UiSystem : public EngineSystem {
     Vector2 screen{0, 0};
   };
   LayoutInputs CurrentInputs() const;
-  bool LayoutInputsChanged() const;
+  /// Whether a pass would place everything where it is (activity outside the laid out trees is
+  /// taken as seen).
+  bool NothingToLayOut();
   bool CanvasSettingsChanged() const;
   /// Calls visit(index, active) for each canvas, object and rect of the laid out trees, while
   /// it returns true; true when it always did.
@@ -106,8 +108,8 @@ class UiSystem : public EngineSystem {
   bool ForEachLayoutActivity(Visit visit) const;
   /// Keeps what of the laid out trees is active and enabled, one mark each.
   void MarkLayoutActivity();
-  /// Whether the activity that changed since the last pass lies outside the laid out trees.
-  bool ActivityChangedElsewhere() const;
+  /// Whether the laid out trees are active and enabled as the last pass saw them.
+  bool LayoutActivityUnchanged() const;
   void RebuildLayoutCache();
   void FlattenTree(SceneObject& object, int parent);
   void LayoutBlockNow(const LayoutBlock& block);
